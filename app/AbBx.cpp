@@ -1,0 +1,111 @@
+#include "AbBx.h"
+
+#include "ClickLabel.h"
+#include "platform/Desktop.h"
+#include "project/ProductInfo.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ClickLabel* link(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new ClickLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+} // namespace
+
+TAbForm::TAbForm(Desktop& desktop, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+    , m_desktop(desktop)
+{
+    setObjectName(QStringLiteral("AbForm"));
+    setWindowTitle(QStringLiteral("About Quillora"));
+    setFixedSize(379, 238);
+
+    auto* strip = new QWidget(this);
+    strip->setFixedWidth(177);
+    auto* picture = new QLabel(strip);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/images/about-picture.png")));
+    picture->setFixedSize(165, 222);
+    auto* stripLayout = new QVBoxLayout(strip);
+    stripLayout->setContentsMargins(6, 8, 6, 8);
+    stripLayout->addWidget(picture, 0, Qt::AlignCenter);
+
+    auto* name = new QLabel(ProductInfo::Name, this);
+    QFont nameFont(QStringLiteral("Impact"));
+    nameFont.setPixelSize(27);
+    nameFont.setBold(true);
+    nameFont.setStyleHint(QFont::SansSerif);
+    name->setFont(nameFont);
+    auto* rights = new QLabel(ProductInfo::RightsNotice + QStringLiteral(".\nAll rights reserved."), this);
+    rights->setWordWrap(true);
+    WLabel = link(this, "WLabel", ProductInfo::WebAddress);
+    MLabel = link(this, "MLabel", ProductInfo::SupportEmail);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Raised);
+    Button1 = new QPushButton(QStringLiteral("Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+
+    auto* text = new QVBoxLayout;
+    text->setContentsMargins(0, 8, 10, 10);
+    text->setSpacing(4);
+    text->addWidget(name);
+    text->addWidget(new QLabel(ProductInfo::VersionLine, this));
+    text->addWidget(rights);
+    text->addSpacing(6);
+    text->addWidget(WLabel);
+    text->addWidget(MLabel);
+    text->addStretch();
+    text->addWidget(rule);
+    text->addWidget(Button1, 0, Qt::AlignRight);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(strip);
+    layout->addLayout(text, 1);
+
+    connect(WLabel, &ClickLabel::clicked, this, &TAbForm::WLabelClick);
+    connect(MLabel, &ClickLabel::clicked, this, &TAbForm::MLabelClick);
+    connect(Button1, &QPushButton::clicked, this, &TAbForm::Button1Click);
+}
+
+void TAbForm::WLabelClick() { m_desktop.open(WLabel->text()); }
+
+void TAbForm::MLabelClick() { m_desktop.open(QStringLiteral("mailto:") + MLabel->text()); }
+
+void TAbForm::Button1Click() { accept(); }
+
+void TAbForm::showEvent(QShowEvent* event)
+{
+    // Centred over the main window the first time, then always where it first appeared, even if
+    // the main window has moved since.
+    if (!m_placed) {
+        const QWidget* anchor = QApplication::activeWindow();
+        if (!anchor)
+            anchor = parentWidget();
+        if (anchor)
+            m_place = anchor->frameGeometry().center() - rect().center();
+        m_placed = true;
+    }
+    move(m_place);
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "project/ProjectSettings.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The Compile tab: the finished book's file name, output folder and compression, and Test.
+class CompileTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit CompileTab(QWidget* parent = nullptr);
+
+    void apply(const ProjectSettings& settings);
+    void readInto(ProjectSettings& settings) const;
+
+    // The book file name follows every change of the title; it can be edited on its own after.
+    void setExeName(const QString& name);
+    void setOutputFolder(const QString& folder);
+
+private:
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QRadioButton* FastCompRB;
+    QRadioButton* MedCompRB;
+    QRadioButton* GoodCompRB;
+    QPushButton* TestBut;
+};

@@ -1,0 +1,79 @@
+#include "HeaderStrip.h"
+
+#include "ClickLabel.h"
+#include "project/ProductInfo.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+                           const char* glyph)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setIcon(QIcon(QStringLiteral(":/images/%1.png").arg(QString::fromLatin1(glyph))));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setMinimumWidth(78);
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; border: none; padding: 2px; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 3px; }"
+        "QToolButton:pressed { background: rgba(0, 0, 0, 40); }"));
+    return button;
+}
+
+} // namespace
+
+HeaderStrip::HeaderStrip(QWidget* parent)
+    : QFrame(parent)
+    , MainLabel(new ClickLabel(ProductInfo::Name, this))
+    , Image1(new QLabel(this))
+{
+    setObjectName(QStringLiteral("Panel6"));
+    setFixedHeight(58);
+
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/header.png")));
+    Image1->lower();
+
+    MainLabel->setObjectName(QStringLiteral("MainLabel"));
+    QFont font = MainLabel->font();
+    font.setPixelSize(30);
+    font.setBold(true);
+    MainLabel->setFont(font);
+    MainLabel->setStyleSheet(QStringLiteral("color: white;"));
+    MainLabel->setCursor(Qt::PointingHandCursor);
+    MainLabel->setToolTip(ProductInfo::WebAddress);
+
+    NewPRBut = commandButton(this, "NewPRBut", QStringLiteral("New Project"), "new");
+    OpenPRBut = commandButton(this, "OpenPRBut", QStringLiteral("Open Project"), "open");
+    SavPrBut = commandButton(this, "SavPrBut", QStringLiteral("Save Project"), "save");
+    AbBut = commandButton(this, "AbBut", QString(), "about");
+    AbBut->setMinimumWidth(0);
+    AbBut->setIconSize(QSize(20, 20));
+    AbBut->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    AbBut->setToolTip(QStringLiteral("About Quillora"));
+    AbBut->setAccessibleName(QStringLiteral("About Quillora"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 2, 6, 2);
+    layout->setSpacing(4);
+    layout->addWidget(MainLabel);
+    layout->addStretch();
+    layout->addWidget(NewPRBut);
+    layout->addWidget(OpenPRBut);
+    layout->addWidget(SavPrBut);
+    layout->addSpacing(12);
+    layout->addWidget(AbBut, 0, Qt::AlignTop);
+}
+
+void HeaderStrip::resizeEvent(QResizeEvent* event)
+{
+    Image1->setGeometry(rect());
+    QFrame::resizeEvent(event);
+}

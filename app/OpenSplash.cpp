@@ -1,0 +1,72 @@
+#include "OpenSplash.h"
+
+#include "ClickLabel.h"
+#include "StartupTrace.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+TOpSForm::TOpSForm(QWidget* parent)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , Image1(new ClickLabel(this))
+    , Label1(new QLabel(QStringLiteral("Click to continue..."), this))
+    , Timer1(new QTimer(this))
+{
+    setObjectName(QStringLiteral("OpSForm"));
+    setFixedSize(350, 233);
+    setModal(true);
+
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 350, 232);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/splash.png")));
+    Image1->setCursor(Qt::PointingHandCursor);
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont font = Label1->font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    Label1->setFont(font);
+    QPalette palette = Label1->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(palette);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(0, 200, 350, 20);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+
+    connect(Image1, &ClickLabel::clicked, this, &TOpSForm::Image1Click);
+    connect(Timer1, &QTimer::timeout, this, &TOpSForm::Timer1Timer);
+    Timer1->start(tickInterval());
+}
+
+int TOpSForm::tickInterval()
+{
+    bool ok = false;
+    const int interval = qEnvironmentVariableIntValue("QUILLORA_SPLASH_TICK_MS", &ok);
+    return ok && interval >= 0 ? interval : 1000;
+}
+
+void TOpSForm::showEvent(QShowEvent* event)
+{
+    m_ticks = 0;
+    StartupTrace::note(QStringLiteral("OpSForm shown"));
+    QDialog::showEvent(event);
+}
+
+void TOpSForm::Timer1Timer()
+{
+    if (++m_ticks >= 3)
+        accept();
+}
+
+void TOpSForm::Image1Click() { accept(); }
+
+void TOpSForm::done(int result)
+{
+    // Once closed the splash stays hidden for good; its timer has nothing more to do.
+    Timer1->stop();
+    StartupTrace::note(QStringLiteral("OpSForm closed"));
+    QDialog::done(result);
+}

@@ -1,0 +1,269 @@
+#include "OptionsTab.h"
+
+#include "Widgets.h"
+#include "platform/Platform.h"
+#include "platform/PictureLoader.h"
+#include "platform/Prompts.h"
+#include "splash/SplashEditor.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using Widgets::button;
+using Widgets::checkBox;
+using Widgets::group;
+using Widgets::lineEdit;
+
+namespace {
+
+const QString SizeSide = QStringLiteral("800");
+const QString SizeHeight = QStringLiteral("600");
+
+QImage builtInBookIcon() { return QImage(QStringLiteral(":/images/book-icon.png")); }
+
+// Width and height take up to four digits, typed or pasted; anything else is refused.
+void makeSizeField(QLineEdit* field)
+{
+    field->setMaxLength(4);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), field));
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    field->setFixedWidth(44);
+}
+
+QVBoxLayout* column(QWidget* widget)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    return layout;
+}
+
+} // namespace
+
+OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
+    : QWidget(parent)
+    , m_platform(platform)
+{
+    setObjectName(QStringLiteral("TabSheet1"));
+    m_splash = new SplashEditor(this);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    layout->addWidget(buildFirstColumn(), 10);
+    layout->addWidget(buildSecondColumn(), 10);
+    layout->addWidget(m_splash, 11);
+
+    connect(CaptionEdit, &QLineEdit::textChanged, this, &OptionsTab::captionChanged);
+    connect(MaxBukBox, &QCheckBox::toggled, this, &OptionsTab::MaxBukBoxClick);
+    connect(LoadIconB, &QPushButton::clicked, this, &OptionsTab::LoadIconBClick);
+    connect(ClIcBut, &QPushButton::clicked, this, &OptionsTab::ClIcButClick);
+}
+
+QWidget* OptionsTab::buildFirstColumn()
+{
+    auto* box = new QWidget(this);
+    auto* layout = column(box);
+
+    CaptionEdit = lineEdit(box, "CaptionEdit", QStringLiteral("Input new EBook caption here"));
+    layout->addWidget(Widgets::label(box, QStringLiteral("Title of new Ebook"), CaptionEdit));
+    layout->addWidget(CaptionEdit);
+
+    IconGroup = group(box, "IconGroup", QStringLiteral("EBook Icon"));
+    IcImag = new QLabel(IconGroup);
+    IcImag->setObjectName(QStringLiteral("IcImag"));
+    IcImag->setFixedSize(36, 36);
+    IcImag->setAlignment(Qt::AlignCenter);
+    IcImag->setAccessibleName(QStringLiteral("Ebook icon"));
+    LoadIconB =
+        button(IconGroup, "LoadIconB", QStringLiteral("Load"), QStringLiteral("Select the icon to new EBook"));
+    ClIcBut = button(IconGroup, "ClIcBut", QStringLiteral("Clear"));
+    auto* iconRow = new QHBoxLayout(IconGroup);
+    iconRow->setContentsMargins(6, 2, 6, 4);
+    iconRow->addWidget(IcImag);
+    iconRow->addWidget(LoadIconB);
+    iconRow->addWidget(ClIcBut);
+    layout->addWidget(IconGroup);
+
+    auto* other = group(box, "OtherGroup", QStringLiteral("Other"));
+    PNBox = checkBox(other, "PNBox", QStringLiteral("Show page title in titlebar"),
+                     QStringLiteral("Put pages titles in Ebook caption"));
+    PopOkBox = checkBox(other, "PopOkBox", QStringLiteral("Allow right-click menu"),
+                        QStringLiteral("Allow user to use popup menu of browser (NOT SECURE)"));
+    auto* otherLayout = new QVBoxLayout(other);
+    otherLayout->setContentsMargins(6, 2, 6, 4);
+    otherLayout->setSpacing(2);
+    otherLayout->addWidget(PNBox);
+    otherLayout->addWidget(PopOkBox);
+    layout->addWidget(other);
+
+    auto* display = group(box, "DisplayGroup", QStringLiteral("Display"));
+    WEdit = lineEdit(display, "WEdit", QStringLiteral("EBook custom width"));
+    HEdit = lineEdit(display, "HEdit", QStringLiteral("EBook custom height"));
+    makeSizeField(WEdit);
+    makeSizeField(HEdit);
+    HEdit->setAccessibleName(QStringLiteral("Default height"));
+    MaxBukBox = checkBox(display, "MaxBukBox", QStringLiteral("Maximize EBook on start"),
+                         QStringLiteral("Maximize EBook then in started"));
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(4);
+    sizeRow->addWidget(Widgets::label(display, QStringLiteral("Default size"), WEdit));
+    WEdit->setAccessibleName(QStringLiteral("Default width"));
+    sizeRow->addWidget(WEdit);
+    sizeRow->addWidget(new QLabel(QStringLiteral("x"), display));
+    sizeRow->addWidget(HEdit);
+    sizeRow->addStretch();
+    auto* displayLayout = new QVBoxLayout(display);
+    displayLayout->setContentsMargins(6, 2, 6, 4);
+    displayLayout->setSpacing(2);
+    displayLayout->addLayout(sizeRow);
+    displayLayout->addWidget(MaxBukBox);
+    layout->addWidget(display);
+    layout->addStretch();
+    return box;
+}
+
+QWidget* OptionsTab::buildSecondColumn()
+{
+    auto* box = new QWidget(this);
+    auto* layout = column(box);
+
+    auto* about = group(box, "AboutGroup", QStringLiteral("About box text"));
+    AboutMemo = new QTextEdit(about);
+    AboutMemo->setObjectName(QStringLiteral("AboutMemo"));
+    AboutMemo->setAccessibleName(QStringLiteral("About box text"));
+    AboutMemo->setAcceptRichText(false);
+    AboutMemo->setTabChangesFocus(true);
+    AboutMemo->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    MailBox = checkBox(about, "MailBox", QStringLiteral("E-mail"));
+    MailEdit = lineEdit(about, "MailEdit");
+    MailEdit->setAccessibleName(QStringLiteral("E-mail address"));
+    URLBox = checkBox(about, "URLBox", QStringLiteral("URL"));
+    URlEdit = lineEdit(about, "URlEdit");
+    URlEdit->setAccessibleName(QStringLiteral("Web address"));
+    auto* aboutLayout = new QGridLayout(about);
+    aboutLayout->setContentsMargins(6, 2, 6, 4);
+    aboutLayout->setVerticalSpacing(3);
+    aboutLayout->addWidget(AboutMemo, 0, 0, 1, 2);
+    aboutLayout->addWidget(MailBox, 1, 0);
+    aboutLayout->addWidget(MailEdit, 1, 1);
+    aboutLayout->addWidget(URLBox, 2, 0);
+    aboutLayout->addWidget(URlEdit, 2, 1);
+    aboutLayout->setRowStretch(0, 1);
+    layout->addWidget(about, 1);
+
+    auto* navigation = group(box, "NavigationGroup", QStringLiteral("Navigation type"));
+    AsBrBut = Widgets::radio(
+        navigation, "AsBrBut", QStringLiteral("Browser"),
+        QStringLiteral("Navigate in EBook by page links (buttons <BACK>&<FORWARD>)"));
+    SecBut = Widgets::radio(
+        navigation, "SecBut", QStringLiteral("Sequence"),
+        QStringLiteral("Navigate in EBook by custom sequence (buttons <BACK>&<FORWARD>)"));
+    auto* navigationLayout = new QHBoxLayout(navigation);
+    navigationLayout->setContentsMargins(6, 2, 6, 4);
+    navigationLayout->addWidget(AsBrBut);
+    navigationLayout->addWidget(SecBut);
+    layout->addWidget(navigation);
+    return box;
+}
+
+void OptionsTab::apply(const ProjectSettings& settings)
+{
+    const auto& general = settings.general;
+    CaptionEdit->setText(general.caption);
+    m_iconPath = general.icon;
+    if (m_iconPath.isEmpty())
+        showIcon(builtInBookIcon());
+    else if (const auto picture = m_platform.pictures.load(m_iconPath); picture.ok())
+        showIcon(picture.image);
+
+    PNBox->setChecked(general.pageNames);
+    PopOkBox->setChecked(general.popMay);
+    (general.brows ? AsBrBut : SecBut)->setChecked(true);
+    MaxBukBox->setChecked(general.maximize);
+    if (!general.maximize) {
+        WEdit->setText(general.customWidth);
+        HEdit->setText(general.customHeight);
+    }
+
+    AboutMemo->clear();
+    AboutMemo->setPlainText(general.about);
+    MailEdit->setText(general.email);
+    URlEdit->setText(general.url);
+    MailBox->setChecked(general.mailBox);
+    URLBox->setChecked(general.urlBox);
+}
+
+void OptionsTab::readInto(ProjectSettings& settings) const
+{
+    auto& general = settings.general;
+    general.caption = CaptionEdit->text();
+    general.icon = m_iconPath;
+    general.pageNames = PNBox->isChecked();
+    general.popMay = PopOkBox->isChecked();
+    general.brows = AsBrBut->isChecked();
+    general.maximize = MaxBukBox->isChecked();
+    general.customWidth = WEdit->text();
+    general.customHeight = HEdit->text();
+    general.about = AboutMemo->toPlainText();
+    general.email = MailEdit->text();
+    general.url = URlEdit->text();
+    general.mailBox = MailBox->isChecked();
+    general.urlBox = URLBox->isChecked();
+    m_splash->readInto(settings);
+}
+
+bool OptionsTab::holdsValidSettings() const
+{
+    const auto sizeMissing = [](const QLineEdit* field) {
+        return field->text().isEmpty() || field->text() == u"0";
+    };
+    return !CaptionEdit->text().isEmpty() && !sizeMissing(WEdit) && !sizeMissing(HEdit);
+}
+
+void OptionsTab::MaxBukBoxClick()
+{
+    const bool maximized = MaxBukBox->isChecked();
+    if (maximized) {
+        WEdit->setText(SizeSide);
+        HEdit->setText(SizeHeight);
+    }
+    WEdit->setEnabled(!maximized);
+    HEdit->setEnabled(!maximized);
+}
+
+void OptionsTab::LoadIconBClick()
+{
+    const auto file = m_platform.prompts.openFile(QStringLiteral("Select an icon for Ebook..."),
+                                                  QStringLiteral("Icon files (*.ico)|*.ico"));
+    if (!file)
+        return;
+    const auto picture = m_platform.pictures.load(*file);
+    if (!picture.ok()) {
+        m_platform.prompts.error(picture.error);
+        return;
+    }
+    showIcon(picture.image);
+    m_iconPath = *file;
+}
+
+void OptionsTab::ClIcButClick()
+{
+    m_iconPath.clear();
+    showIcon(builtInBookIcon());
+}
+
+void OptionsTab::showIcon(const QImage& image)
+{
+    IcImag->setPixmap(QPixmap::fromImage(
+        image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}

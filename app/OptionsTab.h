@@ -1,0 +1,67 @@
+#pragma once
+
+#include "project/ProjectSettings.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class SplashEditor;
+struct Platform;
+
+// The Options tab: the book's title, icon, window size, About text, navigation and splashes.
+class OptionsTab : public QWidget {
+    Q_OBJECT
+public:
+    OptionsTab(Platform& platform, QWidget* parent = nullptr);
+
+    // Title, icon, window options and About box text, in the order a new project sets them.
+    void apply(const ProjectSettings& settings);
+    void readInto(ProjectSettings& settings) const;
+
+    // The check run when the author leaves or enters a tab: a title and a non-zero size.
+    bool holdsValidSettings() const;
+
+    SplashEditor* splashEditor() const { return m_splash; }
+    QLineEdit* captionEdit() const { return CaptionEdit; }
+
+signals:
+    void captionChanged(const QString& caption);
+
+private slots:
+    void MaxBukBoxClick();
+    void LoadIconBClick();
+    void ClIcButClick();
+
+private:
+    QWidget* buildFirstColumn();
+    QWidget* buildSecondColumn();
+    void showIcon(const QImage& image);
+
+    Platform& m_platform;
+    QString m_iconPath; // the author's icon file; empty for the built-in book icon
+
+    QLineEdit* CaptionEdit;
+    QGroupBox* IconGroup;
+    QLabel* IcImag;
+    QPushButton* LoadIconB;
+    QPushButton* ClIcBut;
+    QCheckBox* PNBox;
+    QCheckBox* PopOkBox;
+    QLineEdit* WEdit;
+    QLineEdit* HEdit;
+    QCheckBox* MaxBukBox;
+    QTextEdit* AboutMemo;
+    QCheckBox* MailBox;
+    QLineEdit* MailEdit;
+    QCheckBox* URLBox;
+    QLineEdit* URlEdit;
+    QRadioButton* AsBrBut;
+    QRadioButton* SecBut;
+    SplashEditor* m_splash;
+};

@@ -1,0 +1,311 @@
+#include "ToolBarTab.h"
+
+#include "FieldStyling.h"
+#include "Widgets.h"
+#include "platform/PictureLoader.h"
+#include "platform/Platform.h"
+#include "platform/Prompts.h"
+#include "project/ToolbarColors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Widgets::checkBox;
+using Widgets::group;
+
+namespace {
+
+struct RowNames {
+    const char* box;
+    const char* picture;
+    const char* caption;
+    const char* glyph;
+};
+
+constexpr std::array<RowNames, ToolbarButtonCount> RowControls{{
+    {"BakBox", "SpeedButton2", "BackCap", "back"},
+    {"FowBox", "SpeedButton1", "ForwardCap", "forward"},
+    {"RelBox", "SpeedButton3", "ReloadCap", "reload"},
+    {"StBox", "SpeedButton4", "StopCap", "stop"},
+    {"StPBox", "SpeedButton5", "StartPageCap", "home"},
+    {"PrinBox", "SpeedButton6", "PrintCap", "print"},
+    {"FindBox", "SpeedButton9", "FindCap", "find"},
+    {"AbBox", "SpeedButton8", "AboutCap", "about"},
+    {"ExBox", "SpeedButton7", "ExitCap", "exit"},
+}};
+
+QImage builtInLogo() { return QImage(QStringLiteral(":/images/logo.png")); }
+
+template <typename Layout> Layout* tight(QWidget* owner)
+{
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(2);
+    return layout;
+}
+
+} // namespace
+
+ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* parent)
+    : QWidget(parent)
+    , m_platform(platform)
+{
+    setObjectName(QStringLiteral("TabSheet4"));
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setHorizontalSpacing(6);
+    layout->setVerticalSpacing(4);
+    layout->addWidget(buildButtonsGroup(colouring), 0, 0, 1, 4);
+
+    SeparBox = new QListWidget(this);
+    SeparBox->setObjectName(QStringLiteral("SeparBox"));
+    SeparBox->setToolTip(QStringLiteral("Select separators after buttons"));
+    for (int row = 0; row < SeparatorCount; ++row) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(ToolbarButtons[row].label), SeparBox);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+    }
+    auto* separators = new QVBoxLayout;
+    separators->setSpacing(2);
+    separators->addWidget(Widgets::label(this, QStringLiteral("Separators after buttons:"), SeparBox));
+    separators->addWidget(SeparBox);
+    layout->addLayout(separators, 1, 0);
+    layout->addWidget(buildOptionsGroup(), 1, 1);
+    layout->addWidget(buildColorGroup(), 1, 2);
+    layout->addWidget(buildLogoGroup(), 1, 3);
+    layout->setRowStretch(1, 1);
+    for (int column = 0; column < 4; ++column)
+        layout->setColumnStretch(column, 1);
+
+    for (int row = 0; row < ToolbarButtonCount; ++row) {
+        connect(m_rows[row].box, &QCheckBox::toggled, this, [this, row] { SyncToolbarButton(row); });
+        connect(m_rows[row].picture, &QToolButton::clicked, this,
+                [this, row] { ToggleToolbarButton(row); });
+    }
+    connect(RadioButton2, &QRadioButton::clicked, this, &ToolBarTab::RadioButton2Click);
+    connect(CustColorBox, &QRadioButton::clicked, this, &ToolBarTab::CustColorBoxClick);
+    connect(ColorDialog, &QComboBox::currentIndexChanged, this, &ToolBarTab::ColorDialogChange);
+    connect(Button1, &QPushButton::clicked, this, &ToolBarTab::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &ToolBarTab::Button2Click);
+}
+
+QGroupBox* ToolBarTab::buildButtonsGroup(FocusColouring& colouring)
+{
+    auto* box = group(this, "ButtonsGroup", QStringLiteral("Select ToolBar buttons and button captions"));
+    box->setToolTip(
+        QStringLiteral("Check/uncheck buttons for new EBook. To change caption, click in it"));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    for (int row = 0; row < ToolbarButtonCount; ++row) {
+        const RowNames& names = RowControls[row];
+        const QString label = QString::fromLatin1(ToolbarButtons[row].label);
+        Row& controls = m_rows[row];
+        controls.box = checkBox(box, names.box, {});
+        controls.box->setAccessibleName(QStringLiteral("%1 button").arg(label));
+        controls.picture = new QToolButton(box);
+        controls.picture->setObjectName(QString::fromLatin1(names.picture));
+        controls.picture->setIcon(
+            QIcon(QStringLiteral(":/toolbar/%1.png").arg(QString::fromLatin1(names.glyph))));
+        controls.picture->setIconSize(QSize(16, 16));
+        controls.picture->setAutoRaise(true);
+        controls.picture->setFocusPolicy(Qt::NoFocus);
+        controls.picture->setToolTip(label);
+        controls.caption = Widgets::lineEdit(box, names.caption);
+        controls.caption->setFrame(false);
+        controls.caption->setAccessibleName(QStringLiteral("%1 caption").arg(label));
+        colouring.addCaptionField(controls.caption);
+
+        const int column = (row / 3) * 3;
+        grid->addWidget(controls.box, row % 3, column);
+        grid->addWidget(controls.picture, row % 3, column + 1);
+        grid->addWidget(controls.caption, row % 3, column + 2);
+        grid->setColumnStretch(column + 2, 1);
+    }
+    return box;
+}
+
+QWidget* ToolBarTab::buildOptionsGroup()
+{
+    auto* box = group(this, "OptionsGroup", QStringLiteral("Button options"));
+    CaptionBox = checkBox(box, "CaptionBox", QStringLiteral("Show captions"),
+                          QStringLiteral("Show button captions in toolbar near them"));
+    BigBtBox = checkBox(box, "BigBtBox", QStringLiteral("Big buttons"),
+                        QStringLiteral("Big buttons in toolbar (recommended wuth captions)"));
+    FlatBox = checkBox(box, "FlatBox", QStringLiteral("Flat buttons"),
+                       QStringLiteral("Flat buttons in toolbar"));
+    FocusColBox = checkBox(box, "FocusColBox", QStringLiteral("Color on focus"));
+    auto* layout = tight<QVBoxLayout>(box);
+    for (QWidget* widget : {CaptionBox, BigBtBox, FlatBox, FocusColBox})
+        layout->addWidget(widget);
+    layout->addStretch();
+    return box;
+}
+
+QWidget* ToolBarTab::buildColorGroup()
+{
+    auto* box = group(this, "ColorGroup", QStringLiteral("ToolBar color"));
+    RadioButton2 = Widgets::radio(box, "RadioButton2", QStringLiteral("Default"));
+    CustColorBox = Widgets::radio(box, "CustColorBox", QStringLiteral("Custom"));
+    ColorDialog = new QComboBox(box);
+    ColorDialog->setObjectName(QStringLiteral("ColorDialog"));
+    ColorDialog->setAccessibleName(QStringLiteral("Toolbar colour"));
+    for (const ToolbarColor& colour : ToolbarColors) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor::fromRgb(colour.rgb));
+        ColorDialog->addItem(QIcon(swatch), QString::fromLatin1(colour.displayName));
+    }
+    auto* layout = tight<QVBoxLayout>(box);
+    layout->addWidget(RadioButton2);
+    layout->addWidget(CustColorBox);
+    layout->addWidget(ColorDialog);
+    layout->addStretch();
+    return box;
+}
+
+QWidget* ToolBarTab::buildLogoGroup()
+{
+    auto* box = group(this, "LogoGroup", QStringLiteral("Logo Image"));
+    LogoImage = new QLabel(box);
+    LogoImage->setObjectName(QStringLiteral("LogoImage"));
+    LogoImage->setAccessibleName(QStringLiteral("Logo picture"));
+    LogoImage->setAlignment(Qt::AlignCenter);
+    LogoImage->setFixedHeight(40);
+    Button1 = Widgets::button(box, "Button1", QStringLiteral("Load"),
+                              QStringLiteral("Load custom picture for logo in toolbar"));
+    Button2 = Widgets::button(box, "Button2", QStringLiteral("Clear"));
+    LogoEdit = Widgets::lineEdit(box, "LogoEdit", QStringLiteral("Input URL here to go by logo click"));
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(LogoImage, 0, 0, 1, 2);
+    layout->addWidget(Button1, 1, 0);
+    layout->addWidget(Button2, 1, 1);
+    layout->addWidget(Widgets::label(box, QStringLiteral("Logo URL..."), LogoEdit), 2, 0, 1, 2);
+    layout->addWidget(LogoEdit, 3, 0, 1, 2);
+    layout->setRowStretch(4, 1);
+    return box;
+}
+
+void ToolBarTab::apply(const ProjectSettings& settings)
+{
+    for (int row = 0; row < ToolbarButtonCount; ++row) {
+        m_rows[row].box->setChecked(settings.toolBar.visible[row]);
+        m_rows[row].caption->setText(settings.butCaptions[row]);
+    }
+
+    CaptionBox->setChecked(settings.toolBar.caption);
+    BigBtBox->setChecked(settings.toolBar.bigButtons);
+    FlatBox->setChecked(!settings.toolBar.noFlatButtons);
+    FocusColBox->setChecked(settings.toolBar.colorButtons);
+    (settings.tools.customColor ? CustColorBox : RadioButton2)->setChecked(true);
+    ColorDialog->setEnabled(settings.tools.customColor);
+    for (int row = 0; row < SeparatorCount; ++row)
+        SeparBox->item(row)->setCheckState(settings.separators[row] ? Qt::Checked : Qt::Unchecked);
+    SyncToolbarSeparators();
+
+    // The drop-down names its colour in the colour text as soon as it changes; a project without a
+    // colour clears that text again afterwards.
+    int colourIndex = SilverIndex;
+    for (int i = 0; i < int(ToolbarColors.size()); ++i)
+        if (settings.tools.color == QLatin1String(ToolbarColors[i].storedName))
+            colourIndex = i;
+    ColorDialog->setCurrentIndex(colourIndex);
+    ColorDialogChange();
+    m_colorText = settings.tools.color;
+
+    LogoEdit->setText(settings.toolBar.logoText);
+    m_logoPath = settings.toolBar.logoPath;
+    if (m_logoPath.isEmpty())
+        showLogo(builtInLogo());
+    else if (const auto picture = m_platform.pictures.load(m_logoPath); picture.ok())
+        showLogo(picture.image);
+}
+
+void ToolBarTab::readInto(ProjectSettings& settings) const
+{
+    for (int row = 0; row < ToolbarButtonCount; ++row) {
+        settings.toolBar.visible[row] = m_rows[row].box->isChecked();
+        settings.butCaptions[row] = m_rows[row].caption->text();
+    }
+    for (int row = 0; row < SeparatorCount; ++row)
+        settings.separators[row] = SeparBox->item(row)->checkState() == Qt::Checked;
+    settings.toolBar.caption = CaptionBox->isChecked();
+    settings.toolBar.bigButtons = BigBtBox->isChecked();
+    settings.toolBar.noFlatButtons = !FlatBox->isChecked();
+    settings.toolBar.colorButtons = FocusColBox->isChecked();
+    settings.toolBar.logoText = LogoEdit->text();
+    settings.toolBar.logoPath = m_logoPath;
+    settings.tools.customColor = CustColorBox->isChecked();
+    settings.tools.color = m_colorText;
+}
+
+void ToolBarTab::SyncToolbarButton(int row)
+{
+    if (!hasSeparator(row))
+        return;
+    QListWidgetItem* entry = SeparBox->item(row);
+    if (m_rows[row].box->isChecked()) {
+        entry->setFlags(entry->flags() | Qt::ItemIsEnabled);
+    } else {
+        entry->setCheckState(Qt::Unchecked);
+        entry->setFlags(entry->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+void ToolBarTab::ToggleToolbarButton(int row) { m_rows[row].box->toggle(); }
+
+void ToolBarTab::SyncToolbarSeparators()
+{
+    for (int row = 0; row < ToolbarButtonCount; ++row)
+        SyncToolbarButton(row);
+}
+
+void ToolBarTab::RadioButton2Click() { ColorDialog->setEnabled(false); }
+
+void ToolBarTab::CustColorBoxClick() { ColorDialog->setEnabled(true); }
+
+void ToolBarTab::ColorDialogChange()
+{
+    const int index = ColorDialog->currentIndex();
+    if (index >= 0)
+        m_colorText = QString::fromLatin1(ToolbarColors[index].storedName);
+}
+
+void ToolBarTab::Button1Click()
+{
+    const auto file = m_platform.prompts.openFile(QStringLiteral("Select the image for logo..."),
+                                                  QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
+    if (!file)
+        return;
+    const auto picture = m_platform.pictures.load(*file);
+    if (!picture.ok()) {
+        m_platform.prompts.error(picture.error);
+        return;
+    }
+    showLogo(picture.image);
+    m_logoPath = *file;
+}
+
+void ToolBarTab::Button2Click()
+{
+    m_logoPath.clear();
+    showLogo(builtInLogo());
+}
+
+void ToolBarTab::showLogo(const QImage& image)
+{
+    LogoImage->setPixmap(QPixmap::fromImage(
+        image.scaled(120, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "project/ProjectSettings.h"
+
+#include <QWidget>
+
+#include <array>
+
+class FocusColouring;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+struct Platform;
+
+// The ToolBar tab: which buttons the book's toolbar has, their captions and separators, the
+// button options, the toolbar colour and the logo.
+class ToolBarTab : public QWidget {
+    Q_OBJECT
+public:
+    ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* parent = nullptr);
+
+    // Buttons and captions, then options, colour and separators, then the logo.
+    void apply(const ProjectSettings& settings);
+    void readInto(ProjectSettings& settings) const;
+
+    // Keeps the separator entry of `row` in line with its button: enabled exactly when the button
+    // is in the toolbar, and never ticked while disabled.
+    void SyncToolbarButton(int row);
+    void ToggleToolbarButton(int row);
+    void SyncToolbarSeparators();
+
+private slots:
+    void RadioButton2Click();
+    void CustColorBoxClick();
+    void ColorDialogChange();
+    void Button1Click();
+    void Button2Click();
+
+private:
+    struct Row {
+        QCheckBox* box;
+        QToolButton* picture;
+        QLineEdit* caption;
+    };
+
+    QGroupBox* buildButtonsGroup(FocusColouring& colouring);
+    QWidget* buildOptionsGroup();
+    QWidget* buildColorGroup();
+    QWidget* buildLogoGroup();
+    void showLogo(const QImage& image);
+
+    Platform& m_platform;
+    std::array<Row, ToolbarButtonCount> m_rows{};
+    QString m_colorText; // the toolbar colour as stored; empty for the toolbar's own colour
+    QString m_logoPath;  // the author's logo picture; empty for the built-in one
+
+    QListWidget* SeparBox;
+    QCheckBox* CaptionBox;
+    QCheckBox* BigBtBox;
+    QCheckBox* FlatBox;
+    QCheckBox* FocusColBox;
+    QRadioButton* RadioButton2;
+    QRadioButton* CustColorBox;
+    QComboBox* ColorDialog;
+    QLabel* LogoImage;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QLineEdit* LogoEdit;
+};

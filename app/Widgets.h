@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// Small factories for the main window's controls: each control is created with its name as its
+// objectName, so tests and accessibility tools can find it, and with its caption and hint.
+namespace Widgets {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint = {});
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint = {});
+QRadioButton* radio(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint = {});
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& hint = {});
+QGroupBox* group(QWidget* parent, const char* name, const QString& title);
+// A label that names `buddy` for screen readers and moves the focus to it on its mnemonic.
+QLabel* label(QWidget* parent, const QString& text, QWidget* buddy = nullptr,
+              const char* name = nullptr);
+
+} // namespace Widgets

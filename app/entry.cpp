@@ -1,0 +1,42 @@
+#include "Startup.h"
+#include "platform/DocumentsFolder.h"
+#include "platform/PictureLoader.h"
+#include "platform/Platform.h"
+#include "platform/QtDesktop.h"
+#include "platform/QtPrompts.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillora"));
+    QApplication::setDesktopFileName(QStringLiteral("org.quillora.Quillora"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillora.png")));
+
+    QtPrompts prompts;
+    QtDesktop desktop;
+    QtPictureLoader pictures;
+    QtDocumentsFolder documents;
+    Platform platform{prompts, desktop, pictures, documents};
+
+    Startup startup(platform);
+    startup.showMainWindow();
+
+    // The start-up benchmark's probe: report once the window is up and its first events are
+    // handled, then leave without the closing question.
+    if (qEnvironmentVariableIsSet("QUILLORA_EXIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &app, [] {
+            std::puts("shown");
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
+    return QApplication::exec();
+}

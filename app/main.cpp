@@ -1,0 +1,304 @@
+#include "main.h"
+
+#include "AbBx.h"
+#include "ClickLabel.h"
+#include "CompileTab.h"
+#include "FieldStyling.h"
+#include "HeaderStrip.h"
+#include "OpenSplash.h"
+#include "OptionsTab.h"
+#include "StartupTrace.h"
+#include "ToolBarTab.h"
+#include "platform/Desktop.h"
+#include "platform/DocumentsFolder.h"
+#include "platform/Platform.h"
+#include "platform/Prompts.h"
+#include "project/ProductInfo.h"
+#include "sources/FilesTab.h"
+#include "sources/PagesTab.h"
+#include "splash/SplashEditor.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString StartStatus = QStringLiteral("Select first the folder with your HTML or TXT files");
+
+// Tabs of a fixed width, as wide as their longest caption needs and no wider.
+class FixedTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return {100, QTabBar::tabSizeHint(index).height()};
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent)
+        : QTabWidget(parent)
+    {
+        auto* bar = new FixedTabBar(this);
+        bar->setAttribute(Qt::WA_Hover);
+        setTabBar(bar);
+    }
+};
+
+} // namespace
+
+TMainForm::TMainForm(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
+    , m_platform(platform)
+    , m_focusColouring(new FocusColouring(this))
+    , m_hoverStyling(new HoverStyling(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
+    setFixedSize(606, 383);
+
+    Panel6 = new HeaderStrip(this);
+    PageControl1 = new PageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_options = new OptionsTab(platform, PageControl1);
+    m_files = new FilesTab(PageControl1);
+    m_pages = new PagesTab(PageControl1);
+    m_toolBar = new ToolBarTab(platform, *m_focusColouring, PageControl1);
+    m_compile = new CompileTab(PageControl1);
+    PageControl1->addTab(m_options, QStringLiteral("Options"));
+    PageControl1->addTab(m_files, QStringLiteral("Files"));
+    PageControl1->addTab(m_pages, QStringLiteral("Pages"));
+    PageControl1->addTab(m_toolBar, QStringLiteral("ToolBar"));
+    PageControl1->addTab(m_compile, QStringLiteral("Compile"));
+
+    auto* panel2 = new QWidget(this);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    SB = new QStatusBar(panel2);
+    SB->setObjectName(QStringLiteral("SB"));
+    SB->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(SB);
+    m_statusPanel->setObjectName(QStringLiteral("SBPanel"));
+    SB->addWidget(m_statusPanel, 1);
+    ExitBut = new QPushButton(QStringLiteral("Exit"), panel2);
+    ExitBut->setObjectName(QStringLiteral("ExitBut"));
+    ExitBut->setToolTip(QStringLiteral("Close Quillora"));
+    auto* bottom = new QHBoxLayout(panel2);
+    bottom->setContentsMargins(0, 0, 4, 2);
+    bottom->addWidget(SB, 1);
+    bottom->addWidget(ExitBut);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Panel6);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(panel2);
+
+    // The window as designed: a new project's settings, before any output folder is known.
+    const SplashEditor* splash = m_options->splashEditor();
+    const ProjectSettings designed =
+        ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText());
+    m_options->apply(designed);
+    m_options->splashEditor()->apply(designed);
+    m_toolBar->apply(designed);
+    m_compile->apply(designed);
+    m_files->apply(designed);
+    m_pages->apply(designed);
+    setStatusText(StartStatus);
+    setUpFieldStyling();
+    setUpHoverStyling();
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
+    connect(m_options, &OptionsTab::captionChanged, this, &TMainForm::CaptionEditChange);
+    connect(ExitBut, &QPushButton::clicked, this, &TMainForm::ExitButClick);
+    connect(Panel6->AbBut, &QToolButton::clicked, this, &TMainForm::AbButClick);
+    connect(Panel6->MainLabel, &ClickLabel::clicked, this, &TMainForm::MainLabelClick);
+    connect(Panel6->SavPrBut, &QToolButton::clicked, this, &TMainForm::SavPrButClick);
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate()
+{
+    OpSForm = std::make_unique<TOpSForm>();
+    OpSForm->exec();
+    setWindowTitle(ProductInfo::WindowCaption);
+    StartupTrace::note(QStringLiteral("MainForm created"));
+}
+
+void TMainForm::setUpFieldStyling()
+{
+    const auto field = [this](const char* name) {
+        return findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    for (const char* name :
+         {"CaptionEdit", "WEdit", "HEdit", "StSpEdit", "ClsSpEdit", "LogoEdit", "Edit1"})
+        m_focusColouring->addField(field(name), true);
+    for (const char* name : {"URlEdit", "MailEdit"})
+        m_focusColouring->addField(field(name), false);
+    // The two read-only folder fields are silver for good.
+    for (const char* name : {"Edit3", "Edit2"})
+        FocusColouring::paint(field(name), QColor(Qt::lightGray));
+}
+
+void TMainForm::setUpHoverStyling()
+{
+    const auto widgets = [this](std::initializer_list<const char*> names) {
+        QList<QWidget*> found;
+        for (const char* name : names)
+            found << findChild<QWidget*>(QString::fromLatin1(name));
+        return found;
+    };
+    const auto buttons = [&widgets](std::initializer_list<const char*> names) {
+        QList<QAbstractButton*> found;
+        for (QWidget* widget : widgets(names))
+            found << qobject_cast<QAbstractButton*>(widget);
+        return found;
+    };
+
+    const QList<QAbstractButton*> settingsButtons =
+        buttons({"ExitBut", "LoadIconB", "ClIcBut", "StSpBut", "PrevewBut", "PMesBut", "ClsSpBut",
+                 "ClsPrBut", "ClPrBut", "Button1", "Button2", "TestBut"});
+    const QList<QAbstractButton*> listButtons = buttons(
+        {"ExitBut", "HTBut", "ReldBut", "SelAlBut", "UnSelAlBut", "AdAll", "RemAll", "Ad", "Rem"});
+    for (QAbstractButton* button : settingsButtons + listButtons)
+        m_hoverStyling->addButton(button);
+    for (QWidget* surface :
+         widgets({"TabSheet1", "TabSheet4", "TabSheet6", "CaptionEdit", "IconGroup", "StImPanel",
+                  "StMesPanel", "ClsImPanel", "ClsMesPanel", "LogoGroup", "ColorGroup", "Edit1",
+                  "Edit2", "TestPanel", "SB"}))
+        m_hoverStyling->addResetSurface(surface, settingsButtons);
+    for (QWidget* surface : widgets({"TabSheet2", "TabSheet3"}))
+        m_hoverStyling->addResetSurface(surface, listButtons);
+}
+
+ProjectSettings TMainForm::settings() const
+{
+    ProjectSettings result;
+    m_options->readInto(result);
+    m_files->readInto(result);
+    m_pages->readInto(result);
+    m_toolBar->readInto(result);
+    m_compile->readInto(result);
+    return result;
+}
+
+void TMainForm::ResetProject()
+{
+    const ProjectSettings fresh = ProjectSettings::defaults(
+        DefaultOutputFolder(m_platform.documents), m_defaultStartMessage, m_defaultCloseMessage);
+    m_options->apply(fresh);
+    m_options->splashEditor()->selectStartOptions(true);
+    m_options->splashEditor()->apply(fresh);
+    m_files->apply(fresh);
+    m_pages->apply(fresh);
+    m_toolBar->apply(fresh);
+    m_compile->apply(fresh);
+    setStatusText({});
+    m_projectFileName.clear();
+    m_hasProjectFile = false;
+}
+
+QString TMainForm::statusText() const { return m_statusPanel->text(); }
+
+void TMainForm::setStatusText(const QString& text) { m_statusPanel->setText(text); }
+
+void TMainForm::setActiveTab(int index)
+{
+    m_tabChangeByCode = true;
+    PageControl1->setCurrentIndex(index);
+    m_tabChangeByCode = false;
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        StartupTrace::note(QStringLiteral("MainForm shown"));
+    }
+    QWidget::showEvent(event);
+}
+
+void TMainForm::FormActivate()
+{
+    // Only the first activation sets things up; returning from a message box, a splash or the
+    // About box must leave the editor exactly as it was.
+    if (m_activated)
+        return;
+    SplashEditor* splash = m_options->splashEditor();
+    splash->selectStartOptions(false);
+    m_defaultStartMessage = splash->startMemoText();
+    m_defaultCloseMessage = splash->closeMemoText();
+    m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
+    m_toolBar->SyncToolbarSeparators();
+    m_activated = true;
+    StartupTrace::note(QStringLiteral("first activation"));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    switch (m_platform.prompts.askYesNoCancel(
+        QStringLiteral("Would You like to save project before exit?"))) {
+    case Prompts::Answer::Cancel:
+        event->ignore();
+        return;
+    case Prompts::Answer::Yes:
+        SavPrButClick();
+        break;
+    case Prompts::Answer::No:
+        break;
+    }
+    event->accept();
+}
+
+void TMainForm::PageControl1Change()
+{
+    if (m_tabChangeByCode || m_options->holdsValidSettings())
+        return;
+    m_platform.prompts.information(QStringLiteral("Incorrect information, please check it!"));
+    setActiveTab(0);
+}
+
+void TMainForm::CaptionEditChange(const QString& caption) { m_compile->setExeName(caption); }
+
+void TMainForm::ExitButClick() { close(); }
+
+void TMainForm::AbButClick()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}
+
+void TMainForm::MainLabelClick() { m_platform.desktop.open(ProductInfo::WebAddress); }
+
+void TMainForm::SavPrButClick()
+{
+    // Writing project files arrives with the project file format; until then there is nothing
+    // to save to.
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where the user keeps documents; empty when the desktop names no such folder.
+class DocumentsFolder {
+public:
+    virtual ~DocumentsFolder() = default;
+    virtual QString path() const = 0;
+};
+
+// The desktop's documents folder as XDG names it, provided it exists.
+class QtDocumentsFolder final : public DocumentsFolder {
+public:
+    QString path() const override;
+};
+
+// The default output folder of a book: the documents folder without a trailing separator, or the
+// home folder when there is none.
+QString DefaultOutputFolder(const DocumentsFolder& documents);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Every modal question, message and file dialog the editor shows goes through here, so that the
+// windows stay testable and the desktop's dialogs are chosen in one place.
+//
+// Filters use the "Description|*.a;*.b" form that project code writes; the implementation turns
+// it into whatever its dialogs take.
+class Prompts {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Prompts() = default;
+
+    virtual void information(const QString& text) = 0;
+    virtual void error(const QString& text) = 0;
+    virtual bool askYesNo(const QString& text) = 0;
+    virtual Answer askYesNoCancel(const QString& text) = 0;
+
+    virtual std::optional<QString> openFile(const QString& title, const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& title, const QString& filter,
+                                            const QString& defaultSuffix) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& title) = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Texts that name the product itself: shown by the editor and used as the defaults of a new book.
+namespace ProductInfo {
+
+inline const QString Name = QStringLiteral("Quillora");
+inline const QString WindowCaption = QStringLiteral("Quillora v1.0");
+inline const QString VersionLine = QStringLiteral("Version 1.0");
+inline const QString WebAddress = QStringLiteral("https://www.quillora.org");
+inline const QString SupportEmail = QStringLiteral("support@quillora.org");
+inline const QString RightsNotice = QStringLiteral("Copyright (c) 2026 The Quillora authors");
+
+// Placeholders a new book's About box offers until the author types real addresses.
+inline const QString PlaceholderEmail = QStringLiteral("author@example.com");
+inline const QString PlaceholderUrl = QStringLiteral("https://www.example.com");
+
+// The four-line greeting used as the default About text and start message.
+inline QString greetingText()
+{
+    return QStringLiteral("\nQuillora v1.0\n%1\n%2").arg(RightsNotice, WebAddress);
+}
+
+inline QString defaultCloseMessage()
+{
+    return QStringLiteral("\nThanks for using this soft!\n\nGoodbye...");
+}
+
+} // namespace ProductInfo

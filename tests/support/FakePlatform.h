@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/DocumentsFolder.h"
+#include "platform/PictureLoader.h"
+#include "platform/Platform.h"
+#include "platform/Prompts.h"
+
+#include <QQueue>
+#include <QStringList>
+
+// Scripted stand-ins for the desktop: answers are queued by the test, and everything asked is
+// recorded so the test can check what the author would have seen.
+class FakePrompts : public Prompts {
+public:
+    QStringList shown; // every message and question, in order, prefixed with its kind
+    QQueue<bool> yesNoAnswers;
+    QQueue<Answer> yesNoCancelAnswers;
+    QQueue<std::optional<QString>> fileAnswers;   // open and save dialogs
+    QQueue<std::optional<QString>> folderAnswers; // the folder chooser
+    QStringList dialogs;                          // title and filter of each dialog shown
+
+    void information(const QString& text) override { shown << QStringLiteral("info: ") + text; }
+    void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
+    bool askYesNo(const QString& text) override
+    {
+        shown << QStringLiteral("yes/no: ") + text;
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
+    }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        shown << QStringLiteral("yes/no/cancel: ") + text;
+        return yesNoCancelAnswers.isEmpty() ? Answer::Cancel : yesNoCancelAnswers.dequeue();
+    }
+    std::optional<QString> openFile(const QString& title, const QString& filter) override
+    {
+        dialogs << title + QStringLiteral(" | ") + filter;
+        return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
+    }
+    std::optional<QString> saveFile(const QString& title, const QString& filter,
+                                    const QString&) override
+    {
+        return openFile(title, filter);
+    }
+    std::optional<QString> chooseFolder(const QString& title) override
+    {
+        dialogs << title;
+        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
+    }
+};
+
+class FakeDesktop : public Desktop {
+public:
+    QStringList opened;
+    void open(const QString& target) override { opened << target; }
+};
+
+class FakeDocumentsFolder : public DocumentsFolder {
+public:
+    QString folder;
+    QString path() const override { return folder; }
+};
+
+// All four seams together; pictures are read for real, from files the test makes.
+struct FakePlatform {
+    FakePrompts prompts;
+    FakeDesktop desktop;
+    QtPictureLoader pictures;
+    FakeDocumentsFolder documents;
+    Platform platform{prompts, desktop, pictures, documents};
+
+    FakePlatform() { documents.folder = QStringLiteral("/home/author/Documents"); }
+};
