@@ -54,7 +54,8 @@ TAbForm::TAbForm(Desktop& desktop, QWidget* parent)
     nameFont.setBold(true);
     nameFont.setStyleHint(QFont::SansSerif);
     name->setFont(nameFont);
-    auto* rights = new QLabel(ProductInfo::RightsNotice + QStringLiteral(".\nAll rights reserved."), this);
+    auto* rights =
+        new QLabel(ProductInfo::RightsNotice + QStringLiteral(".\nAll rights reserved."), this);
     rights->setWordWrap(true);
     WLabel = link(this, "WLabel", ProductInfo::WebAddress);
     MLabel = link(this, "MLabel", ProductInfo::SupportEmail);
@@ -88,11 +89,20 @@ TAbForm::TAbForm(Desktop& desktop, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TAbForm::Button1Click);
 }
 
-void TAbForm::WLabelClick() { m_desktop.open(WLabel->text()); }
+void TAbForm::WLabelClick()
+{
+    m_desktop.open(WLabel->text());
+}
 
-void TAbForm::MLabelClick() { m_desktop.open(QStringLiteral("mailto:") + MLabel->text()); }
+void TAbForm::MLabelClick()
+{
+    m_desktop.open(QStringLiteral("mailto:") + MLabel->text());
+}
 
-void TAbForm::Button1Click() { accept(); }
+void TAbForm::Button1Click()
+{
+    accept();
+}
 
 void TAbForm::showEvent(QShowEvent* event)
 {

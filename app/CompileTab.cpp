@@ -3,8 +3,8 @@
 #include "Widgets.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,7 +15,8 @@ CompileTab::CompileTab(QWidget* parent)
 {
     setObjectName(QStringLiteral("TabSheet6"));
     Edit1 = Widgets::lineEdit(this, "Edit1", QStringLiteral("Ebook EXE name"));
-    Edit2 = Widgets::lineEdit(this, "Edit2", QStringLiteral("Folder to wich Ebook will be compiled"));
+    Edit2 =
+        Widgets::lineEdit(this, "Edit2", QStringLiteral("Folder to wich Ebook will be compiled"));
     Edit2->setReadOnly(true);
 
     auto* compression = Widgets::group(this, "CompressionGroup", QStringLiteral("Compression"));
@@ -74,6 +75,12 @@ void CompileTab::readInto(ProjectSettings& settings) const
     settings.compile.compression = FastCompRB->isChecked() ? 1 : GoodCompRB->isChecked() ? 3 : 2;
 }
 
-void CompileTab::setExeName(const QString& name) { Edit1->setText(name); }
+void CompileTab::setExeName(const QString& name)
+{
+    Edit1->setText(name);
+}
 
-void CompileTab::setOutputFolder(const QString& folder) { Edit2->setText(folder); }
+void CompileTab::setOutputFolder(const QString& folder)
+{
+    Edit2->setText(folder);
+}

@@ -61,7 +61,10 @@ void TOpSForm::Timer1Timer()
         accept();
 }
 
-void TOpSForm::Image1Click() { accept(); }
+void TOpSForm::Image1Click()
+{
+    accept();
+}
 
 void TOpSForm::done(int result)
 {

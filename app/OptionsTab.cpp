@@ -1,8 +1,8 @@
 #include "OptionsTab.h"
 
 #include "Widgets.h"
-#include "platform/Platform.h"
 #include "platform/PictureLoader.h"
+#include "platform/Platform.h"
 #include "platform/Prompts.h"
 #include "splash/SplashEditor.h"
 
@@ -27,7 +27,10 @@ namespace {
 const QString SizeSide = QStringLiteral("800");
 const QString SizeHeight = QStringLiteral("600");
 
-QImage builtInBookIcon() { return QImage(QStringLiteral(":/images/book-icon.png")); }
+QImage builtInBookIcon()
+{
+    return QImage(QStringLiteral(":/images/book-icon.png"));
+}
 
 // Width and height take up to four digits, typed or pasted; anything else is refused.
 void makeSizeField(QLineEdit* field)
@@ -36,7 +39,7 @@ void makeSizeField(QLineEdit* field)
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), field));
     field->setContextMenuPolicy(Qt::NoContextMenu);
-    field->setFixedWidth(44);
+    field->setFixedWidth(38);
 }
 
 QVBoxLayout* column(QWidget* widget)
@@ -59,9 +62,13 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
-    layout->addWidget(buildFirstColumn(), 10);
-    layout->addWidget(buildSecondColumn(), 10);
-    layout->addWidget(m_splash, 11);
+    QWidget* first = buildFirstColumn();
+    first->setFixedWidth(182);
+    QWidget* second = buildSecondColumn();
+    second->setFixedWidth(172);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(m_splash, 1);
 
     connect(CaptionEdit, &QLineEdit::textChanged, this, &OptionsTab::captionChanged);
     connect(MaxBukBox, &QCheckBox::toggled, this, &OptionsTab::MaxBukBoxClick);
@@ -84,8 +91,8 @@ QWidget* OptionsTab::buildFirstColumn()
     IcImag->setFixedSize(36, 36);
     IcImag->setAlignment(Qt::AlignCenter);
     IcImag->setAccessibleName(QStringLiteral("Ebook icon"));
-    LoadIconB =
-        button(IconGroup, "LoadIconB", QStringLiteral("Load"), QStringLiteral("Select the icon to new EBook"));
+    LoadIconB = button(IconGroup, "LoadIconB", QStringLiteral("Load"),
+                       QStringLiteral("Select the icon to new EBook"));
     ClIcBut = button(IconGroup, "ClIcBut", QStringLiteral("Clear"));
     auto* iconRow = new QHBoxLayout(IconGroup);
     iconRow->setContentsMargins(6, 2, 6, 4);
@@ -115,7 +122,7 @@ QWidget* OptionsTab::buildFirstColumn()
     MaxBukBox = checkBox(display, "MaxBukBox", QStringLiteral("Maximize EBook on start"),
                          QStringLiteral("Maximize EBook then in started"));
     auto* sizeRow = new QHBoxLayout;
-    sizeRow->setSpacing(4);
+    sizeRow->setSpacing(3);
     sizeRow->addWidget(Widgets::label(display, QStringLiteral("Default size"), WEdit));
     WEdit->setAccessibleName(QStringLiteral("Default width"));
     sizeRow->addWidget(WEdit);
@@ -153,11 +160,11 @@ QWidget* OptionsTab::buildSecondColumn()
     auto* aboutLayout = new QGridLayout(about);
     aboutLayout->setContentsMargins(6, 2, 6, 4);
     aboutLayout->setVerticalSpacing(3);
-    aboutLayout->addWidget(AboutMemo, 0, 0, 1, 2);
+    aboutLayout->addWidget(AboutMemo, 0, 0);
     aboutLayout->addWidget(MailBox, 1, 0);
-    aboutLayout->addWidget(MailEdit, 1, 1);
-    aboutLayout->addWidget(URLBox, 2, 0);
-    aboutLayout->addWidget(URlEdit, 2, 1);
+    aboutLayout->addWidget(MailEdit, 2, 0);
+    aboutLayout->addWidget(URLBox, 3, 0);
+    aboutLayout->addWidget(URlEdit, 4, 0);
     aboutLayout->setRowStretch(0, 1);
     layout->addWidget(about, 1);
 
@@ -197,8 +204,11 @@ void OptionsTab::apply(const ProjectSettings& settings)
 
     AboutMemo->clear();
     AboutMemo->setPlainText(general.about);
+    // Long addresses show from their start, not scrolled to the caret at their end.
     MailEdit->setText(general.email);
+    MailEdit->setCursorPosition(0);
     URlEdit->setText(general.url);
+    URlEdit->setCursorPosition(0);
     MailBox->setChecked(general.mailBox);
     URLBox->setChecked(general.urlBox);
 }
@@ -264,6 +274,6 @@ void OptionsTab::ClIcButClick()
 
 void OptionsTab::showIcon(const QImage& image)
 {
-    IcImag->setPixmap(QPixmap::fromImage(
-        image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    IcImag->setPixmap(
+        QPixmap::fromImage(image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

@@ -8,6 +8,15 @@ QStringList& log()
 }
 } // namespace
 
-void StartupTrace::note(const QString& milestone) { log() << milestone; }
-QStringList StartupTrace::entries() { return log(); }
-void StartupTrace::clear() { log().clear(); }
+void StartupTrace::note(const QString& milestone)
+{
+    log() << milestone;
+}
+QStringList StartupTrace::entries()
+{
+    return log();
+}
+void StartupTrace::clear()
+{
+    log().clear();
+}

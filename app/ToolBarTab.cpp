@@ -43,7 +43,10 @@ constexpr std::array<RowNames, ToolbarButtonCount> RowControls{{
     {"ExBox", "SpeedButton7", "ExitCap", "exit"},
 }};
 
-QImage builtInLogo() { return QImage(QStringLiteral(":/images/logo.png")); }
+QImage builtInLogo()
+{
+    return QImage(QStringLiteral(":/images/logo.png"));
+}
 
 template <typename Layout> Layout* tight(QWidget* owner)
 {
@@ -77,7 +80,8 @@ ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* p
     }
     auto* separators = new QVBoxLayout;
     separators->setSpacing(2);
-    separators->addWidget(Widgets::label(this, QStringLiteral("Separators after buttons:"), SeparBox));
+    separators->addWidget(
+        Widgets::label(this, QStringLiteral("Separators after buttons:"), SeparBox));
     separators->addWidget(SeparBox);
     layout->addLayout(separators, 1, 0);
     layout->addWidget(buildOptionsGroup(), 1, 1);
@@ -88,7 +92,8 @@ ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* p
         layout->setColumnStretch(column, 1);
 
     for (int row = 0; row < ToolbarButtonCount; ++row) {
-        connect(m_rows[row].box, &QCheckBox::toggled, this, [this, row] { SyncToolbarButton(row); });
+        connect(m_rows[row].box, &QCheckBox::toggled, this,
+                [this, row] { SyncToolbarButton(row); });
         connect(m_rows[row].picture, &QToolButton::clicked, this,
                 [this, row] { ToggleToolbarButton(row); });
     }
@@ -101,7 +106,8 @@ ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* p
 
 QGroupBox* ToolBarTab::buildButtonsGroup(FocusColouring& colouring)
 {
-    auto* box = group(this, "ButtonsGroup", QStringLiteral("Select ToolBar buttons and button captions"));
+    auto* box =
+        group(this, "ButtonsGroup", QStringLiteral("Select ToolBar buttons and button captions"));
     box->setToolTip(
         QStringLiteral("Check/uncheck buttons for new EBook. To change caption, click in it"));
     auto* grid = new QGridLayout(box);
@@ -122,6 +128,7 @@ QGroupBox* ToolBarTab::buildButtonsGroup(FocusColouring& colouring)
         controls.picture->setAutoRaise(true);
         controls.picture->setFocusPolicy(Qt::NoFocus);
         controls.picture->setToolTip(label);
+        controls.picture->setAccessibleName(QStringLiteral("Toggle the %1 button").arg(label));
         controls.caption = Widgets::lineEdit(box, names.caption);
         controls.caption->setFrame(false);
         controls.caption->setAccessibleName(QStringLiteral("%1 caption").arg(label));
@@ -185,7 +192,8 @@ QWidget* ToolBarTab::buildLogoGroup()
     Button1 = Widgets::button(box, "Button1", QStringLiteral("Load"),
                               QStringLiteral("Load custom picture for logo in toolbar"));
     Button2 = Widgets::button(box, "Button2", QStringLiteral("Clear"));
-    LogoEdit = Widgets::lineEdit(box, "LogoEdit", QStringLiteral("Input URL here to go by logo click"));
+    LogoEdit =
+        Widgets::lineEdit(box, "LogoEdit", QStringLiteral("Input URL here to go by logo click"));
     auto* layout = new QGridLayout(box);
     layout->setContentsMargins(6, 2, 6, 4);
     layout->setVerticalSpacing(2);
@@ -264,7 +272,10 @@ void ToolBarTab::SyncToolbarButton(int row)
     }
 }
 
-void ToolBarTab::ToggleToolbarButton(int row) { m_rows[row].box->toggle(); }
+void ToolBarTab::ToggleToolbarButton(int row)
+{
+    m_rows[row].box->toggle();
+}
 
 void ToolBarTab::SyncToolbarSeparators()
 {
@@ -272,9 +283,15 @@ void ToolBarTab::SyncToolbarSeparators()
         SyncToolbarButton(row);
 }
 
-void ToolBarTab::RadioButton2Click() { ColorDialog->setEnabled(false); }
+void ToolBarTab::RadioButton2Click()
+{
+    ColorDialog->setEnabled(false);
+}
 
-void ToolBarTab::CustColorBoxClick() { ColorDialog->setEnabled(true); }
+void ToolBarTab::CustColorBoxClick()
+{
+    ColorDialog->setEnabled(true);
+}
 
 void ToolBarTab::ColorDialogChange()
 {
@@ -285,8 +302,9 @@ void ToolBarTab::ColorDialogChange()
 
 void ToolBarTab::Button1Click()
 {
-    const auto file = m_platform.prompts.openFile(QStringLiteral("Select the image for logo..."),
-                                                  QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
+    const auto file =
+        m_platform.prompts.openFile(QStringLiteral("Select the image for logo..."),
+                                    QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
     if (!file)
         return;
     const auto picture = m_platform.pictures.load(*file);
@@ -306,6 +324,6 @@ void ToolBarTab::Button2Click()
 
 void ToolBarTab::showLogo(const QImage& image)
 {
-    LogoImage->setPixmap(QPixmap::fromImage(
-        image.scaled(120, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    LogoImage->setPixmap(
+        QPixmap::fromImage(image.scaled(120, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

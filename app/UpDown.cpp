@@ -23,6 +23,7 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
     for (auto [button, arrow, delta] :
          {std::tuple{m_up, Qt::UpArrow, 1}, std::tuple{m_down, Qt::DownArrow, -1}}) {
         button->setArrowType(arrow);
+        button->setAccessibleName(arrow == Qt::UpArrow ? tr("Up") : tr("Down"));
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(16, 10);
@@ -49,7 +50,10 @@ void UpDown::setPosition(int value)
     emit changed(value);
 }
 
-void UpDown::step(int delta) { setPosition(position() + delta); }
+void UpDown::step(int delta)
+{
+    setPosition(position() + delta);
+}
 
 void UpDown::keyPressEvent(QKeyEvent* event)
 {

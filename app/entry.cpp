@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QStyleFactory>
 #include <QTimer>
-
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -35,7 +34,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &app, [] {
             std::puts("shown");
             std::fflush(stdout);
-            QApplication::quit();
+            QApplication::exit(0);
         });
     }
     return QApplication::exec();

@@ -218,9 +218,15 @@ void TMainForm::ResetProject()
     m_hasProjectFile = false;
 }
 
-QString TMainForm::statusText() const { return m_statusPanel->text(); }
+QString TMainForm::statusText() const
+{
+    return m_statusPanel->text();
+}
 
-void TMainForm::setStatusText(const QString& text) { m_statusPanel->setText(text); }
+void TMainForm::setStatusText(const QString& text)
+{
+    m_statusPanel->setText(text);
+}
 
 void TMainForm::setActiveTab(int index)
 {
@@ -285,9 +291,15 @@ void TMainForm::PageControl1Change()
     setActiveTab(0);
 }
 
-void TMainForm::CaptionEditChange(const QString& caption) { m_compile->setExeName(caption); }
+void TMainForm::CaptionEditChange(const QString& caption)
+{
+    m_compile->setExeName(caption);
+}
 
-void TMainForm::ExitButClick() { close(); }
+void TMainForm::ExitButClick()
+{
+    close();
+}
 
 void TMainForm::AbButClick()
 {
@@ -295,7 +307,10 @@ void TMainForm::AbButClick()
         m_aboutBox->exec();
 }
 
-void TMainForm::MainLabelClick() { m_platform.desktop.open(ProductInfo::WebAddress); }
+void TMainForm::MainLabelClick()
+{
+    m_platform.desktop.open(ProductInfo::WebAddress);
+}
 
 void TMainForm::SavPrButClick()
 {

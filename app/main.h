@@ -3,7 +3,6 @@
 #include "project/ProjectSettings.h"
 
 #include <QWidget>
-
 #include <memory>
 
 class CompileTab;

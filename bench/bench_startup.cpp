@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
-
 #include <algorithm>
 #include <vector>
 
@@ -21,7 +20,9 @@ int main(int argc, char* argv[])
     const int runs = args.size() > 2 ? std::max(1, args[2].toInt()) : 15;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Offscreen unless a platform is named, e.g. xcb under xvfb-run for a real X server.
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUILLORA_SPLASH_TICK_MS"), QStringLiteral("0"));
     env.insert(QStringLiteral("QUILLORA_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
 
@@ -43,7 +44,9 @@ int main(int argc, char* argv[])
             times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    QTextStream(stdout) << "start-up to main window shown, " << runs << " runs (ms): "
+    QTextStream(stdout) << "start-up to main window shown ("
+                        << env.value(QStringLiteral("QT_QPA_PLATFORM")) << "), " << runs
+                        << " runs (ms): "
                         << "min " << times.front() << ", median " << times[times.size() / 2]
                         << ", max " << times.back() << " (goal: under 500)\n";
     return 0;

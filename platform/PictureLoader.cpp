@@ -34,7 +34,8 @@ PictureLoader::Result QtPictureLoader::load(const QString& path) const
     reader.setDecideFormatFromContent(false);
     QImage image = reader.read();
     if (image.isNull())
-        return {{}, QStringLiteral("Cannot read the picture \"%1\": %2.")
-                        .arg(path, reader.errorString())};
+        return {
+            {},
+            QStringLiteral("Cannot read the picture \"%1\": %2.").arg(path, reader.errorString())};
     return {image, {}};
 }

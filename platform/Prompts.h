@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Every modal question, message and file dialog the editor shows goes through here, so that the

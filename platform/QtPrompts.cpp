@@ -9,9 +9,15 @@
 
 namespace {
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
 
-QString title() { return QApplication::applicationDisplayName(); }
+QString title()
+{
+    return QApplication::applicationDisplayName();
+}
 
 std::optional<QString> chosen(const QString& path)
 {
@@ -27,7 +33,10 @@ void QtPrompts::information(const QString& text)
     QMessageBox::information(dialogParent(), title(), text);
 }
 
-void QtPrompts::error(const QString& text) { QMessageBox::critical(dialogParent(), title(), text); }
+void QtPrompts::error(const QString& text)
+{
+    QMessageBox::critical(dialogParent(), title(), text);
+}
 
 bool QtPrompts::askYesNo(const QString& text)
 {
@@ -37,9 +46,8 @@ bool QtPrompts::askYesNo(const QString& text)
 
 Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
 {
-    const auto button =
-        QMessageBox::question(dialogParent(), title(), text,
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto button = QMessageBox::question(
+        dialogParent(), title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (button == QMessageBox::Yes)
         return Answer::Yes;
     if (button == QMessageBox::No)

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 enum class SplashType { None, Image, Message };
@@ -58,10 +57,10 @@ struct ProjectSettings {
         bool operator==(const Pages&) const = default;
     } pages;
 
-    QStringList htmlFiles;  // the page list, in reading order
-    QStringList firstList;  // the available list
-    QStringList fileListV;  // every file found under the root folder, as relative names
-    QList<int> fileCheckV;  // positions of the ticked rows
+    QStringList htmlFiles; // the page list, in reading order
+    QStringList firstList; // the available list
+    QStringList fileListV; // every file found under the root folder, as relative names
+    QList<int> fileCheckV; // positions of the ticked rows
 
     struct ToolBar {
         std::array<bool, ToolbarButtonCount> visible{};

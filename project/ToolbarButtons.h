@@ -10,9 +10,9 @@ inline constexpr int ToolbarButtonCount = 9;
 inline constexpr int SeparatorCount = 8;
 
 struct ToolbarButtonInfo {
-    const char* label;          // the button's name in the separator list
-    const char* visibilityKey;  // key in the ToolBar section
-    const char* captionKey;     // key in the BUTCAPTIONS section
+    const char* label;         // the button's name in the separator list
+    const char* visibilityKey; // key in the ToolBar section
+    const char* captionKey;    // key in the BUTCAPTIONS section
     const char* defaultCaption;
     bool visibleByDefault;
 };
@@ -29,4 +29,7 @@ inline constexpr std::array<ToolbarButtonInfo, ToolbarButtonCount> ToolbarButton
     {"Exit", "Exit", "Exit", "Exit", true},
 }};
 
-inline constexpr bool hasSeparator(int row) { return row >= 0 && row < SeparatorCount; }
+inline constexpr bool hasSeparator(int row)
+{
+    return row >= 0 && row < SeparatorCount;
+}

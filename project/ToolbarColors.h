@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRgb>
-
 #include <array>
 
 // The sixteen colours the toolbar colour drop-down offers, in its order, with the names a project
@@ -13,14 +12,22 @@ struct ToolbarColor {
 };
 
 inline constexpr std::array<ToolbarColor, 16> ToolbarColors{{
-    {"Black", "clBlack", 0x000000},   {"Maroon", "clMaroon", 0x800000},
-    {"Green", "clGreen", 0x008000},   {"Olive", "clOlive", 0x808000},
-    {"Navy", "clNavy", 0x000080},     {"Purple", "clPurple", 0x800080},
-    {"Teal", "clTeal", 0x008080},     {"Gray", "clGray", 0x808080},
-    {"Silver", "clSilver", 0xC0C0C0}, {"Red", "clRed", 0xFF0000},
-    {"Lime", "clLime", 0x00FF00},     {"Yellow", "clYellow", 0xFFFF00},
-    {"Blue", "clBlue", 0x0000FF},     {"Fuchsia", "clFuchsia", 0xFF00FF},
-    {"Aqua", "clAqua", 0x00FFFF},     {"White", "clWhite", 0xFFFFFF},
+    {"Black", "clBlack", 0x000000},
+    {"Maroon", "clMaroon", 0x800000},
+    {"Green", "clGreen", 0x008000},
+    {"Olive", "clOlive", 0x808000},
+    {"Navy", "clNavy", 0x000080},
+    {"Purple", "clPurple", 0x800080},
+    {"Teal", "clTeal", 0x008080},
+    {"Gray", "clGray", 0x808080},
+    {"Silver", "clSilver", 0xC0C0C0},
+    {"Red", "clRed", 0xFF0000},
+    {"Lime", "clLime", 0x00FF00},
+    {"Yellow", "clYellow", 0xFFFF00},
+    {"Blue", "clBlue", 0x0000FF},
+    {"Fuchsia", "clFuchsia", 0xFF00FF},
+    {"Aqua", "clAqua", 0x00FFFF},
+    {"White", "clWhite", 0xFFFFFF},
 }};
 
 inline constexpr int SilverIndex = 8;

@@ -3,8 +3,8 @@
 #include "app/Widgets.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -14,8 +14,8 @@ FilesTab::FilesTab(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet2"));
-    Edit3 = Widgets::lineEdit(this, "Edit3",
-                              QStringLiteral("Directory containig your HTML files to create EBook from"));
+    Edit3 = Widgets::lineEdit(
+        this, "Edit3", QStringLiteral("Directory containig your HTML files to create EBook from"));
     Edit3->setReadOnly(true);
     HTBut = Widgets::button(this, "HTBut", QStringLiteral(">>"),
                             QStringLiteral("Select folder containig HTML files"));
@@ -45,7 +45,8 @@ FilesTab::FilesTab(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(4);
-    grid->addWidget(Widgets::label(this, QStringLiteral("Ebook root folder"), Edit3, "Label3"), 0, 0);
+    grid->addWidget(Widgets::label(this, QStringLiteral("Ebook root folder"), Edit3, "Label3"), 0,
+                    0);
     grid->addWidget(Edit3, 0, 1);
     grid->addWidget(HTBut, 0, 2);
     grid->addWidget(ReldBut, 0, 3);

@@ -74,22 +74,21 @@ PagesTab::PagesTab(QWidget* parent)
     arrows->addStretch();
 
     auto* start = new QHBoxLayout;
-    start->addWidget(TotLab);
-    start->addStretch();
     start->addWidget(Widgets::label(this, QStringLiteral("Select start page"), StartBox, "Label6"));
     start->addWidget(StartBox, 1);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(4);
-    grid->addWidget(
-        Widgets::label(this, QStringLiteral("Available files (HTML's and TXT's)"), FirstList, "Label4"),
-        0, 0);
+    grid->addWidget(Widgets::label(this, QStringLiteral("Available files (HTML's and TXT's)"),
+                                   FirstList, "Label4"),
+                    0, 0);
     grid->addWidget(FirstList, 1, 0);
     grid->addLayout(moves, 1, 1);
     grid->addWidget(HTMLList, 1, 2);
     grid->addLayout(arrows, 1, 3);
-    grid->addLayout(start, 2, 0, 1, 4);
+    grid->addWidget(TotLab, 2, 0);
+    grid->addLayout(start, 2, 2, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);

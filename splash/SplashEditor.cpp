@@ -107,7 +107,8 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     side.typeGroup = Widgets::group(side.panel, names.typeGroup, QStringLiteral("Type"));
     side.types = new QButtonGroup(side.typeGroup);
     auto* typeRow = new QHBoxLayout(side.typeGroup);
-    typeRow->setContentsMargins(4, 0, 4, 2);
+    typeRow->setContentsMargins(4, 0, 2, 2);
+    typeRow->setSpacing(2);
     int id = 0;
     for (const QString& item :
          {QStringLiteral("None"), QStringLiteral("Image"), QStringLiteral("Message")}) {
@@ -123,7 +124,8 @@ void SplashEditor::buildSide(Side& side, const Names& names)
 
     auto* options = new QGridLayout;
     options->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(options, 1);
+    layout->addLayout(options);
+    layout->addStretch(1);
 
     side.imPanel = panel(side.panel, names.imPanel);
     auto* im = tightGrid(side.imPanel);
@@ -151,6 +153,7 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     side.memo->setObjectName(QString::fromLatin1(names.memo));
     side.memo->setAcceptRichText(false);
     side.memo->setTabChangesFocus(true);
+    side.memo->setMinimumHeight(64);
     side.memo->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     mes->addWidget(Widgets::label(side.mesPanel, QStringLiteral("Custom message text"), side.memo),
                    0, 0, 1, 2);
@@ -241,5 +244,11 @@ void SplashEditor::readSide(const Side& side, SplashSettings& settings) const
     settings.messClick = side.mesClick->isChecked();
 }
 
-QString SplashEditor::startMemoText() const { return m_start.memo->toPlainText(); }
-QString SplashEditor::closeMemoText() const { return m_close.memo->toPlainText(); }
+QString SplashEditor::startMemoText() const
+{
+    return m_start.memo->toPlainText();
+}
+QString SplashEditor::closeMemoText() const
+{
+    return m_close.memo->toPlainText();
+}

@@ -51,10 +51,13 @@ void TestPlatform::defaultOutputFolder_data()
     QTest::addColumn<QString>("documents");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("documents folder") << "/home/u/Documents" << "/home/u/Documents";
-    QTest::newRow("trailing separator dropped") << "/home/u/Documents/" << "/home/u/Documents";
+    QTest::newRow("documents folder") << "/home/u/Documents"
+                                      << "/home/u/Documents";
+    QTest::newRow("trailing separator dropped") << "/home/u/Documents/"
+                                                << "/home/u/Documents";
     QTest::newRow("none: home folder") << "" << QDir::homePath();
-    QTest::newRow("file system root keeps its separator") << "/" << "/";
+    QTest::newRow("file system root keeps its separator") << "/"
+                                                          << "/";
 }
 
 void TestPlatform::defaultOutputFolder()
@@ -69,11 +72,12 @@ void TestPlatform::fileFilter_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("patterns already in the description")
-        << "Icon files (*.ico)|*.ico" << "Icon files (*.ico)";
-    QTest::newRow("several patterns")
-        << "Image files|*.bmp;*.jpg;*.jpeg;*.gif" << "Image files (*.bmp *.jpg *.jpeg *.gif)";
-    QTest::newRow("two entries") << "Projects|*.qlp|All|*.*" << "Projects (*.qlp);;All (*.*)";
+    QTest::newRow("patterns already in the description") << "Icon files (*.ico)|*.ico"
+                                                         << "Icon files (*.ico)";
+    QTest::newRow("several patterns") << "Image files|*.bmp;*.jpg;*.jpeg;*.gif"
+                                      << "Image files (*.bmp *.jpg *.jpeg *.gif)";
+    QTest::newRow("two entries") << "Projects|*.qlp|All|*.*"
+                                 << "Projects (*.qlp);;All (*.*)";
 }
 
 void TestPlatform::fileFilter()

@@ -72,15 +72,24 @@ void TestProjectSettings::toolbarDefaults_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("captionKey");
 
-    QTest::newRow("Back") << 0 << true << "Back" << "Back";
-    QTest::newRow("Forward") << 1 << true << "Forward" << "Forw";
-    QTest::newRow("Reload") << 2 << false << "Reload" << "Reld";
-    QTest::newRow("Stop") << 3 << false << "Stop" << "Stop";
-    QTest::newRow("Start Page") << 4 << true << "Start Page" << "Home";
-    QTest::newRow("Print") << 5 << true << "Print" << "Prnt";
-    QTest::newRow("Find") << 6 << false << "Find" << "Find";
-    QTest::newRow("About") << 7 << true << "About" << "Abut";
-    QTest::newRow("Exit") << 8 << true << "Exit" << "Exit";
+    QTest::newRow("Back") << 0 << true << "Back"
+                          << "Back";
+    QTest::newRow("Forward") << 1 << true << "Forward"
+                             << "Forw";
+    QTest::newRow("Reload") << 2 << false << "Reload"
+                            << "Reld";
+    QTest::newRow("Stop") << 3 << false << "Stop"
+                          << "Stop";
+    QTest::newRow("Start Page") << 4 << true << "Start Page"
+                                << "Home";
+    QTest::newRow("Print") << 5 << true << "Print"
+                           << "Prnt";
+    QTest::newRow("Find") << 6 << false << "Find"
+                          << "Find";
+    QTest::newRow("About") << 7 << true << "About"
+                           << "Abut";
+    QTest::newRow("Exit") << 8 << true << "Exit"
+                          << "Exit";
 }
 
 void TestProjectSettings::toolbarDefaults()

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -62,6 +63,7 @@ private slots:
     void focusColouring();
     void hoverStyling();
     void headerLinks();
+    void everyControlIsNamed();
 };
 
 void TestMainForm::optionsCheck_data()
@@ -71,15 +73,33 @@ void TestMainForm::optionsCheck_data()
     QTest::addColumn<QString>("height");
     QTest::addColumn<bool>("passes");
 
-    QTest::newRow("defaults") << "Quillora File" << "800" << "600" << true;
-    QTest::newRow("width 00") << "Book" << "00" << "600" << true;
-    QTest::newRow("height 0800") << "Book" << "800" << "0800" << true;
-    QTest::newRow("title of spaces") << "   " << "800" << "600" << true;
-    QTest::newRow("width 0") << "Book" << "0" << "600" << false;
-    QTest::newRow("height 0") << "Book" << "800" << "0" << false;
-    QTest::newRow("width empty") << "Book" << "" << "600" << false;
-    QTest::newRow("height empty") << "Book" << "800" << "" << false;
-    QTest::newRow("title empty") << "" << "800" << "600" << false;
+    QTest::newRow("defaults") << "Quillora File"
+                              << "800"
+                              << "600" << true;
+    QTest::newRow("width 00") << "Book"
+                              << "00"
+                              << "600" << true;
+    QTest::newRow("height 0800") << "Book"
+                                 << "800"
+                                 << "0800" << true;
+    QTest::newRow("title of spaces") << "   "
+                                     << "800"
+                                     << "600" << true;
+    QTest::newRow("width 0") << "Book"
+                             << "0"
+                             << "600" << false;
+    QTest::newRow("height 0") << "Book"
+                              << "800"
+                              << "0" << false;
+    QTest::newRow("width empty") << "Book"
+                                 << ""
+                                 << "600" << false;
+    QTest::newRow("height empty") << "Book"
+                                  << "800"
+                                  << "" << false;
+    QTest::newRow("title empty") << ""
+                                 << "800"
+                                 << "600" << false;
 }
 
 void TestMainForm::optionsCheck()
@@ -122,14 +142,30 @@ void TestMainForm::sizeFieldsTakeDigitsOnly_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("digits") << "1024" << "" << "1024";
-    QTest::newRow("letter") << "12a" << "" << "12";
-    QTest::newRow("minus") << "-5" << "" << "5";
-    QTest::newRow("space") << "1 2" << "" << "12";
-    QTest::newRow("fifth digit") << "12345" << "" << "1234";
-    QTest::newRow("pasted digits") << "1" << "20" << "120";
-    QTest::newRow("pasted non-digits") << "1" << "2x" << "1";
-    QTest::newRow("paste cut at four digits") << "123" << "45" << "1234";
+    QTest::newRow("digits") << "1024"
+                            << ""
+                            << "1024";
+    QTest::newRow("letter") << "12a"
+                            << ""
+                            << "12";
+    QTest::newRow("minus") << "-5"
+                           << ""
+                           << "5";
+    QTest::newRow("space") << "1 2"
+                           << ""
+                           << "12";
+    QTest::newRow("fifth digit") << "12345"
+                                 << ""
+                                 << "1234";
+    QTest::newRow("pasted digits") << "1"
+                                   << "20"
+                                   << "120";
+    QTest::newRow("pasted non-digits") << "1"
+                                       << "2x"
+                                       << "1";
+    QTest::newRow("paste cut at four digits") << "123"
+                                              << "45"
+                                              << "1234";
 }
 
 void TestMainForm::sizeFieldsTakeDigitsOnly()
@@ -213,8 +249,9 @@ void TestMainForm::closingAsksToSave()
     editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
 
     editor.find<QPushButton>("ExitBut")->click();
-    QCOMPARE(editor.fake.prompts.shown,
-             QStringList{QStringLiteral("yes/no/cancel: Would You like to save project before exit?")});
+    QCOMPARE(
+        editor.fake.prompts.shown,
+        QStringList{QStringLiteral("yes/no/cancel: Would You like to save project before exit?")});
     QCOMPARE(editor.form.isVisible(), !closes);
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("My book"));
 }
@@ -278,6 +315,34 @@ void TestMainForm::headerLinks()
     QCOMPARE(editor.fake.desktop.opened, QStringList{ProductInfo::WebAddress});
     for (const char* name : {"NewPRBut", "OpenPRBut", "SavPrBut", "AbBut"})
         QVERIFY2(editor.find(name)->isVisible(), name);
+}
+
+void TestMainForm::everyControlIsNamed()
+{
+    Editor editor;
+    QSet<const QWidget*> buddies;
+    for (const QLabel* label : editor.form.findChildren<QLabel*>())
+        if (label->buddy())
+            buddies.insert(label->buddy());
+
+    const auto inputs = editor.form.findChildren<QWidget*>();
+    int checked = 0;
+    for (const QWidget* widget : inputs) {
+        // Only the window's own controls: Qt's inner parts of a control carry no name.
+        if (widget->objectName().isEmpty())
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const bool isInput = button || qobject_cast<const QLineEdit*>(widget) ||
+                             widget->inherits("QTextEdit") || widget->inherits("QComboBox") ||
+                             widget->inherits("QAbstractItemView");
+        if (!isInput)
+            continue;
+        ++checked;
+        const bool named = !widget->accessibleName().isEmpty() || buddies.contains(widget) ||
+                           (button && !button->text().isEmpty());
+        QVERIFY2(named, qPrintable(widget->objectName()));
+    }
+    QVERIFY(checked > 0);
 }
 
 QTEST_MAIN(TestMainForm)

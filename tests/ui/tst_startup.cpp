@@ -38,11 +38,11 @@ void TestStartup::windowsComeInOrder()
     QTRY_VERIFY(form.firstActivationDone());
 
     const QStringList expected{
-        QStringLiteral("OpSForm shown"),         QStringLiteral("OpSForm closed"),
-        QStringLiteral("MainForm created"),      QStringLiteral("SpForm created"),
-        QStringLiteral("SlpMesForm created"),    QStringLiteral("SlpStMesForm created"),
-        QStringLiteral("AboutForm created"),     QStringLiteral("AbForm created"),
-        QStringLiteral("MainForm shown"),        QStringLiteral("first activation"),
+        QStringLiteral("OpSForm shown"),      QStringLiteral("OpSForm closed"),
+        QStringLiteral("MainForm created"),   QStringLiteral("SpForm created"),
+        QStringLiteral("SlpMesForm created"), QStringLiteral("SlpStMesForm created"),
+        QStringLiteral("AboutForm created"),  QStringLiteral("AbForm created"),
+        QStringLiteral("MainForm shown"),     QStringLiteral("first activation"),
     };
     QCOMPARE(StartupTrace::entries(), expected);
 
@@ -111,7 +111,8 @@ void TestStartup::newProjectMatchesStartUpState()
     QCOMPARE(settingsDiff(form.settings(), fresh), QString());
 
     // Change a setting on every tab, as an author would.
-    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("CaptionEdit")), QStringLiteral("X"));
+    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("CaptionEdit")),
+                     QStringLiteral("X"));
     form.findChild<QAbstractButton*>(QStringLiteral("MaxBukBox"))->click();
     form.findChild<QAbstractButton*>(QStringLiteral("SecBut"))->click();
     form.findChild<QAbstractButton*>(QStringLiteral("StrtBox"))->click();
@@ -169,7 +170,9 @@ void TestStartup::aboutBoxLinksAndPlace()
     about.open();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QPoint firstPlace = about.pos();
-    QVERIFY((about.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() <= 4);
+    QVERIFY(
+        (about.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() <=
+        4);
     QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("WLabel")), Qt::LeftButton);
     QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("MLabel")), Qt::LeftButton);
     QCOMPARE(desktop.opened, (QStringList{ProductInfo::WebAddress,
