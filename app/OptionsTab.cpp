@@ -1,5 +1,6 @@
 #include "OptionsTab.h"
 
+#include "PicturePicker.h"
 #include "Widgets.h"
 #include "platform/PictureLoader.h"
 #include "platform/Platform.h"
@@ -24,13 +25,8 @@ using Widgets::lineEdit;
 
 namespace {
 
-const QString SizeSide = QStringLiteral("800");
+const QString SizeWidth = QStringLiteral("800");
 const QString SizeHeight = QStringLiteral("600");
-
-QImage builtInBookIcon()
-{
-    return QImage(QStringLiteral(":/images/book-icon.png"));
-}
 
 // Width and height take up to four digits, typed or pasted; anything else is refused.
 void makeSizeField(QLineEdit* field)
@@ -54,7 +50,6 @@ QVBoxLayout* column(QWidget* widget)
 
 OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     : QWidget(parent)
-    , m_platform(platform)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     m_splash = new SplashEditor(this);
@@ -69,6 +64,9 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     layout->addWidget(first);
     layout->addWidget(second);
     layout->addWidget(m_splash, 1);
+
+    m_icon = std::make_unique<PicturePicker>(
+        platform, IcImag, QImage(QStringLiteral(":/images/book-icon.png")), QSize(32, 32));
 
     connect(CaptionEdit, &QLineEdit::textChanged, this, &OptionsTab::captionChanged);
     connect(MaxBukBox, &QCheckBox::toggled, this, &OptionsTab::MaxBukBoxClick);
@@ -187,11 +185,7 @@ void OptionsTab::apply(const ProjectSettings& settings)
 {
     const auto& general = settings.general;
     CaptionEdit->setText(general.caption);
-    m_iconPath = general.icon;
-    if (m_iconPath.isEmpty())
-        showIcon(builtInBookIcon());
-    else if (const auto picture = m_platform.pictures.load(m_iconPath); picture.ok())
-        showIcon(picture.image);
+    m_icon->setPath(general.icon);
 
     PNBox->setChecked(general.pageNames);
     PopOkBox->setChecked(general.popMay);
@@ -217,7 +211,7 @@ void OptionsTab::readInto(ProjectSettings& settings) const
 {
     auto& general = settings.general;
     general.caption = CaptionEdit->text();
-    general.icon = m_iconPath;
+    general.icon = m_icon->path();
     general.pageNames = PNBox->isChecked();
     general.popMay = PopOkBox->isChecked();
     general.brows = AsBrBut->isChecked();
@@ -244,7 +238,7 @@ void OptionsTab::MaxBukBoxClick()
 {
     const bool maximized = MaxBukBox->isChecked();
     if (maximized) {
-        WEdit->setText(SizeSide);
+        WEdit->setText(SizeWidth);
         HEdit->setText(SizeHeight);
     }
     WEdit->setEnabled(!maximized);
@@ -253,27 +247,12 @@ void OptionsTab::MaxBukBoxClick()
 
 void OptionsTab::LoadIconBClick()
 {
-    const auto file = m_platform.prompts.openFile(QStringLiteral("Select an icon for Ebook..."),
-                                                  QStringLiteral("Icon files (*.ico)|*.ico"));
-    if (!file)
-        return;
-    const auto picture = m_platform.pictures.load(*file);
-    if (!picture.ok()) {
-        m_platform.prompts.error(picture.error);
-        return;
-    }
-    showIcon(picture.image);
-    m_iconPath = *file;
+    m_icon->choose(QStringLiteral("Select an icon for Ebook..."),
+                   QStringLiteral("Icon files (*.ico)|*.ico"));
 }
 
 void OptionsTab::ClIcButClick()
 {
-    m_iconPath.clear();
-    showIcon(builtInBookIcon());
+    m_icon->clear();
 }
-
-void OptionsTab::showIcon(const QImage& image)
-{
-    IcImag->setPixmap(
-        QPixmap::fromImage(image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
+OptionsTab::~OptionsTab() = default;

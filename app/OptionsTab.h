@@ -3,7 +3,9 @@
 #include "project/ProjectSettings.h"
 
 #include <QWidget>
+#include <memory>
 
+class PicturePicker;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,6 +21,7 @@ class OptionsTab : public QWidget {
     Q_OBJECT
 public:
     OptionsTab(Platform& platform, QWidget* parent = nullptr);
+    ~OptionsTab() override;
 
     // Title, icon, window options and About box text, in the order a new project sets them.
     void apply(const ProjectSettings& settings);
@@ -41,10 +44,8 @@ private slots:
 private:
     QWidget* buildFirstColumn();
     QWidget* buildSecondColumn();
-    void showIcon(const QImage& image);
 
-    Platform& m_platform;
-    QString m_iconPath; // the author's icon file; empty for the built-in book icon
+    std::unique_ptr<PicturePicker> m_icon;
 
     QLineEdit* CaptionEdit;
     QGroupBox* IconGroup;

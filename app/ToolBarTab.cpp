@@ -1,10 +1,8 @@
 #include "ToolBarTab.h"
 
 #include "FieldStyling.h"
+#include "PicturePicker.h"
 #include "Widgets.h"
-#include "platform/PictureLoader.h"
-#include "platform/Platform.h"
-#include "platform/Prompts.h"
 #include "project/ToolbarColors.h"
 
 #include <QCheckBox>
@@ -43,11 +41,6 @@ constexpr std::array<RowNames, ToolbarButtonCount> RowControls{{
     {"ExBox", "SpeedButton7", "ExitCap", "exit"},
 }};
 
-QImage builtInLogo()
-{
-    return QImage(QStringLiteral(":/images/logo.png"));
-}
-
 template <typename Layout> Layout* tight(QWidget* owner)
 {
     auto* layout = new Layout(owner);
@@ -60,7 +53,6 @@ template <typename Layout> Layout* tight(QWidget* owner)
 
 ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* parent)
     : QWidget(parent)
-    , m_platform(platform)
 {
     setObjectName(QStringLiteral("TabSheet4"));
 
@@ -97,6 +89,9 @@ ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* p
         connect(m_rows[row].picture, &QToolButton::clicked, this,
                 [this, row] { ToggleToolbarButton(row); });
     }
+    m_logo = std::make_unique<PicturePicker>(
+        platform, LogoImage, QImage(QStringLiteral(":/images/logo.png")), QSize(120, 36));
+
     connect(RadioButton2, &QRadioButton::clicked, this, &ToolBarTab::RadioButton2Click);
     connect(CustColorBox, &QRadioButton::clicked, this, &ToolBarTab::CustColorBoxClick);
     connect(ColorDialog, &QComboBox::currentIndexChanged, this, &ToolBarTab::ColorDialogChange);
@@ -234,11 +229,7 @@ void ToolBarTab::apply(const ProjectSettings& settings)
     m_colorText = settings.tools.color;
 
     LogoEdit->setText(settings.toolBar.logoText);
-    m_logoPath = settings.toolBar.logoPath;
-    if (m_logoPath.isEmpty())
-        showLogo(builtInLogo());
-    else if (const auto picture = m_platform.pictures.load(m_logoPath); picture.ok())
-        showLogo(picture.image);
+    m_logo->setPath(settings.toolBar.logoPath);
 }
 
 void ToolBarTab::readInto(ProjectSettings& settings) const
@@ -254,7 +245,7 @@ void ToolBarTab::readInto(ProjectSettings& settings) const
     settings.toolBar.noFlatButtons = !FlatBox->isChecked();
     settings.toolBar.colorButtons = FocusColBox->isChecked();
     settings.toolBar.logoText = LogoEdit->text();
-    settings.toolBar.logoPath = m_logoPath;
+    settings.toolBar.logoPath = m_logo->path();
     settings.tools.customColor = CustColorBox->isChecked();
     settings.tools.color = m_colorText;
 }
@@ -302,28 +293,12 @@ void ToolBarTab::ColorDialogChange()
 
 void ToolBarTab::Button1Click()
 {
-    const auto file =
-        m_platform.prompts.openFile(QStringLiteral("Select the image for logo..."),
-                                    QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
-    if (!file)
-        return;
-    const auto picture = m_platform.pictures.load(*file);
-    if (!picture.ok()) {
-        m_platform.prompts.error(picture.error);
-        return;
-    }
-    showLogo(picture.image);
-    m_logoPath = *file;
+    m_logo->choose(QStringLiteral("Select the image for logo..."),
+                   QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
 }
 
 void ToolBarTab::Button2Click()
 {
-    m_logoPath.clear();
-    showLogo(builtInLogo());
+    m_logo->clear();
 }
-
-void ToolBarTab::showLogo(const QImage& image)
-{
-    LogoImage->setPixmap(
-        QPixmap::fromImage(image.scaled(120, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
+ToolBarTab::~ToolBarTab() = default;

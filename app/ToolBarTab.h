@@ -4,8 +4,10 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class FocusColouring;
+class PicturePicker;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,6 +25,7 @@ class ToolBarTab : public QWidget {
     Q_OBJECT
 public:
     ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* parent = nullptr);
+    ~ToolBarTab() override;
 
     // Buttons and captions, then options, colour and separators, then the logo.
     void apply(const ProjectSettings& settings);
@@ -52,12 +55,10 @@ private:
     QWidget* buildOptionsGroup();
     QWidget* buildColorGroup();
     QWidget* buildLogoGroup();
-    void showLogo(const QImage& image);
 
-    Platform& m_platform;
+    std::unique_ptr<PicturePicker> m_logo;
     std::array<Row, ToolbarButtonCount> m_rows{};
     QString m_colorText; // the toolbar colour as stored; empty for the toolbar's own colour
-    QString m_logoPath;  // the author's logo picture; empty for the built-in one
 
     QListWidget* SeparBox;
     QCheckBox* CaptionBox;
