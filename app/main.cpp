@@ -78,8 +78,8 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_options = new OptionsTab(platform, PageControl1);
-    m_files = new FilesTab(PageControl1);
     m_pages = new PagesTab(PageControl1);
+    m_files = new FilesTab(platform.prompts, *m_pages, PageControl1);
     m_toolBar = new ToolBarTab(platform, *m_focusColouring, PageControl1);
     m_compile = new CompileTab(PageControl1);
     PageControl1->addTab(m_options, QStringLiteral("Options"));
@@ -126,6 +126,10 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     setUpHoverStyling();
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
+    connect(m_files, &FilesTab::busyChanged, this, &TMainForm::setBusy);
+    connect(m_files, &FilesTab::scanProgress, this, [this](qsizetype found) {
+        setStatusText(QStringLiteral("Scanning the folder: %1 files found").arg(found));
+    });
     connect(m_options, &OptionsTab::captionChanged, this, &TMainForm::CaptionEditChange);
     connect(ExitBut, &QPushButton::clicked, this, &TMainForm::ExitButClick);
     connect(Panel6->AbBut, &QToolButton::clicked, this, &TMainForm::AbButClick);
@@ -267,8 +271,27 @@ void TMainForm::FormActivate()
     StartupTrace::note(QStringLiteral("first activation"));
 }
 
+void TMainForm::setBusy(bool busy)
+{
+    // While a long operation runs, nothing may start another one or change what it works on.
+    m_busy = busy;
+    PageControl1->setEnabled(!busy);
+    for (QWidget* command :
+         {static_cast<QWidget*>(Panel6->NewPRBut), static_cast<QWidget*>(Panel6->OpenPRBut),
+          static_cast<QWidget*>(Panel6->SavPrBut)})
+        command->setEnabled(!busy);
+    if (busy)
+        m_statusBeforeBusy = statusText();
+    else
+        setStatusText(m_statusBeforeBusy);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
     switch (m_platform.prompts.askYesNoCancel(
         QStringLiteral("Would You like to save project before exit?"))) {
     case Prompts::Answer::Cancel:

@@ -42,6 +42,9 @@ public:
     // Makes a tab active from code, which runs no check of the Options tab.
     void setActiveTab(int index);
     bool firstActivationDone() const { return m_activated; }
+    bool isBusy() const { return m_busy; }
+    // Holds off the tabs and the project commands while a long operation runs.
+    void setBusy(bool busy);
 
 public slots:
     void ExitButClick();
@@ -71,6 +74,8 @@ private:
     bool m_activated = false;
     bool m_shown = false;
     bool m_tabChangeByCode = false;
+    bool m_busy = false;
+    QString m_statusBeforeBusy;
     QString m_defaultStartMessage;
     QString m_defaultCloseMessage;
     QString m_projectFileName;

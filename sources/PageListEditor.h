@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QCollator>
+#include <QStringList>
+
+// What the Pages tab shows, and the rules that keep its lists, buttons and start page consistent.
+// The tab's widgets only mirror this state, so every rule can be checked without a window.
+class PageListEditor {
+public:
+    // Where a command leaves the keyboard focus.
+    enum class Focus { Unchanged, AdAll, Ad, RemAll, Rem, AvailableList, PageList };
+
+    struct State {
+        QStringList available; // ticked page files not in the book, kept sorted
+        QStringList pages;     // the book's pages in reading order; the start page list is the same
+        int availableSelected = -1;
+        int pageSelected = -1;
+        int startIndex = -1;
+        QString startPageKey;
+
+        bool adAll = false;
+        bool ad = false;
+        bool remAll = false;
+        bool rem = false;
+        bool upDown = false; // "Move page up" and "Move page down" go together
+
+        QString availableTip;
+        QString pagesTip;
+        QString startTip;
+        int availableScroll = 0; // horizontal scroll range in pixels
+        int pagesScroll = 0;
+        Focus focus = Focus::Unchanged;
+
+        // The first entry each list shows; the view keeps these up to date.
+        int availableTop = 0;
+        int pagesTop = 0;
+    };
+
+    static constexpr int ScrollRange = 500;
+
+    PageListEditor();
+
+    const State& state() const { return m_state; }
+    State& viewState() { return m_state; }
+    QString counterText() const;
+
+    // The author's selection in either list, then its click.
+    void selectAvailable(int index) { m_state.availableSelected = index; }
+    void selectPage(int index) { m_state.pageSelected = index; }
+    void FirstListClick();
+    void HTMLListClick();
+
+    void AdAllClick();
+    void RemAllClick();
+    void AdClick();
+    void RemClick();
+    void UpFilClick();
+    void DownFilClick();
+    void StartBoxChange(int index);
+
+    // A new available list from the file list's ticks: the book loses its pages and start page;
+    // the buttons stay as they are.
+    void rebuildAvailable(QStringList available);
+    // A scan begins: everything emptied, the four move buttons off.
+    void startScan();
+    // A scan has found pages: "Add All >>" comes on.
+    void finishScan();
+    // A new project: all lists empty, the four move buttons off; the arrows stay as they are.
+    void reset();
+    // A stored project's lists and start page, as saved.
+    void restore(QStringList available, QStringList pages, int startIndex, QString startPageKey);
+
+    // Sorted insertion into the available list: ascending, case ignored, by the system's collation.
+    void insertAvailable(const QString& entry);
+    void sortAvailable(QStringList& entries) const;
+
+private:
+    void rebuildStartList();
+    void clickAvailable();
+    void clickPages();
+
+    State m_state;
+    QCollator m_collator;
+};
+
+// The start page key stored for a picked start page: a name that begins with a digit has every
+// "." and "_" turned into "F", then the whole name goes to capitals by the locale's rules.
+QString MakeStartPageKey(const QString& name);
