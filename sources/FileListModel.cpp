@@ -74,7 +74,6 @@ void FileListModel::ticksChanged()
 FileListHeader::FileListHeader(QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent)
 {
-    setSectionsClickable(true);
     setSortIndicatorShown(false);
     setHighlightSections(false);
 }

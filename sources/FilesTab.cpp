@@ -36,6 +36,7 @@ FilesTab::FilesTab(Prompts& prompts, PagesTab& pages, QWidget* parent)
     m_header->setAccessibleName(QStringLiteral("File list columns"));
     FileListV->setHeader(m_header);
     FileListV->setModel(m_model);
+    m_header->setSectionsClickable(true); // the tree view turns this off when it takes a model
     FileListV->setRootIsDecorated(false);
     FileListV->setItemsExpandable(false);
     FileListV->setUniformRowHeights(true);

@@ -1,0 +1,205 @@
+#include "sources/FileList.h"
+
+#include <QTest>
+
+class TestFileList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowFromRelativeName_data();
+    void rowFromRelativeName();
+    void pageFiles_data();
+    void pageFiles();
+    void textComparison_data();
+    void textComparison();
+    void headerClicks();
+    void addingKeepsTheSortOrder();
+    void unsortedListKeepsAddOrder();
+};
+
+void TestFileList::rowFromRelativeName_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extention");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("top level") << "Index.HTM"
+                               << "Index"
+                               << "HTM"
+                               << "";
+    QTest::newRow("in a folder") << "chapter1\\b.html"
+                                 << "b"
+                                 << "html"
+                                 << "chapter1\\";
+    QTest::newRow("two folders") << "a\\b\\notes.txt"
+                                 << "notes"
+                                 << "txt"
+                                 << "a\\b\\";
+    QTest::newRow("last extension only") << "archive.tar.gz"
+                                         << "archive.tar"
+                                         << "gz"
+                                         << "";
+    QTest::newRow("no dot") << "README"
+                            << "README"
+                            << ""
+                            << "";
+    QTest::newRow("dot in a folder name") << "v1.2\\readme"
+                                          << "readme"
+                                          << ""
+                                          << "v1.2\\";
+    QTest::newRow("name ending in a dot") << "odd."
+                                          << "odd"
+                                          << ""
+                                          << "";
+}
+
+void TestFileList::rowFromRelativeName()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, name);
+    QFETCH(QString, extention);
+    QFETCH(QString, path);
+
+    const FileRow row = FileRow::fromRelativeName(relative);
+    QCOMPARE(row.name, name);
+    QCOMPARE(row.extention, extention);
+    QCOMPARE(row.path, path);
+    QVERIFY(!row.ticked);
+    // "odd." has no extension left to write back; every other name comes back unchanged.
+    if (!relative.endsWith(u'.'))
+        QCOMPARE(row.relativeName(), relative);
+}
+
+void TestFileList::pageFiles_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("page");
+
+    QTest::newRow("htm") << "index.htm" << true;
+    QTest::newRow("HTML in capitals") << "a\\INDEX.HTML" << true;
+    QTest::newRow("txt") << "notes.Txt" << true;
+    QTest::newRow("shtml") << "x.shtml" << true;
+    QTest::newRow("picture") << "img.gif" << false;
+    QTest::newRow("htm only in a folder name") << "site.htm\\readme" << false;
+    QTest::newRow("htmx") << "a.htmx" << false;
+    QTest::newRow("no dot") << "htm" << false;
+}
+
+void TestFileList::pageFiles()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, page);
+    QCOMPARE(isPageFile(relative), page);
+}
+
+void TestFileList::textComparison_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("sign");
+
+    QTest::newRow("case ignored for a to z") << "a"
+                                             << "A" << 0;
+    QTest::newRow("letters in order") << "apple"
+                                      << "Banana" << -1;
+    QTest::newRow("underscore after letters") << "_x"
+                                              << "zz" << 1;
+    QTest::newRow("digits before letters") << "9"
+                                           << "a" << -1;
+    QTest::newRow("shorter prefix first") << "page"
+                                          << "page1" << -1;
+    QTest::newRow("empty first") << ""
+                                 << "a" << -1;
+    QTest::newRow("other letters keep their case") << "é"
+                                                   << "É" << 1;
+}
+
+void TestFileList::textComparison()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, sign);
+    const int result = compareFileTexts(a, b);
+    QCOMPARE((result > 0) - (result < 0), sign);
+    QCOMPARE((compareFileTexts(b, a) > 0) - (compareFileTexts(b, a) < 0), -sign);
+}
+
+namespace {
+
+QStringList names(const FileList& list)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        result << list.GetRowFileName(i);
+    return result;
+}
+
+} // namespace
+
+void TestFileList::headerClicks()
+{
+    FileList list;
+    QCOMPARE(list.sortState().markedColumn, 0);
+    QVERIFY(list.sortState().markUp);
+
+    list.sortForScan(); // the first scan after start-up: Name, descending
+    list.addFileRows(
+        {QStringLiteral("b.htm"), QStringLiteral("x\\a.txt"), QStringLiteral("c.gif")});
+    QCOMPARE(names(list), (QStringList{"c.gif", "b.htm", "x\\a.txt"}));
+    QVERIFY(!list.sortState().markUp);
+
+    list.sortForScan(); // Reload: ascending
+    QCOMPARE(names(list), (QStringList{"x\\a.txt", "b.htm", "c.gif"}));
+    QVERIFY(list.sortState().markUp);
+    list.sortForScan(); // and descending again
+    QVERIFY(!list.sortState().markUp);
+
+    list.FileListVColumnClick(FileListSort::Path);
+    QCOMPARE(list.sortState().markedColumn, 2);
+    QVERIFY(list.sortState().markUp);
+    QCOMPARE(names(list).last(), QStringLiteral("x\\a.txt"));
+    list.FileListVColumnClick(FileListSort::Path);
+    QVERIFY(!list.sortState().markUp);
+    QCOMPARE(names(list).first(), QStringLiteral("x\\a.txt"));
+
+    list.FileListVColumnClick(FileListSort::Extention);
+    QCOMPARE(list.sortState().markedColumn, 1);
+    QVERIFY(list.sortState().markUp);
+    QCOMPARE(names(list), (QStringList{"c.gif", "b.htm", "x\\a.txt"}));
+}
+
+void TestFileList::addingKeepsTheSortOrder()
+{
+    const QStringList existing{"one\\a.htm", "B.htm", "c.htm"};
+    const QStringList added{"z.htm", "two\\A.htm", "b.gif", "three\\a.txt", "0.htm"};
+
+    FileList oneByOne;
+    oneByOne.FileListVColumnClick(FileListSort::Name); // descending: Name is the column already
+    oneByOne.FileListVColumnClick(FileListSort::Name); // ascending
+    FileList inBulk = oneByOne;
+    oneByOne.addFileRows(existing);
+    inBulk.addFileRows(existing);
+    for (const QString& name : added)
+        oneByOne.AddFileRow(name);
+    inBulk.addFileRows(added);
+
+    // Equal names keep the order they came in: after the rows already there.
+    const QStringList expected{"0.htm", "one\\a.htm", "two\\A.htm", "three\\a.txt",
+                               "B.htm", "b.gif",      "c.htm",      "z.htm"};
+    QCOMPARE(names(oneByOne), expected);
+    QCOMPARE(names(inBulk), expected);
+}
+
+void TestFileList::unsortedListKeepsAddOrder()
+{
+    FileList list;
+    list.addFileRows({QStringLiteral("z.htm"), QStringLiteral("a.htm")});
+    list.AddFileRow(QStringLiteral("m.htm"));
+    QCOMPARE(names(list), (QStringList{"z.htm", "a.htm", "m.htm"}));
+    list.setTicked(1, true);
+    QCOMPARE(list.tickedRows(), QList<int>{1});
+}
+
+QTEST_APPLESS_MAIN(TestFileList)
+#include "tst_filelist.moc"

@@ -1,0 +1,275 @@
+#include "sources/PageListEditor.h"
+
+#include <QTest>
+
+namespace {
+
+using Focus = PageListEditor::Focus;
+
+// An editor just after a scan that found `available` (sorted, "Add All >>" on).
+void scanned(PageListEditor& editor, QStringList available)
+{
+    editor.startScan();
+    editor.sortAvailable(available);
+    editor.rebuildAvailable(available);
+    editor.finishScan();
+}
+
+// Runs commands such as "Ad", "AdAll", "Rem", "RemAll", "Up", "Down", "a:1" (the author selects
+// entry 1 of the available list and clicks it), "p:0" (the same in the page list), "start:2".
+void perform(PageListEditor& editor, const QStringList& commands)
+{
+    for (const QString& command : commands) {
+        if (command == u"Ad")
+            editor.AdClick();
+        else if (command == u"AdAll")
+            editor.AdAllClick();
+        else if (command == u"Rem")
+            editor.RemClick();
+        else if (command == u"RemAll")
+            editor.RemAllClick();
+        else if (command == u"Up")
+            editor.UpFilClick();
+        else if (command == u"Down")
+            editor.DownFilClick();
+        else if (command.startsWith(u"a:")) {
+            editor.selectAvailable(command.mid(2).toInt());
+            editor.FirstListClick();
+        } else if (command.startsWith(u"p:")) {
+            editor.selectPage(command.mid(2).toInt());
+            editor.HTMLListClick();
+        } else if (command.startsWith(u"start:"))
+            editor.StartBoxChange(command.mid(6).toInt());
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
+    }
+}
+
+// "Add All >>", "Add >>", "<< Remove all", "<< Remove", the arrows: 1 for enabled.
+QString buttons(const PageListEditor::State& s)
+{
+    QString result;
+    for (bool on : {s.adAll, s.ad, s.remAll, s.rem, s.upDown})
+        result += on ? u'1' : u'0';
+    return result;
+}
+
+QString focusName(Focus focus)
+{
+    static const char* const names[] = {"unchanged", "AdAll",     "Ad",   "RemAll",
+                                        "Rem",       "available", "pages"};
+    return QString::fromLatin1(names[int(focus)]);
+}
+
+} // namespace
+
+class TestPageListEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commands_data();
+    void commands();
+    void startPage();
+    void movesTheStartPageKeepsItsKey();
+    void scrollRangesAndTips();
+    void rebuildAfterAClickInTheFileList();
+    void startPageKey_data();
+    void startPageKey();
+};
+
+void TestPageListEditor::commands_data()
+{
+    QTest::addColumn<QStringList>("available");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("expectedAvailable");
+    QTest::addColumn<QStringList>("expectedPages");
+    QTest::addColumn<int>("availableSelected");
+    QTest::addColumn<int>("pageSelected");
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<QString>("focus");
+
+    const QStringList abc{"c.htm", "a.htm", "B.htm"};
+    QTest::newRow("scan end") << abc << QStringList{} << QStringList{"a.htm", "B.htm", "c.htm"}
+                              << QStringList{} << -1 << -1 << "10000"
+                              << "unchanged";
+    QTest::newRow("click in the available list")
+        << abc << QStringList{"a:1"} << QStringList{"a.htm", "B.htm", "c.htm"} << QStringList{} << 1
+        << -1 << "11000"
+        << "unchanged";
+    QTest::newRow("Add three times from the first entry")
+        << abc << QStringList{"a:0", "Ad", "Ad", "Ad"} << QStringList{}
+        << QStringList{"a.htm", "B.htm", "c.htm"} << -1 << -1 << "00111"
+        << "available";
+    QTest::newRow("Add keeps the position selected")
+        << abc << QStringList{"a:1", "Ad"} << QStringList{"a.htm", "c.htm"} << QStringList{"B.htm"}
+        << 1 << -1 << "11111"
+        << "Ad";
+    QTest::newRow("Add of the last entry selects the first in view")
+        << abc << QStringList{"a:2", "Ad"} << QStringList{"a.htm", "B.htm"} << QStringList{"c.htm"}
+        << 0 << -1 << "11111"
+        << "Ad";
+    QTest::newRow("Add without a selection moves nothing")
+        << abc << QStringList{"Ad"} << QStringList{"a.htm", "B.htm", "c.htm"} << QStringList{} << -1
+        << -1 << "10000"
+        << "unchanged";
+    QTest::newRow("Add All") << abc << QStringList{"AdAll"} << QStringList{}
+                             << QStringList{"a.htm", "B.htm", "c.htm"} << -1 << 0 << "00111"
+                             << "RemAll";
+    QTest::newRow("Remove returns the page to its sorted place")
+        << QStringList{"x.htm", "y.htm"} << QStringList{"AdAll", "p:1", "Rem"}
+        << QStringList{"y.htm"} << QStringList{"x.htm"} << -1 << 0 << "11111"
+        << "Rem";
+    QTest::newRow("Remove of the only page")
+        << QStringList{"x.htm"} << QStringList{"AdAll", "p:0", "Rem"} << QStringList{"x.htm"}
+        << QStringList{} << -1 << -1 << "11000"
+        << "pages";
+    QTest::newRow("Remove all") << abc << QStringList{"AdAll", "RemAll"}
+                                << QStringList{"a.htm", "B.htm", "c.htm"} << QStringList{} << 0
+                                << -1 << "11000"
+                                << "AdAll";
+    QTest::newRow("Remove all, then Add All gives the sorted order")
+        << abc << QStringList{"AdAll", "p:2", "Up", "Up", "RemAll", "AdAll"} << QStringList{}
+        << QStringList{"a.htm", "B.htm", "c.htm"} << -1 << 0 << "00111"
+        << "RemAll";
+    QTest::newRow("pages join the available list in sorted places")
+        << QStringList{"b.htm", "d.htm", "a.htm", "c.htm"}
+        << QStringList{"a:1", "Ad", "a:2", "Ad", "p:1", "Rem"}
+        << QStringList{"a.htm", "c.htm", "d.htm"} << QStringList{"b.htm"} << 0 << 0 << "11111"
+        << "Rem";
+    QTest::newRow("Move page up") << abc << QStringList{"AdAll", "p:2", "Up"} << QStringList{}
+                                  << QStringList{"a.htm", "c.htm", "B.htm"} << -1 << 1 << "00111"
+                                  << "RemAll";
+    QTest::newRow("Move page down") << abc << QStringList{"AdAll", "p:0", "Down"} << QStringList{}
+                                    << QStringList{"B.htm", "a.htm", "c.htm"} << -1 << 1 << "00111"
+                                    << "RemAll";
+    QTest::newRow("up on the first and down on the last change nothing")
+        << abc << QStringList{"AdAll", "p:0", "Up", "p:2", "Down"} << QStringList{}
+        << QStringList{"a.htm", "B.htm", "c.htm"} << -1 << 2 << "00111"
+        << "RemAll";
+}
+
+void TestPageListEditor::commands()
+{
+    QFETCH(QStringList, available);
+    QFETCH(QStringList, commands);
+
+    PageListEditor editor;
+    scanned(editor, available);
+    perform(editor, commands);
+
+    const PageListEditor::State& s = editor.state();
+    QTEST(s.available, "expectedAvailable");
+    QTEST(s.pages, "expectedPages");
+    QTEST(s.availableSelected, "availableSelected");
+    QTEST(s.pageSelected, "pageSelected");
+    QTEST(buttons(s), "buttons");
+    QCOMPARE(editor.counterText(), QStringLiteral("Ebook pages: %1").arg(s.pages.size()));
+    QFETCH(QString, focus);
+    // A command that gives no focus leaves the last one standing; only the last is checked.
+    if (focus != u"unchanged")
+        QCOMPARE(focusName(s.focus), focus);
+}
+
+void TestPageListEditor::startPage()
+{
+    PageListEditor editor;
+    scanned(editor, {"intro.htm", "1st_page.htm"});
+    perform(editor, {"AdAll", "start:1"});
+    QCOMPARE(editor.state().startIndex, 1);
+    QCOMPARE(editor.state().startTip, QStringLiteral("intro.htm"));
+    QCOMPARE(editor.state().startPageKey, QStringLiteral("INTRO.HTM"));
+
+    // Moves that cannot move keep the start page picked.
+    perform(editor, {"p:0", "Up", "p:1", "Down"});
+    QCOMPARE(editor.state().startIndex, 1);
+}
+
+void TestPageListEditor::movesTheStartPageKeepsItsKey()
+{
+    const QStringList moves[] = {
+        {"p:1", "Up"}, {"p:0", "Down"}, {"p:0", "Rem"}, {"RemAll"}, {"p:0", "Rem", "a:0", "Ad"}};
+    for (const QStringList& commands : moves) {
+        PageListEditor editor;
+        scanned(editor, {"a.htm", "b.htm"});
+        perform(editor, {"AdAll", "start:0"});
+        perform(editor, commands);
+        QVERIFY2(editor.state().startIndex == -1, qPrintable(commands.join(u' ')));
+        QCOMPARE(editor.state().startPageKey, QStringLiteral("A.HTM"));
+    }
+}
+
+void TestPageListEditor::scrollRangesAndTips()
+{
+    PageListEditor editor;
+    scanned(editor, {"a.htm", "b.htm"});
+    QCOMPARE(editor.state().availableScroll, 500);
+    QCOMPARE(editor.state().pagesScroll, 0);
+
+    // The click a move performs picks the first entry in view, here the second.
+    editor.viewState().pagesTop = 1;
+    perform(editor, {"AdAll"});
+    QCOMPARE(editor.state().availableScroll, 0);
+    QCOMPARE(editor.state().pagesScroll, 500);
+    QCOMPARE(editor.state().pageSelected, 1);
+    QCOMPARE(editor.state().pagesTip, QStringLiteral("b.htm"));
+    QVERIFY(editor.state().availableTip.isEmpty());
+
+    editor.viewState().pagesTop = 0;
+    perform(editor, {"p:0", "Rem", "p:0", "Rem"});
+    QCOMPARE(editor.state().pagesScroll, 0);
+    QVERIFY(editor.state().pagesTip.isEmpty());
+    QCOMPARE(editor.state().availableScroll, 500);
+    QVERIFY(editor.state().availableTip.isEmpty()); // no click was performed on it since Add All
+}
+
+void TestPageListEditor::rebuildAfterAClickInTheFileList()
+{
+    PageListEditor editor;
+    scanned(editor, {"a.htm", "b.htm", "c.htm"});
+    perform(editor, {"a:0", "Ad", "start:0"});
+    const QString before = buttons(editor.state());
+
+    editor.rebuildAvailable({"a.htm", "c.htm"});
+    QCOMPARE(editor.state().available, (QStringList{"a.htm", "c.htm"}));
+    QVERIFY(editor.state().pages.isEmpty());
+    QCOMPARE(editor.state().startIndex, -1);
+    QVERIFY(editor.state().startPageKey.isEmpty());
+    QCOMPARE(editor.counterText(), QStringLiteral("Ebook pages: 0"));
+    QCOMPARE(buttons(editor.state()), before);
+
+    // A button left on with its list empty does nothing harmful.
+    perform(editor, {"Rem", "RemAll", "Up", "Down"});
+    QVERIFY(editor.state().pages.isEmpty());
+    QCOMPARE(editor.state().available.size(), 2);
+}
+
+void TestPageListEditor::startPageKey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("plain") << "intro.htm"
+                           << "INTRO.HTM";
+    QTest::newRow("in a folder") << "chapter1\\page_2.htm"
+                                 << "CHAPTER1\\PAGE_2.HTM";
+    QTest::newRow("digit first") << "1st_page.htm"
+                                 << "1STFPAGEFHTM";
+    QTest::newRow("two digits first") << "01_intro.htm"
+                                      << "01FINTROFHTM";
+    QTest::newRow("digit later") << "intro_1.htm"
+                                 << "INTRO_1.HTM";
+    QTest::newRow("letters beyond a to z") << "été\\naïve.htm"
+                                           << "ÉTÉ\\NAÏVE.HTM";
+    QTest::newRow("digit first, folder") << "2\\a.b.htm"
+                                         << "2\\AFBFHTM";
+}
+
+void TestPageListEditor::startPageKey()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QCOMPARE(MakeStartPageKey(name), key);
+}
+
+QTEST_APPLESS_MAIN(TestPageListEditor)
+#include "tst_pagelisteditor.moc"

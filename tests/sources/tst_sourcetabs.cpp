@@ -1,0 +1,323 @@
+#include "app/Startup.h"
+#include "app/main.h"
+#include "sources/FileListModel.h"
+#include "sources/FilesTab.h"
+#include "sources/PagesTab.h"
+#include "support/FakePlatform.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString NoPages = QStringLiteral("info: No HTML-files found! Try again!");
+
+void makeFiles(const QString& root, const QStringList& files)
+{
+    for (const QString& file : files) {
+        const QString path = root + u'/' + file;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+}
+
+struct Editor {
+    FakePlatform fake;
+    Startup startup{fake.platform};
+    TMainForm& form = startup.mainForm();
+    FilesTab* files = form.findChild<FilesTab*>("TabSheet2");
+    PagesTab* pages = form.findChild<PagesTab*>("TabSheet3");
+    QTemporaryDir root;
+
+    Editor()
+    {
+        startup.showMainWindow();
+        QTRY_VERIFY(form.firstActivationDone());
+    }
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* widget = form.findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    void click(const char* button) const { find<QAbstractButton>(button)->click(); }
+    // Chooses the temporary root with the ">>" button, as the author would.
+    void choose()
+    {
+        fake.prompts.folderAnswers << root.path();
+        click("HTBut");
+    }
+    QStringList rows() const
+    {
+        QStringList result;
+        for (qsizetype i = 0; i < files->fileList().size(); ++i)
+            result << files->fileList().GetRowFileName(i);
+        return result;
+    }
+    bool allTicked() const
+    {
+        return files->fileList().tickedRows().size() == files->fileList().size();
+    }
+    const FileListHeader* header() const { return find<FileListHeader>("FileListVHeader"); }
+    QStringList listed(const char* list) const
+    {
+        QStringList result;
+        const QAbstractItemModel* model = find<QListView>(list)->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            result << model->index(i, 0).data().toString();
+        return result;
+    }
+    void clickFileList() const
+    {
+        auto* view = find<QAbstractItemView>("FileListV");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 200));
+    }
+};
+
+} // namespace
+
+class TestSourceTabs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void scanListsVisibleFilesTicked();
+    void reloadTurnsTheSortDirection();
+    void headerClicksSort();
+    void folderWithoutPages();
+    void missingRootFolder();
+    void cancelledChooserAndReloadWithoutFolder();
+    void tickChangesCountAtTheNextClick();
+    void reloadDiscardsThePageList();
+    void scanHoldsOffTheEditor();
+    void pagesTabShowsTheEditorState();
+    void newProjectEmptiesBothTabs();
+};
+
+void TestSourceTabs::scanListsVisibleFilesTicked()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"Index.HTM", "chapter1/b.html", "chapter1/img.gif", "notes.TXT",
+                              ".hidden.htm", ".private/p.htm"});
+    e.choose();
+
+    QCOMPARE(e.fake.prompts.dialogs, QStringList{"Select a directory containig HTML files..."});
+    QCOMPARE(e.find<QLineEdit>("Edit3")->text(), e.root.path());
+    // First scan after start-up: Name descending, the triangle pointing down.
+    QCOMPARE(e.rows(),
+             (QStringList{"notes.TXT", "Index.HTM", "chapter1\\img.gif", "chapter1\\b.html"}));
+    QVERIFY(e.allTicked());
+    QCOMPARE(e.header()->markedColumn(), 0);
+    QVERIFY(!e.header()->markPointsUp());
+    QCOMPARE(e.find<QAbstractItemView>("FileListV")->model()->rowCount(), 4);
+
+    QCOMPARE(e.listed("FirstList"), (QStringList{"chapter1\\b.html", "Index.HTM", "notes.TXT"}));
+    QVERIFY(e.find("AdAll")->isEnabled());
+    QVERIFY(e.find("PageControl1")->isEnabled());
+    QVERIFY(e.fake.prompts.shown.isEmpty());
+}
+
+void TestSourceTabs::reloadTurnsTheSortDirection()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.htm"});
+    e.choose();
+    QCOMPARE(e.rows(), (QStringList{"b.htm", "a.htm"}));
+    e.click("ReldBut");
+    QCOMPARE(e.rows(), (QStringList{"a.htm", "b.htm"}));
+    QVERIFY(e.header()->markPointsUp());
+    e.click("ReldBut");
+    QCOMPARE(e.rows(), (QStringList{"b.htm", "a.htm"}));
+    QVERIFY(!e.header()->markPointsUp());
+}
+
+void TestSourceTabs::headerClicksSort()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"z/a.htm", "b.gif", "y/c.txt"});
+    e.choose();
+    e.form.setActiveTab(1);
+    auto* header = const_cast<FileListHeader*>(e.header());
+    const auto clickHeader = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 20, 5));
+    };
+    clickHeader(2);
+    QCOMPARE(e.rows(), (QStringList{"b.gif", "y\\c.txt", "z\\a.htm"}));
+    QCOMPARE(header->markedColumn(), 2);
+    QVERIFY(header->markPointsUp());
+    clickHeader(2);
+    QCOMPARE(e.rows(), (QStringList{"z\\a.htm", "y\\c.txt", "b.gif"}));
+    QVERIFY(!header->markPointsUp());
+    clickHeader(1);
+    QCOMPARE(e.rows(), (QStringList{"b.gif", "z\\a.htm", "y\\c.txt"}));
+    QVERIFY(header->markPointsUp());
+}
+
+void TestSourceTabs::folderWithoutPages()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"cover.jpg", "pics/one.gif"});
+    e.choose();
+    QCOMPARE(e.fake.prompts.shown, QStringList{NoPages});
+    QCOMPARE(e.rows().size(), 2);
+    QVERIFY(e.allTicked());
+    QVERIFY(e.find("PageControl1")->isEnabled());
+    QVERIFY(!e.find("AdAll")->isEnabled());
+    QCOMPARE(e.form.focusWidget(), e.find("HTBut"));
+}
+
+void TestSourceTabs::missingRootFolder()
+{
+    Editor e;
+    const QString gone = e.root.path() + QStringLiteral("/removed");
+    e.fake.prompts.folderAnswers << gone;
+    e.click("HTBut");
+    QCOMPARE(e.fake.prompts.shown, QStringList{NoPages});
+    QCOMPARE(e.find<QLineEdit>("Edit3")->text(), gone);
+    QVERIFY(e.rows().isEmpty());
+    QVERIFY(e.find("PageControl1")->isEnabled());
+}
+
+void TestSourceTabs::cancelledChooserAndReloadWithoutFolder()
+{
+    Editor e;
+    e.click("HTBut"); // no answer queued: cancelled
+    e.click("ReldBut");
+    QCOMPARE(e.find<QLineEdit>("Edit3")->text(), QStringLiteral("Not selected"));
+    QVERIFY(e.fake.prompts.shown.isEmpty());
+    QVERIFY(e.rows().isEmpty());
+}
+
+void TestSourceTabs::tickChangesCountAtTheNextClick()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.htm"});
+    e.choose();
+    e.click("UnSelAlBut");
+    QCOMPARE(e.listed("FirstList").size(), 2);
+
+    e.form.setActiveTab(1);
+    e.clickFileList(); // below the rows
+    QVERIFY(e.listed("FirstList").isEmpty());
+    QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 0"));
+
+    e.click("SelAlBut");
+    QVERIFY(e.listed("FirstList").isEmpty());
+    e.clickFileList();
+    QCOMPARE(e.listed("FirstList"), (QStringList{"a.htm", "b.htm"}));
+}
+
+void TestSourceTabs::reloadDiscardsThePageList()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.htm"});
+    e.choose();
+    e.click("AdAll");
+    QCOMPARE(e.listed("HTMLList").size(), 2);
+    e.click("UnSelAlBut");
+    e.click("ReldBut");
+    QVERIFY(e.allTicked());
+    QVERIFY(e.listed("HTMLList").isEmpty());
+    QCOMPARE(e.listed("FirstList").size(), 2);
+    QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 0"));
+}
+
+void TestSourceTabs::scanHoldsOffTheEditor()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm"});
+    e.form.setStatusText(QStringLiteral("before"));
+    QStringList seen;
+    e.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+    QObject::connect(e.files, &FilesTab::scanProgress, [&] {
+        seen << QString::number(e.find("PageControl1")->isEnabled()) +
+                    QString::number(e.find("NewPRBut")->isEnabled()) +
+                    QString::number(e.form.close());
+        seen << e.form.statusText();
+    });
+    e.choose();
+    QCOMPARE(seen.value(0), QStringLiteral("000"));
+    QCOMPARE(seen.value(1), QStringLiteral("Scanning the folder: 1 files found"));
+    QVERIFY(e.form.isVisible());
+    QVERIFY(e.find("NewPRBut")->isEnabled());
+    QCOMPARE(e.form.statusText(), QStringLiteral("before"));
+}
+
+void TestSourceTabs::pagesTabShowsTheEditorState()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"c.htm", "a.htm", "b.htm"});
+    e.choose();
+    e.form.setActiveTab(2);
+    e.click("AdAll");
+
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "b.htm", "c.htm"}));
+    auto* start = e.find<QComboBox>("StartBox");
+    QCOMPARE(start->count(), 3);
+    QCOMPARE(start->currentIndex(), -1);
+    QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 3"));
+    QCOMPARE(e.form.focusWidget(), e.find("RemAll"));
+    QCOMPARE(e.find<QListView>("HTMLList")->currentIndex().row(), 0);
+    QCOMPARE(e.find("HTMLList")->toolTip(), QStringLiteral("a.htm"));
+    for (const char* on : {"RemAll", "Rem", "UpFil", "DownFil"})
+        QVERIFY2(e.find(on)->isEnabled(), on);
+    for (const char* off : {"AdAll", "Ad"})
+        QVERIFY2(!e.find(off)->isEnabled(), off);
+
+    // The author picks the start page from the drop-down.
+    start->setCurrentIndex(1);
+    emit start->activated(1);
+    QCOMPARE(start->toolTip(), QStringLiteral("b.htm"));
+    QCOMPARE(e.form.settings().pages.startText, 1);
+    QCOMPARE(e.form.settings().pages.startPage, QStringLiteral("B.HTM"));
+
+    // Moving a page drops the pick from the list but keeps its key.
+    auto* pageList = e.find<QListView>("HTMLList");
+    QTest::mouseClick(pageList->viewport(), Qt::LeftButton, {},
+                      pageList->visualRect(pageList->model()->index(2, 0)).center());
+    e.click("UpFil");
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "c.htm", "b.htm"}));
+    QCOMPARE(pageList->currentIndex().row(), 1);
+    QCOMPARE(start->currentIndex(), -1);
+    QCOMPARE(e.form.settings().pages.startPage, QStringLiteral("B.HTM"));
+
+    e.click("Rem");
+    QCOMPARE(e.listed("FirstList"), QStringList{"c.htm"});
+    QCOMPARE(e.form.focusWidget(), e.find("Rem"));
+    QCOMPARE(start->count(), 2);
+}
+
+void TestSourceTabs::newProjectEmptiesBothTabs()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.htm"});
+    e.choose();
+    e.click("AdAll");
+    e.form.ResetProject();
+    QCOMPARE(e.find<QLineEdit>("Edit3")->text(), QStringLiteral("Not selected"));
+    QVERIFY(e.rows().isEmpty());
+    QVERIFY(e.listed("FirstList").isEmpty() && e.listed("HTMLList").isEmpty());
+    QCOMPARE(e.find<QComboBox>("StartBox")->count(), 0);
+    for (const char* off : {"AdAll", "Ad", "RemAll", "Rem"})
+        QVERIFY2(!e.find(off)->isEnabled(), off);
+    // The arrows are left as they were.
+    QVERIFY(e.find("UpFil")->isEnabled());
+    // The sort state outlives a new project: the next scan turns the direction once more.
+    makeFiles(e.root.path(), {"c.htm"});
+    e.choose();
+    QVERIFY(e.header()->markPointsUp());
+}
+
+QTEST_MAIN(TestSourceTabs)
+#include "tst_sourcetabs.moc"
