@@ -25,6 +25,7 @@ test: build
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	$(BUILD_DIR)/bench/bench_startup $(BUILD_DIR)/quillora
+	$(BUILD_DIR)/bench/bench_sources
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -54,12 +54,28 @@ void FileList::AddFileRow(const QString& relativeName)
     m_rows.insert(place, std::move(row));
 }
 
-void FileList::addFileRows(const QStringList& relativeNames)
+void FileList::addFileRows(QStringList relativeNames)
 {
     const size_t first = m_rows.size();
     m_rows.reserve(first + size_t(relativeNames.size()));
-    for (const QString& name : relativeNames)
-        m_rows.push_back(FileRow::fromRelativeName(name));
+    // Files of one folder come together and share a handful of extensions: equal texts share one
+    // copy, which matters at a hundred thousand rows.
+    QString lastPath;
+    QList<QString> extensions;
+    for (QString& name : relativeNames) {
+        FileRow row = FileRow::fromRelativeName(name);
+        name = QString();
+        if (row.path == lastPath)
+            row.path = lastPath;
+        else
+            lastPath = row.path;
+        const auto known = std::find(extensions.cbegin(), extensions.cend(), row.extention);
+        if (known != extensions.cend())
+            row.extention = *known;
+        else if (extensions.size() < 64)
+            extensions << row.extention;
+        m_rows.push_back(std::move(row));
+    }
     // Rows already in place stay sorted; a stable sort of the whole places each new row after its
     // equals, exactly where adding it alone would have put it.
     if (m_sort.factor != 0 && first != m_rows.size())

@@ -30,8 +30,8 @@ public:
     // Appends one row, not ticked, at its sorted place: after every row it does not go before.
     void AddFileRow(const QString& relativeName);
     // The same for many names at once. The result equals adding them one by one, at a fraction of
-    // the cost.
-    void addFileRows(const QStringList& relativeNames);
+    // the cost; the names are released as they are turned into rows.
+    void addFileRows(QStringList relativeNames);
     QString GetRowFileName(qsizetype index) const { return row(index).relativeName(); }
 
     void setTicked(qsizetype index, bool ticked) { m_rows[size_t(index)].ticked = ticked; }

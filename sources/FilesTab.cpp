@@ -130,12 +130,12 @@ void FilesTab::LoadRootFolder(const QString& path)
     showSortMark();
     Edit3->setText(path);
 
-    const QStringList found = ScanFolderTree(path, [this](qsizetype count) {
+    QStringList found = ScanFolderTree(path, [this](qsizetype count) {
         emit scanProgress(count);
         QCoreApplication::processEvents();
     });
     m_model->beginChange();
-    m_list.addFileRows(found);
+    m_list.addFileRows(std::move(found));
     m_list.setAllTicked(true);
     m_model->endChange();
 
