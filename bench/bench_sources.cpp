@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -48,8 +47,8 @@ QTextStream out(stdout);
 void makeTree(const QString& root)
 {
     static const char* const kinds[] = {"htm", "html", "txt", "shtml", "jpg", "gif", "css", "png"};
-    static const char* const words[] = {"intro", "Chapter", "page", "notes", "_index", "Appendix",
-                                        "figure", "summary", "01_start", "glossary"};
+    static const char* const words[] = {"intro",    "Chapter", "page",    "notes",    "_index",
+                                        "Appendix", "figure",  "summary", "01_start", "glossary"};
     for (int folder = 0; folder < 1000; ++folder) {
         const QString dir = QStringLiteral("%1/part%2/section%3")
                                 .arg(root)
@@ -128,8 +127,9 @@ int main(int argc, char* argv[])
 
     const auto findSort = [&root] {
         QProcess shell;
-        shell.start(QStringLiteral("sh"),
-                    {QStringLiteral("-c"), QStringLiteral("find \"$0\" -type f | sort >/dev/null"), root});
+        shell.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("find \"$0\" -type f | sort >/dev/null"), root});
         shell.waitForFinished(-1);
     };
     findSort(); // warm the cache

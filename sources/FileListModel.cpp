@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 FileListModel::FileListModel(FileList& list, QObject* parent)
     : QAbstractTableModel(parent)
@@ -76,6 +75,8 @@ FileListHeader::FileListHeader(QWidget* parent)
 {
     setSortIndicatorShown(false);
     setHighlightSections(false);
+    setStretchLastSection(true);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void FileListHeader::setMark(int column, bool up)
@@ -90,22 +91,17 @@ void FileListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     QHeaderView::paintSection(painter, rect, logicalIndex);
     if (logicalIndex != m_column || rect.width() < 24)
         return;
-    const QPointF centre(rect.right() - 10.5, rect.center().y() + 0.5);
-    const qreal half = 4;
-    QPainterPath triangle;
-    if (m_up) {
-        triangle.moveTo(centre.x() - half, centre.y() + half / 2);
-        triangle.lineTo(centre.x() + half, centre.y() + half / 2);
-        triangle.lineTo(centre.x(), centre.y() - half / 2 - 1);
-    } else {
-        triangle.moveTo(centre.x() - half, centre.y() - half / 2);
-        triangle.lineTo(centre.x() + half, centre.y() - half / 2);
-        triangle.lineTo(centre.x(), centre.y() + half / 2 + 1);
-    }
-    triangle.closeSubpath();
+    const QPointF c(rect.right() - 10, rect.center().y() + 1);
+    const QPolygonF triangle =
+        m_up ? QPolygonF{{c.x() - 4, c.y() + 2}, {c.x() + 4, c.y() + 2}, {c.x(), c.y() - 3}}
+             : QPolygonF{{c.x() - 4, c.y() - 2}, {c.x() + 4, c.y() - 2}, {c.x(), c.y() + 3}};
     painter->save();
+    // The style leaves an empty clip behind when it draws a section; ours is the section itself.
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(triangle, palette().color(QPalette::ButtonText));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(triangle);
     painter->restore();
 }
 
