@@ -1,4 +1,5 @@
 #include "sources/FolderScan.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,18 +8,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Makes the files named (folders joined by "/") under `root`, each holding a line of text.
-void makeFiles(const QString& root, const QStringList& files)
-{
-    for (const QString& file : files) {
-        const QString path = root + u'/' + file;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("<p>page</p>\n");
-    }
-}
 
 QStringList sorted(QStringList list)
 {

@@ -1,9 +1,7 @@
-#include "app/Startup.h"
-#include "app/main.h"
 #include "sources/FileListModel.h"
 #include "sources/FilesTab.h"
 #include "sources/PagesTab.h"
-#include "support/FakePlatform.h"
+#include "support/StartedEditor.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,36 +19,11 @@ namespace {
 
 const QString NoPages = QStringLiteral("info: No HTML-files found! Try again!");
 
-void makeFiles(const QString& root, const QStringList& files)
-{
-    for (const QString& file : files) {
-        const QString path = root + u'/' + file;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-    }
-}
-
-struct Editor {
-    FakePlatform fake;
-    Startup startup{fake.platform};
-    TMainForm& form = startup.mainForm();
+struct Editor : StartedEditor {
     FilesTab* files = form.findChild<FilesTab*>("TabSheet2");
     PagesTab* pages = form.findChild<PagesTab*>("TabSheet3");
     QTemporaryDir root;
 
-    Editor()
-    {
-        startup.showMainWindow();
-        QTRY_VERIFY(form.firstActivationDone());
-    }
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* widget = form.findChild<T*>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
-        return widget;
-    }
-    void click(const char* button) const { find<QAbstractButton>(button)->click(); }
     // Chooses the temporary root with the ">>" button, as the author would.
     void choose()
     {

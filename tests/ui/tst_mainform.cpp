@@ -1,8 +1,6 @@
 #include "app/FieldStyling.h"
-#include "app/Startup.h"
-#include "app/main.h"
 #include "project/ProductInfo.h"
-#include "support/FakePlatform.h"
+#include "support/StartedEditor.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,24 +16,8 @@ namespace {
 
 const QString CheckMessage = QStringLiteral("info: Incorrect information, please check it!");
 
-// A started editor, shown and past its first activation.
-struct Editor {
-    FakePlatform fake;
-    Startup startup{fake.platform};
-    TMainForm& form = startup.mainForm();
-
-    Editor()
-    {
-        startup.showMainWindow();
-        QTRY_VERIFY(form.firstActivationDone());
-    }
-
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* widget = form.findChild<T*>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
-        return widget;
-    }
+// The editor with a way to click its tabs as the author does.
+struct Editor : StartedEditor {
     QTabWidget* tabs() const { return find<QTabWidget>("PageControl1"); }
     void clickTab(int index) const
     {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FakePlatform.h"
+#include "Files.h"
+#include "app/Startup.h"
+#include "app/main.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+// An editor started as the program starts it, shown and past its first activation, with the
+// desktop faked.
+struct StartedEditor {
+    FakePlatform fake;
+    Startup startup{fake.platform};
+    TMainForm& form = startup.mainForm();
+
+    StartedEditor()
+    {
+        startup.showMainWindow();
+        QTRY_VERIFY(form.firstActivationDone());
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* widget = form.findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    void click(const char* button) const { find<QAbstractButton>(button)->click(); }
+};
