@@ -1,7 +1,9 @@
 #include "OptionsTab.h"
 
+#include "LinkTextEdit.h"
 #include "PicturePicker.h"
 #include "Widgets.h"
+#include "platform/Desktop.h"
 #include "platform/PictureLoader.h"
 #include "platform/Platform.h"
 #include "platform/Prompts.h"
@@ -50,6 +52,7 @@ QVBoxLayout* column(QWidget* widget)
 
 OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     : QWidget(parent)
+    , m_platform(platform)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     m_splash = new SplashEditor(this);
@@ -68,6 +71,7 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     m_icon = std::make_unique<PicturePicker>(
         platform, IcImag, QImage(QStringLiteral(":/images/book-icon.png")), QSize(32, 32));
 
+    connect(AboutMemo, &LinkTextEdit::linkClicked, this, &OptionsTab::AboutMemoURLClick);
     connect(CaptionEdit, &QLineEdit::textChanged, this, &OptionsTab::captionChanged);
     connect(MaxBukBox, &QCheckBox::toggled, this, &OptionsTab::MaxBukBoxClick);
     connect(LoadIconB, &QPushButton::clicked, this, &OptionsTab::LoadIconBClick);
@@ -143,12 +147,9 @@ QWidget* OptionsTab::buildSecondColumn()
     auto* layout = column(box);
 
     auto* about = group(box, "AboutGroup", QStringLiteral("About box text"));
-    AboutMemo = new QTextEdit(about);
+    AboutMemo = new LinkTextEdit(about);
     AboutMemo->setObjectName(QStringLiteral("AboutMemo"));
     AboutMemo->setAccessibleName(QStringLiteral("About box text"));
-    AboutMemo->setAcceptRichText(false);
-    AboutMemo->setTabChangesFocus(true);
-    AboutMemo->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     MailBox = checkBox(about, "MailBox", QStringLiteral("E-mail"));
     MailEdit = lineEdit(about, "MailEdit");
     MailEdit->setAccessibleName(QStringLiteral("E-mail address"));
@@ -256,3 +257,8 @@ void OptionsTab::ClIcButClick()
     m_icon->clear();
 }
 OptionsTab::~OptionsTab() = default;
+
+void OptionsTab::AboutMemoURLClick(const QString& address)
+{
+    m_platform.desktop.open(address);
+}

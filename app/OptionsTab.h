@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class LinkTextEdit;
 class PicturePicker;
 class QCheckBox;
 class QGroupBox;
@@ -40,11 +41,14 @@ private slots:
     void MaxBukBoxClick();
     void LoadIconBClick();
     void ClIcButClick();
+    // A web address clicked in the About text opens in the desktop's browser or mail program.
+    void AboutMemoURLClick(const QString& address);
 
 private:
     QWidget* buildFirstColumn();
     QWidget* buildSecondColumn();
 
+    Platform& m_platform;
     std::unique_ptr<PicturePicker> m_icon;
 
     QLineEdit* CaptionEdit;
@@ -57,7 +61,7 @@ private:
     QLineEdit* WEdit;
     QLineEdit* HEdit;
     QCheckBox* MaxBukBox;
-    QTextEdit* AboutMemo;
+    LinkTextEdit* AboutMemo;
     QCheckBox* MailBox;
     QLineEdit* MailEdit;
     QCheckBox* URLBox;

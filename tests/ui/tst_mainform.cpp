@@ -1,4 +1,5 @@
 #include "app/FieldStyling.h"
+#include "app/LinkTextEdit.h"
 #include "project/ProductInfo.h"
 #include "support/StartedEditor.h"
 
@@ -46,6 +47,7 @@ private slots:
     void hoverStyling();
     void headerLinks();
     void everyControlIsNamed();
+    void aboutTextLinksOpen();
 };
 
 void TestMainForm::optionsCheck_data()
@@ -325,6 +327,22 @@ void TestMainForm::everyControlIsNamed()
         QVERIFY2(named, qPrintable(widget->objectName()));
     }
     QVERIFY(checked > 0);
+}
+
+void TestMainForm::aboutTextLinksOpen()
+{
+    Editor editor;
+    auto* memo = editor.find<LinkTextEdit>("AboutMemo");
+    memo->setPlainText(QStringLiteral("Read more at www.example.org today"));
+    QTextCursor cursor(memo->document());
+    const QPoint onLink = memo->cursorRect((cursor.setPosition(18), cursor)).center();
+    const QPoint onWord = memo->cursorRect((cursor.setPosition(2), cursor)).center();
+    QCOMPARE(memo->addressAt(onLink), QStringLiteral("www.example.org"));
+
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, onWord);
+    QVERIFY(editor.fake.desktop.opened.isEmpty());
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, onLink);
+    QCOMPARE(editor.fake.desktop.opened, QStringList{"www.example.org"});
 }
 
 QTEST_MAIN(TestMainForm)
