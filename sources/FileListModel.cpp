@@ -108,5 +108,6 @@ void FileListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
 void FileListView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeView::mouseReleaseEvent(event);
-    emit clickedAnywhere();
+    if (event->button() == Qt::LeftButton)
+        emit clickedAnywhere();
 }

@@ -119,11 +119,13 @@ PagesTab::PagesTab(QWidget* parent)
     // A click on an entry, or the selection moved with the keyboard.
     connect(FirstList, &QListView::clicked, this, &PagesTab::FirstListClick);
     connect(HTMLList, &QListView::clicked, this, &PagesTab::HTMLListClick);
-    connect(FirstList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // The selection the author sees is the one the commands use, also after a click beside the
+    // entries has cleared it.
+    connect(FirstList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_showing)
             FirstListClick();
     });
-    connect(HTMLList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    connect(HTMLList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_showing)
             HTMLListClick();
     });

@@ -75,6 +75,7 @@ private slots:
     void scanHoldsOffTheEditor();
     void pagesTabShowsTheEditorState();
     void newProjectEmptiesBothTabs();
+    void addMovesOnlyWhatIsSelected();
 };
 
 void TestSourceTabs::scanListsVisibleFilesTicked()
@@ -290,6 +291,32 @@ void TestSourceTabs::newProjectEmptiesBothTabs()
     makeFiles(e.root.path(), {"c.htm"});
     e.choose();
     QVERIFY(e.header()->markPointsUp());
+}
+
+void TestSourceTabs::addMovesOnlyWhatIsSelected()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.htm"});
+    e.choose();
+    e.form.setActiveTab(2);
+    auto* available = e.find<QListView>("FirstList");
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {},
+                      available->visualRect(available->model()->index(1, 0)).center());
+    QVERIFY(e.find("Ad")->isEnabled());
+    QCOMPARE(available->toolTip(), QStringLiteral("b.htm"));
+
+    // A click below the entries clears the selection; "Add >>" then moves nothing.
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {},
+                      QPoint(5, available->viewport()->height() - 5));
+    e.click("Ad");
+    QCOMPARE(e.listed("FirstList").size(), 2);
+    QVERIFY(e.listed("HTMLList").isEmpty());
+
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {},
+                      available->visualRect(available->model()->index(0, 0)).center());
+    e.click("Ad");
+    QCOMPARE(e.listed("HTMLList"), QStringList{"a.htm"});
+    QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 1"));
 }
 
 QTEST_MAIN(TestSourceTabs)
