@@ -115,12 +115,7 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     const SplashEditor* splash = m_options->splashEditor();
     const ProjectSettings designed =
         ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText());
-    m_options->apply(designed);
-    m_options->splashEditor()->apply(designed);
-    m_toolBar->apply(designed);
-    m_compile->apply(designed);
-    m_files->apply(designed);
-    m_pages->apply(designed);
+    showProject(designed);
     setStatusText(StartStatus);
     setUpFieldStyling();
     setUpHoverStyling();
@@ -208,18 +203,25 @@ ProjectSettings TMainForm::settings() const
 
 void TMainForm::ResetProject()
 {
-    const ProjectSettings fresh = ProjectSettings::defaults(
-        DefaultOutputFolder(m_platform.documents), m_defaultStartMessage, m_defaultCloseMessage);
-    m_options->apply(fresh);
-    m_options->splashEditor()->selectStartOptions(true);
-    m_options->splashEditor()->apply(fresh);
-    m_files->apply(fresh);
-    m_pages->apply(fresh);
-    m_toolBar->apply(fresh);
-    m_compile->apply(fresh);
+    showProject(ProjectSettings::defaults(DefaultOutputFolder(m_platform.documents),
+                                          m_defaultStartMessage, m_defaultCloseMessage));
     setStatusText({});
     m_projectFileName.clear();
     m_hasProjectFile = false;
+}
+
+// Every tab takes its settings in the order a new project sets them: the Options tab, the splash
+// options shown from their start, the files and pages, the toolbar, the Compile tab.
+void TMainForm::showProject(const ProjectSettings& settings)
+{
+    m_options->apply(settings);
+    SplashEditor* splash = m_options->splashEditor();
+    splash->selectStartOptions(true);
+    splash->apply(settings);
+    m_files->apply(settings);
+    m_pages->apply(settings);
+    m_toolBar->apply(settings);
+    m_compile->apply(settings);
 }
 
 QString TMainForm::statusText() const

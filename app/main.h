@@ -62,6 +62,7 @@ private:
     void FormActivate();
     void PageControl1Change();
     void CaptionEditChange(const QString& caption);
+    void showProject(const ProjectSettings& settings);
     void setUpFieldStyling();
     void setUpHoverStyling();
 
