@@ -1,8 +1,5 @@
 #include "Startup.h"
-#include "platform/DocumentsFolder.h"
-#include "platform/PictureLoader.h"
-#include "platform/Platform.h"
-#include "platform/QtDesktop.h"
+#include "platform/QtPlatform.h"
 #include "platform/QtPrompts.h"
 
 #include <QApplication>
@@ -20,12 +17,9 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillora.png")));
 
     QtPrompts prompts;
-    QtDesktop desktop;
-    QtPictureLoader pictures;
-    QtDocumentsFolder documents;
-    Platform platform{prompts, desktop, pictures, documents};
+    QtPlatform desktop(prompts);
 
-    Startup startup(platform);
+    Startup startup(desktop.platform);
     startup.showMainWindow();
 
     // The start-up benchmark's probe: report once the window is up and its first events are

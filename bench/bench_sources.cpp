@@ -5,11 +5,8 @@
 // usage: bench_sources [RUNS]
 #include "app/Startup.h"
 #include "app/main.h"
-#include "platform/DocumentsFolder.h"
-#include "platform/PictureLoader.h"
-#include "platform/Platform.h"
 #include "platform/Prompts.h"
-#include "platform/QtDesktop.h"
+#include "platform/QtPlatform.h"
 #include "sources/FilesTab.h"
 #include "sources/PagesTab.h"
 
@@ -136,11 +133,8 @@ int main(int argc, char* argv[])
     const std::vector<double> findTimes = repeat(runs, findSort);
 
     SilentPrompts prompts;
-    QtDesktop desktop;
-    QtPictureLoader pictures;
-    QtDocumentsFolder documents;
-    Platform platform{prompts, desktop, pictures, documents};
-    Startup startup(platform);
+    QtPlatform desktop(prompts);
+    Startup startup(desktop.platform);
     startup.showMainWindow();
     TMainForm& form = startup.mainForm();
     for (int i = 0; i < 10; ++i)
