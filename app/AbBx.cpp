@@ -1,8 +1,8 @@
-#include "AbBx.h"
+#include "app/AbBx.h"
 
-#include "ClickLabel.h"
-#include "platform/Desktop.h"
-#include "project/ProductInfo.h"
+#include "widgets/ClickLabel.h"
+#include "platform/core/Desktop.h"
+#include "project/core/ProductInfo.h"
 
 #include <QApplication>
 #include <QFrame>

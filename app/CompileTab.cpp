@@ -1,6 +1,6 @@
-#include "CompileTab.h"
+#include "app/CompileTab.h"
 
-#include "Widgets.h"
+#include "widgets/Widgets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

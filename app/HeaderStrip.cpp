@@ -1,7 +1,7 @@
-#include "HeaderStrip.h"
+#include "app/HeaderStrip.h"
 
-#include "ClickLabel.h"
-#include "project/ProductInfo.h"
+#include "widgets/ClickLabel.h"
+#include "project/core/ProductInfo.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

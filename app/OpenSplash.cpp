@@ -1,7 +1,7 @@
-#include "OpenSplash.h"
+#include "app/OpenSplash.h"
 
-#include "ClickLabel.h"
-#include "StartupTrace.h"
+#include "widgets/ClickLabel.h"
+#include "app/StartupTrace.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,13 +1,13 @@
-#include "OptionsTab.h"
+#include "app/OptionsTab.h"
 
-#include "LinkTextEdit.h"
-#include "PicturePicker.h"
-#include "Widgets.h"
-#include "platform/Desktop.h"
-#include "platform/PictureLoader.h"
-#include "platform/Platform.h"
-#include "platform/Prompts.h"
-#include "splash/SplashEditor.h"
+#include "widgets/LinkTextEdit.h"
+#include "widgets/PicturePicker.h"
+#include "widgets/Widgets.h"
+#include "platform/core/Desktop.h"
+#include "platform/core/PictureLoader.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prompts.h"
+#include "splash/ui/SplashEditor.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

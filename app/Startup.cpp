@@ -1,13 +1,13 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "AbBx.h"
-#include "StartupTrace.h"
-#include "main.h"
-#include "platform/Platform.h"
-#include "splash/SlpMes.h"
-#include "splash/SlpStMes.h"
-#include "splash/Splash.h"
-#include "viewer/Me.h"
+#include "app/AbBx.h"
+#include "app/StartupTrace.h"
+#include "app/main.h"
+#include "platform/core/Platform.h"
+#include "splash/ui/SlpMes.h"
+#include "splash/ui/SlpStMes.h"
+#include "splash/ui/Splash.h"
+#include "viewer/ui/Me.h"
 
 #include <QGuiApplication>
 #include <QScreen>

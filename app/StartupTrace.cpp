@@ -1,4 +1,4 @@
-#include "StartupTrace.h"
+#include "app/StartupTrace.h"
 
 namespace {
 QStringList& log()

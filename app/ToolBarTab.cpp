@@ -1,9 +1,9 @@
-#include "ToolBarTab.h"
+#include "app/ToolBarTab.h"
 
-#include "FieldStyling.h"
-#include "PicturePicker.h"
-#include "Widgets.h"
-#include "project/ToolbarColors.h"
+#include "widgets/FieldStyling.h"
+#include "widgets/PicturePicker.h"
+#include "widgets/Widgets.h"
+#include "project/core/ToolbarColors.h"
 
 #include <QCheckBox>
 #include <QComboBox>

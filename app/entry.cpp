@@ -1,6 +1,6 @@
-#include "Startup.h"
-#include "platform/QtPlatform.h"
-#include "platform/QtPrompts.h"
+#include "app/Startup.h"
+#include "platform/ui/QtPlatform.h"
+#include "platform/ui/QtPrompts.h"
 
 #include <QApplication>
 #include <QIcon>

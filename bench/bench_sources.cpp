@@ -5,10 +5,10 @@
 // usage: bench_sources [RUNS]
 #include "app/Startup.h"
 #include "app/main.h"
-#include "platform/Prompts.h"
-#include "platform/QtPlatform.h"
-#include "sources/FilesTab.h"
-#include "sources/PagesTab.h"
+#include "platform/core/Prompts.h"
+#include "platform/ui/QtPlatform.h"
+#include "sources/ui/FilesTab.h"
+#include "sources/ui/PagesTab.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "sources/FileList.h"
+#include "sources/core/FileList.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "sources/FolderScan.h"
+#include "sources/core/FolderScan.h"
 #include "support/Files.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "sources/PageListEditor.h"
+#include "sources/core/PageListEditor.h"
 
 #include <QTest>
 

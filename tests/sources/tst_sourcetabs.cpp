@@ -1,6 +1,6 @@
-#include "sources/FileListModel.h"
-#include "sources/FilesTab.h"
-#include "sources/PagesTab.h"
+#include "sources/ui/FileListModel.h"
+#include "sources/ui/FilesTab.h"
+#include "sources/ui/PagesTab.h"
 #include "support/StartedEditor.h"
 
 #include <QComboBox>

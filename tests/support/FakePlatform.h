@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Desktop.h"
-#include "platform/DocumentsFolder.h"
-#include "platform/PictureLoader.h"
-#include "platform/Platform.h"
-#include "platform/Prompts.h"
+#include "platform/core/Desktop.h"
+#include "platform/core/DocumentsFolder.h"
+#include "platform/core/PictureLoader.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prompts.h"
 
 #include <QQueue>
 #include <QStringList>

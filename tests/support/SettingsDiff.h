@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/ProjectSettings.h"
+#include "project/core/ProjectSettings.h"
 
 #include <QStringList>
 

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "Desktop.h"
-
-class QtDesktop final : public Desktop {
-public:
-    void open(const QString& target) override;
-};

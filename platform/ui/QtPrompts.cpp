@@ -1,0 +1,79 @@
+#include "platform/ui/QtPrompts.h"
+
+#include "platform/core/FileFilter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+QString title()
+{
+    return QApplication::applicationDisplayName();
+}
+
+std::optional<QString> chosen(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void QtPrompts::information(const QString& text)
+{
+    QMessageBox::information(dialogParent(), title(), text);
+}
+
+void QtPrompts::error(const QString& text)
+{
+    QMessageBox::critical(dialogParent(), title(), text);
+}
+
+bool QtPrompts::askYesNo(const QString& text)
+{
+    return QMessageBox::question(dialogParent(), title(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
+{
+    const auto button = QMessageBox::question(
+        dialogParent(), title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (button == QMessageBox::Yes)
+        return Answer::Yes;
+    if (button == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter)
+{
+    return chosen(
+        QFileDialog::getOpenFileName(dialogParent(), caption, QString(), toQtFileFilter(filter)));
+}
+
+std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter,
+                                           const QString& defaultSuffix)
+{
+    QFileDialog dialog(dialogParent(), caption, QString(), toQtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().constFirst());
+}
+
+std::optional<QString> QtPrompts::chooseFolder(const QString& caption)
+{
+    return chosen(QFileDialog::getExistingDirectory(dialogParent(), caption, QString(),
+                                                    QFileDialog::ShowDirsOnly));
+}

@@ -1,0 +1,123 @@
+#include "sources/core/FileList.h"
+
+#include <algorithm>
+
+namespace {
+
+inline char16_t folded(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
+const QString& columnText(const FileRow& row, int column)
+{
+    switch (column) {
+    case FileListSort::Extention:
+        return row.extention;
+    case FileListSort::Path:
+        return row.path;
+    default:
+        return row.name;
+    }
+}
+
+} // namespace
+
+int compareFileTexts(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = folded(pa[i]);
+        const char16_t cb = folded(pb[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int FileList::FileListVCompare(const FileRow& a, const FileRow& b) const
+{
+    if (m_sort.factor == 0)
+        return 0;
+    return m_sort.factor *
+           compareFileTexts(columnText(a, m_sort.column), columnText(b, m_sort.column));
+}
+
+void FileList::AddFileRow(const QString& relativeName)
+{
+    FileRow row = FileRow::fromRelativeName(relativeName);
+    const auto place = std::upper_bound(
+        m_rows.begin(), m_rows.end(), row,
+        [this](const FileRow& a, const FileRow& b) { return FileListVCompare(a, b) < 0; });
+    m_rows.insert(place, std::move(row));
+}
+
+void FileList::addFileRows(QStringList relativeNames)
+{
+    const size_t first = m_rows.size();
+    m_rows.reserve(first + size_t(relativeNames.size()));
+    // Files of one folder come together and share a handful of extensions: equal texts share one
+    // copy, which matters at a hundred thousand rows.
+    QString lastPath;
+    QList<QString> extensions;
+    for (QString& name : relativeNames) {
+        FileRow row = FileRow::fromRelativeName(name);
+        name = QString();
+        if (row.path == lastPath)
+            row.path = lastPath;
+        else
+            lastPath = row.path;
+        const auto known = std::find(extensions.cbegin(), extensions.cend(), row.extention);
+        if (known != extensions.cend())
+            row.extention = *known;
+        else if (extensions.size() < 64)
+            extensions << row.extention;
+        m_rows.push_back(std::move(row));
+    }
+    // Rows already in place stay sorted; a stable sort of the whole places each new row after its
+    // equals, exactly where adding it alone would have put it.
+    if (m_sort.factor != 0 && first != m_rows.size())
+        sortRows();
+}
+
+void FileList::setAllTicked(bool ticked)
+{
+    for (FileRow& row : m_rows)
+        row.ticked = ticked;
+}
+
+QList<int> FileList::tickedRows() const
+{
+    QList<int> ticked;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].ticked)
+            ticked << int(i);
+    return ticked;
+}
+
+void FileList::FileListVColumnClick(int column)
+{
+    if (column == m_sort.column && !m_sort.descending) {
+        m_sort.factor = -1;
+        m_sort.descending = true;
+    } else {
+        m_sort.factor = 1;
+        m_sort.descending = false;
+    }
+    m_sort.column = column;
+    m_sort.markedColumn = column;
+    m_sort.markUp = !m_sort.descending;
+    sortRows();
+}
+
+void FileList::sortRows()
+{
+    const int column = m_sort.column;
+    const int factor = m_sort.factor;
+    std::stable_sort(
+        m_rows.begin(), m_rows.end(), [column, factor](const FileRow& a, const FileRow& b) {
+            return factor * compareFileTexts(columnText(a, column), columnText(b, column)) < 0;
+        });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sources/core/FileRow.h"
+
+#include <QStringList>
+#include <vector>
+
+// The sort state of the file list. It lasts as long as the program runs; projects do not keep it.
+struct FileListSort {
+    enum Column { Name = 0, Extention = 1, Path = 2 };
+
+    int column = Name;
+    bool descending = false;
+    int factor = 0; // +1 ascending, -1 descending; 0 before any sort, when every pair is equal
+
+    // The header that shows a triangle, and which way it points.
+    int markedColumn = Name;
+    bool markUp = true;
+};
+
+// Every file found under the root folder, kept in the order of the current sort at all times.
+class FileList {
+public:
+    const std::vector<FileRow>& rows() const { return m_rows; }
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    const FileRow& row(qsizetype index) const { return m_rows[size_t(index)]; }
+    const FileListSort& sortState() const { return m_sort; }
+
+    void clear() { m_rows.clear(); }
+    // Appends one row, not ticked, at its sorted place: after every row it does not go before.
+    void AddFileRow(const QString& relativeName);
+    // The same for many names at once. The result equals adding them one by one, at a fraction of
+    // the cost; the names are released as they are turned into rows.
+    void addFileRows(QStringList relativeNames);
+    QString GetRowFileName(qsizetype index) const { return row(index).relativeName(); }
+
+    void setTicked(qsizetype index, bool ticked) { m_rows[size_t(index)].ticked = ticked; }
+    void setAllTicked(bool ticked);
+    QList<int> tickedRows() const;
+
+    // A click on the header of `column`: the same column again turns an ascending sort into a
+    // descending one; anything else sorts ascending by the clicked column.
+    void FileListVColumnClick(int column);
+    // A scan sorts by Name, the direction turning at every scan (as a header click does).
+    void sortForScan()
+    {
+        m_sort.column = FileListSort::Name;
+        FileListVColumnClick(FileListSort::Name);
+    }
+    // Negative when `a` goes before `b` under the current sort.
+    int FileListVCompare(const FileRow& a, const FileRow& b) const;
+
+private:
+    void sortRows();
+
+    std::vector<FileRow> m_rows;
+    FileListSort m_sort;
+};
+
+// Compares two texts byte by byte with the letters a to z taken as capitals; no other character
+// changes, so "_" sorts after every letter. A text that begins the other comes first.
+int compareFileTexts(QStringView a, QStringView b);

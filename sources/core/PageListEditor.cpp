@@ -1,0 +1,239 @@
+#include "sources/core/PageListEditor.h"
+
+#include <QLocale>
+#include <algorithm>
+
+PageListEditor::PageListEditor()
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+QString PageListEditor::counterText() const
+{
+    return QStringLiteral("Ebook pages: %1").arg(m_state.pages.size());
+}
+
+void PageListEditor::FirstListClick()
+{
+    const int selected = m_state.availableSelected;
+    if (selected < 0 || selected >= m_state.available.size())
+        return;
+    m_state.ad = true;
+    m_state.availableTip = m_state.available.at(selected);
+}
+
+void PageListEditor::HTMLListClick()
+{
+    const int selected = m_state.pageSelected;
+    if (selected < 0 || selected >= m_state.pages.size())
+        return;
+    m_state.rem = true;
+    m_state.pagesTip = m_state.pages.at(selected);
+}
+
+// A click that a move performs: it picks the first entry in view and gives the list the focus.
+void PageListEditor::clickAvailable()
+{
+    m_state.focus = Focus::AvailableList;
+    if (m_state.available.isEmpty())
+        return;
+    m_state.availableSelected =
+        std::clamp(m_state.availableTop, 0, int(m_state.available.size()) - 1);
+    FirstListClick();
+}
+
+void PageListEditor::clickPages()
+{
+    m_state.focus = Focus::PageList;
+    if (m_state.pages.isEmpty())
+        return;
+    m_state.pageSelected = std::clamp(m_state.pagesTop, 0, int(m_state.pages.size()) - 1);
+    HTMLListClick();
+}
+
+void PageListEditor::rebuildStartList()
+{
+    m_state.startIndex = -1;
+}
+
+void PageListEditor::AdAllClick()
+{
+    m_state.pages += m_state.available;
+    rebuildStartList();
+    m_state.available.clear();
+    m_state.availableSelected = -1;
+    m_state.remAll = m_state.upDown = true;
+    m_state.adAll = m_state.ad = false;
+    m_state.availableScroll = 0;
+    m_state.pagesScroll = ScrollRange;
+    clickPages();
+    m_state.focus = Focus::RemAll;
+    m_state.availableTip.clear();
+}
+
+void PageListEditor::RemAllClick()
+{
+    QStringList returning = m_state.pages;
+    sortAvailable(returning);
+    // Both lists are sorted now: one merge puts every page at its sorted place.
+    QStringList merged;
+    merged.reserve(m_state.available.size() + returning.size());
+    std::merge(m_state.available.cbegin(), m_state.available.cend(), returning.cbegin(),
+               returning.cend(), std::back_inserter(merged),
+               [this](const QString& a, const QString& b) { return m_collator.compare(a, b) < 0; });
+    m_state.available = std::move(merged);
+    m_state.pages.clear();
+    m_state.pageSelected = -1;
+    rebuildStartList();
+    m_state.adAll = true;
+    m_state.remAll = m_state.rem = m_state.upDown = false;
+    m_state.pagesScroll = 0;
+    m_state.availableScroll = ScrollRange;
+    clickAvailable();
+    m_state.focus = Focus::AdAll;
+    m_state.pagesTip.clear();
+}
+
+void PageListEditor::AdClick()
+{
+    const int i = m_state.availableSelected;
+    if (i >= 0 && i < m_state.available.size()) {
+        m_state.pagesScroll = ScrollRange;
+        m_state.pages << m_state.available.takeAt(i);
+        rebuildStartList();
+        m_state.rem = m_state.remAll = m_state.upDown = true;
+        m_state.availableSelected = -1;
+        clickAvailable();
+        if (!m_state.available.isEmpty()) {
+            if (i < m_state.available.size())
+                m_state.availableSelected = i;
+            m_state.focus = Focus::Ad;
+        }
+    }
+    if (m_state.available.isEmpty()) {
+        m_state.ad = m_state.adAll = false;
+        m_state.availableScroll = 0;
+        m_state.availableTip.clear();
+    }
+}
+
+void PageListEditor::RemClick()
+{
+    const int i = m_state.pageSelected;
+    if (i >= 0 && i < m_state.pages.size()) {
+        m_state.availableScroll = ScrollRange;
+        insertAvailable(m_state.pages.takeAt(i));
+        rebuildStartList();
+        m_state.ad = m_state.adAll = true;
+        m_state.pageSelected = -1;
+        clickPages();
+        if (!m_state.pages.isEmpty()) {
+            if (i < m_state.pages.size())
+                m_state.pageSelected = i;
+            m_state.focus = Focus::Rem;
+        }
+    }
+    if (m_state.pages.isEmpty()) {
+        m_state.rem = m_state.remAll = m_state.upDown = false;
+        m_state.pagesScroll = 0;
+        m_state.pagesTip.clear();
+    }
+}
+
+void PageListEditor::UpFilClick()
+{
+    const int i = m_state.pageSelected;
+    if (i <= 0 || i >= m_state.pages.size())
+        return;
+    m_state.pages.swapItemsAt(i - 1, i);
+    m_state.pageSelected = i - 1;
+    rebuildStartList();
+}
+
+void PageListEditor::DownFilClick()
+{
+    const int i = m_state.pageSelected;
+    if (i < 0 || i >= m_state.pages.size() - 1)
+        return;
+    m_state.pages.swapItemsAt(i, i + 1);
+    m_state.pageSelected = i + 1;
+    rebuildStartList();
+}
+
+void PageListEditor::StartBoxChange(int index)
+{
+    m_state.startIndex = index;
+    const QString text =
+        index >= 0 && index < m_state.pages.size() ? m_state.pages.at(index) : QString();
+    m_state.startTip = text;
+    if (text.isEmpty())
+        return;
+    m_state.startPageKey = MakeStartPageKey(text);
+}
+
+void PageListEditor::rebuildAvailable(QStringList available)
+{
+    m_state.startPageKey.clear();
+    m_state.available = std::move(available);
+    m_state.availableSelected = -1;
+    m_state.pages.clear();
+    m_state.pageSelected = -1;
+    rebuildStartList();
+    m_state.focus = Focus::Unchanged;
+}
+
+void PageListEditor::startScan()
+{
+    rebuildAvailable({});
+    m_state.adAll = m_state.ad = m_state.remAll = m_state.rem = false;
+}
+
+void PageListEditor::finishScan()
+{
+    m_state.availableScroll = ScrollRange;
+    m_state.adAll = true;
+}
+
+void PageListEditor::reset()
+{
+    startScan();
+    m_state.availableTip.clear();
+    m_state.pagesTip.clear();
+    m_state.startTip.clear();
+    m_state.availableScroll = m_state.pagesScroll = 0;
+}
+
+void PageListEditor::restore(QStringList available, QStringList pages, int startIndex,
+                             QString startPageKey)
+{
+    m_state.available = std::move(available);
+    m_state.pages = std::move(pages);
+    m_state.availableSelected = m_state.pageSelected = -1;
+    m_state.startIndex = startIndex >= 0 && startIndex < m_state.pages.size() ? startIndex : -1;
+    m_state.startPageKey = std::move(startPageKey);
+}
+
+void PageListEditor::insertAvailable(const QString& entry)
+{
+    const auto place = std::upper_bound(
+        m_state.available.begin(), m_state.available.end(), entry,
+        [this](const QString& a, const QString& b) { return m_collator.compare(a, b) < 0; });
+    m_state.available.insert(place, entry);
+}
+
+void PageListEditor::sortAvailable(QStringList& entries) const
+{
+    std::stable_sort(entries.begin(), entries.end(), [this](const QString& a, const QString& b) {
+        return m_collator.compare(a, b) < 0;
+    });
+}
+
+QString MakeStartPageKey(const QString& name)
+{
+    QString key = name;
+    if (!key.isEmpty() && key.front() >= u'0' && key.front() <= u'9') {
+        key.replace(u'.', u'F');
+        key.replace(u'_', u'F');
+    }
+    return QLocale::system().toUpper(key);
+}

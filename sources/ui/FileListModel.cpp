@@ -1,0 +1,113 @@
+#include "sources/ui/FileListModel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+FileListModel::FileListModel(FileList& list, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_list(list)
+{
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_list.size());
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const FileRow& row = m_list.row(index.row());
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0:
+            return row.name;
+        case 1:
+            return row.extention;
+        default:
+            return row.path;
+        }
+    }
+    if (role == Qt::CheckStateRole && index.column() == 0)
+        return row.ticked ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || index.column() != 0)
+        return false;
+    m_list.setTicked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const titles[] = {"Name", "Extention", "Path"};
+    return QString::fromLatin1(titles[section]);
+}
+
+void FileListModel::ticksChanged()
+{
+    if (m_list.size() > 0)
+        emit dataChanged(index(0, 0), index(int(m_list.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
+FileListHeader::FileListHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+    setSortIndicatorShown(false);
+    setHighlightSections(false);
+    setStretchLastSection(true);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void FileListHeader::setMark(int column, bool up)
+{
+    m_column = column;
+    m_up = up;
+    viewport()->update();
+}
+
+void FileListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (logicalIndex != m_column || rect.width() < 24)
+        return;
+    const QPointF c(rect.right() - 10, rect.center().y() + 1);
+    const QPolygonF triangle =
+        m_up ? QPolygonF{{c.x() - 4, c.y() + 2}, {c.x() + 4, c.y() + 2}, {c.x(), c.y() - 3}}
+             : QPolygonF{{c.x() - 4, c.y() - 2}, {c.x() + 4, c.y() - 2}, {c.x(), c.y() + 3}};
+    painter->save();
+    // The style leaves an empty clip behind when it draws a section; ours is the section itself.
+    painter->setClipRect(rect);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(triangle);
+    painter->restore();
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit clickedAnywhere();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "sources/core/PageListEditor.h"
+#include "project/core/ProjectSettings.h"
+
+#include <QWidget>
+
+class PageListView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStringListModel;
+class QToolButton;
+
+// The Pages tab: the available list, the book's page list and its start page. The rules live in
+// PageListEditor; this tab shows its state and hands it the author's clicks.
+class PagesTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagesTab(QWidget* parent = nullptr);
+
+    // The three lists, the start page and the counter; a new project empties them all and turns
+    // the four move buttons off.
+    void apply(const ProjectSettings& settings);
+    void readInto(ProjectSettings& settings) const;
+
+    const PageListEditor::State& state() const { return m_editor.state(); }
+    bool hasAvailable() const { return !m_editor.state().available.isEmpty(); }
+
+    // What the Files tab does to this tab: a scan starts and ends, the available list is rebuilt
+    // from the ticks (sorted here).
+    void startScan();
+    void finishScan();
+    void rebuildAvailable(QStringList available);
+
+public slots:
+    void FirstListClick();
+    void HTMLListClick();
+    void AdAllClick();
+    void AdClick();
+    void RemAllClick();
+    void RemClick();
+    void UpFilClick();
+    void DownFilClick();
+    void StartBoxChange(int index);
+
+private:
+    template <typename Command> void run(Command command);
+    void showState();
+
+    PageListEditor m_editor;
+    bool m_showing = false;
+    QStringListModel* m_availableModel;
+    QStringListModel* m_pagesModel; // shared by the page list and the start page list
+
+    PageListView* FirstList;
+    QPushButton* AdAll;
+    QPushButton* Ad;
+    QPushButton* RemAll;
+    QPushButton* Rem;
+    PageListView* HTMLList;
+    QToolButton* UpFil;
+    QToolButton* DownFil;
+    QLabel* TotLab;
+    QComboBox* StartBox;
+};

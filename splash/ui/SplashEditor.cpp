@@ -1,0 +1,254 @@
+#include "splash/ui/SplashEditor.h"
+
+#include "widgets/UpDown.h"
+#include "widgets/Widgets.h"
+#include "project/core/ProductInfo.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+using Widgets::button;
+using Widgets::checkBox;
+
+struct SplashEditor::Names {
+    const char *panel, *typeGroup, *imPanel, *imageEdit, *chooseBut, *imagePreviewBut, *imageCount,
+        *imageUpDown, *imageClick, *mesPanel, *memo, *mesPreviewBut, *mesCount, *mesUpDown,
+        *mesClick;
+};
+
+namespace {
+
+const QString StartOptions = QStringLiteral("Start options");
+const QString CloseOptions = QStringLiteral("Close options");
+
+QWidget* panel(QWidget* parent, const char* name)
+{
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A seconds field with its arrows, 0 to 100, behind the label "Seconds to stay...".
+void addSeconds(QGridLayout* grid, int row, QWidget* parent, const char* fieldName,
+                const char* upDownName, QLineEdit*& field, UpDown*& upDown)
+{
+    field = Widgets::lineEdit(parent, fieldName);
+    field->setFixedWidth(34);
+    grid->addWidget(Widgets::label(parent, QStringLiteral("Seconds to stay..."), field), row, 0);
+    upDown = new UpDown(field, 0, 100, parent);
+    upDown->setObjectName(QString::fromLatin1(upDownName));
+    auto* box = new QHBoxLayout;
+    box->setSpacing(1);
+    box->addWidget(field);
+    box->addWidget(upDown);
+    box->addStretch();
+    grid->addLayout(box, row, 1);
+}
+
+QGridLayout* tightGrid(QWidget* widget)
+{
+    auto* grid = new QGridLayout(widget);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    return grid;
+}
+
+} // namespace
+
+SplashEditor::SplashEditor(QWidget* parent)
+    : QGroupBox(QStringLiteral("Splash window"), parent)
+    , m_slashBox(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("SplashGroup"));
+    m_slashBox->setObjectName(QStringLiteral("SlashBox"));
+    m_slashBox->setEditable(true);
+    m_slashBox->setInsertPolicy(QComboBox::NoInsert);
+    m_slashBox->addItems({StartOptions, CloseOptions});
+    m_slashBox->setAccessibleName(QStringLiteral("Splash options shown"));
+    connect(m_slashBox, &QComboBox::currentTextChanged, this, &SplashEditor::SlashBoxChange);
+
+    buildSide(m_start, {"StSplPanel", "StTypeGroup", "StImPanel", "StSpEdit", "StSpBut",
+                        "PrevewBut", "StCount", "UpDown3", "StrtBox", "StMesPanel", "StMemo",
+                        "PMesBut", "StMesCount", "UpDown6", "StMesBox"});
+    buildSide(m_close, {"ClsSplPanel", "ClsTypeGroup", "ClsImPanel", "ClsSpEdit", "ClsSpBut",
+                        "ClsPrBut", "ClsCount", "UpDown4", "ClsBox", "ClsMesPanel", "ClsMemo",
+                        "ClPrBut", "ClsMesCount", "UpDown5", "ClsMesBox"});
+    m_start.memo->setPlainText(ProductInfo::greetingText());
+    m_close.memo->setPlainText(ProductInfo::defaultCloseMessage());
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(5, 4, 5, 4);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(m_slashBox, 0, 0);
+    grid->addWidget(m_start.panel, 1, 0);
+    grid->addWidget(m_close.panel, 1, 0);
+    grid->setRowStretch(1, 1);
+
+    selectStartOptions(true);
+    setType(m_start, SplashType::None);
+    setType(m_close, SplashType::None);
+}
+
+void SplashEditor::buildSide(Side& side, const Names& names)
+{
+    side.panel = panel(this, names.panel);
+    auto* layout = new QVBoxLayout(side.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+
+    side.typeGroup = Widgets::group(side.panel, names.typeGroup, QStringLiteral("Type"));
+    side.types = new QButtonGroup(side.typeGroup);
+    auto* typeRow = new QHBoxLayout(side.typeGroup);
+    typeRow->setContentsMargins(4, 0, 2, 2);
+    typeRow->setSpacing(2);
+    int id = 0;
+    for (const QString& item :
+         {QStringLiteral("None"), QStringLiteral("Image"), QStringLiteral("Message")}) {
+        auto* radio = new QRadioButton(item, side.typeGroup);
+        side.types->addButton(radio, id++);
+        typeRow->addWidget(radio);
+    }
+    connect(side.types, &QButtonGroup::idToggled, this, [this, &side](int, bool on) {
+        if (on)
+            typeGroupClick(side);
+    });
+    layout->addWidget(side.typeGroup);
+
+    auto* options = new QGridLayout;
+    options->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(options);
+    layout->addStretch(1);
+
+    side.imPanel = panel(side.panel, names.imPanel);
+    auto* im = tightGrid(side.imPanel);
+    side.imageEdit = Widgets::lineEdit(side.imPanel, names.imageEdit);
+    side.imageEdit->setReadOnly(true);
+    side.imageEdit->setAccessibleName(QStringLiteral("Splash picture"));
+    side.chooseBut = button(side.imPanel, names.chooseBut, QStringLiteral(">>"));
+    side.chooseBut->setFixedWidth(28);
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->setSpacing(2);
+    pictureRow->addWidget(side.imageEdit);
+    pictureRow->addWidget(side.chooseBut);
+    im->addLayout(pictureRow, 0, 0, 1, 2);
+    addSeconds(im, 1, side.imPanel, names.imageCount, names.imageUpDown, side.imageCount,
+               side.imageUpDown);
+    side.imageClick = checkBox(side.imPanel, names.imageClick, QStringLiteral("Close on click"));
+    side.imagePreviewBut = button(side.imPanel, names.imagePreviewBut, QStringLiteral("Preview"));
+    im->addWidget(side.imageClick, 2, 0);
+    im->addWidget(side.imagePreviewBut, 2, 1);
+    im->setRowStretch(3, 1);
+
+    side.mesPanel = panel(side.panel, names.mesPanel);
+    auto* mes = tightGrid(side.mesPanel);
+    side.memo = new QTextEdit(side.mesPanel);
+    side.memo->setObjectName(QString::fromLatin1(names.memo));
+    side.memo->setAcceptRichText(false);
+    side.memo->setTabChangesFocus(true);
+    side.memo->setMinimumHeight(64);
+    side.memo->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    mes->addWidget(Widgets::label(side.mesPanel, QStringLiteral("Custom message text"), side.memo),
+                   0, 0, 1, 2);
+    mes->addWidget(side.memo, 1, 0, 1, 2);
+    addSeconds(mes, 2, side.mesPanel, names.mesCount, names.mesUpDown, side.mesCount,
+               side.mesUpDown);
+    side.mesClick = checkBox(side.mesPanel, names.mesClick, QStringLiteral("Close on click"));
+    side.mesPreviewBut = button(side.mesPanel, names.mesPreviewBut, QStringLiteral("Preview"));
+    mes->addWidget(side.mesClick, 3, 0);
+    mes->addWidget(side.mesPreviewBut, 3, 1);
+    mes->setRowStretch(1, 1);
+
+    options->addWidget(side.imPanel, 0, 0);
+    options->addWidget(side.mesPanel, 0, 0);
+}
+
+void SplashEditor::selectStartOptions(bool runHandler)
+{
+    const QSignalBlocker blocker(runHandler ? nullptr : m_slashBox);
+    m_slashBox->setCurrentIndex(0);
+    m_slashBox->setEditText(StartOptions);
+    if (runHandler)
+        SlashBoxChange();
+}
+
+void SplashEditor::SlashBoxChange()
+{
+    // Text typed into the selector that names neither entry leaves the options as they are.
+    const QString text = m_slashBox->currentText();
+    if (text == StartOptions) {
+        m_close.panel->hide();
+        m_start.panel->show();
+    } else if (text == CloseOptions) {
+        m_start.panel->hide();
+        m_close.panel->show();
+    }
+}
+
+SplashType SplashEditor::type(const Side& side) const
+{
+    return static_cast<SplashType>(std::max(0, side.types->checkedId()));
+}
+
+void SplashEditor::setType(Side& side, SplashType type)
+{
+    side.types->button(static_cast<int>(type))->setChecked(true);
+    typeGroupClick(side);
+}
+
+void SplashEditor::typeGroupClick(Side& side)
+{
+    const SplashType current = type(side);
+    side.imPanel->setVisible(current == SplashType::Image);
+    side.mesPanel->setVisible(current == SplashType::Message);
+}
+
+void SplashEditor::apply(const ProjectSettings& settings)
+{
+    applySide(m_close, settings.general.close);
+    applySide(m_start, settings.general.start);
+}
+
+void SplashEditor::applySide(Side& side, const SplashSettings& settings)
+{
+    setType(side, settings.type);
+    side.imageEdit->setText(settings.imageName);
+    side.imageCount->setText(settings.imageCount);
+    side.imageClick->setChecked(settings.imageClick);
+    side.memo->setPlainText(settings.messText);
+    side.mesCount->setText(settings.messCount);
+    side.mesClick->setChecked(settings.messClick);
+}
+
+void SplashEditor::readInto(ProjectSettings& settings) const
+{
+    readSide(m_start, settings.general.start);
+    readSide(m_close, settings.general.close);
+}
+
+void SplashEditor::readSide(const Side& side, SplashSettings& settings) const
+{
+    settings.type = type(side);
+    settings.imageName = side.imageEdit->text();
+    settings.imageCount = side.imageCount->text();
+    settings.imageClick = side.imageClick->isChecked();
+    settings.messText = side.memo->toPlainText();
+    settings.messCount = side.mesCount->text();
+    settings.messClick = side.mesClick->isChecked();
+}
+
+QString SplashEditor::startMemoText() const
+{
+    return m_start.memo->toPlainText();
+}
+QString SplashEditor::closeMemoText() const
+{
+    return m_close.memo->toPlainText();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "project/core/ProjectSettings.h"
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class UpDown;
+
+// The group "Splash window" of the Options tab: the start and close splash settings, of which
+// one set is shown at a time, each with its image or message options.
+class SplashEditor : public QGroupBox {
+    Q_OBJECT
+public:
+    // The options of one splash; the start and the close splash are built alike.
+    struct Side {
+        QWidget* panel = nullptr;
+        QGroupBox* typeGroup = nullptr;
+        QButtonGroup* types = nullptr;
+        QWidget* imPanel = nullptr;
+        QLineEdit* imageEdit = nullptr;
+        QPushButton* chooseBut = nullptr;
+        QPushButton* imagePreviewBut = nullptr;
+        QLineEdit* imageCount = nullptr;
+        UpDown* imageUpDown = nullptr;
+        QCheckBox* imageClick = nullptr;
+        QWidget* mesPanel = nullptr;
+        QTextEdit* memo = nullptr;
+        QPushButton* mesPreviewBut = nullptr;
+        QLineEdit* mesCount = nullptr;
+        UpDown* mesUpDown = nullptr;
+        QCheckBox* mesClick = nullptr;
+    };
+
+    explicit SplashEditor(QWidget* parent = nullptr);
+
+    // Shows the start options, as at start-up. `runHandler` false selects without the change
+    // handler, as the first activation does.
+    void selectStartOptions(bool runHandler);
+    void SlashBoxChange();
+
+    SplashType type(const Side& side) const;
+    void setType(Side& side, SplashType type);
+
+    // The close splash first, then the start splash: the order a new project takes.
+    void apply(const ProjectSettings& settings);
+    void readInto(ProjectSettings& settings) const;
+
+    QString startMemoText() const;
+    QString closeMemoText() const;
+
+    Side& startSide() { return m_start; }
+    Side& closeSide() { return m_close; }
+
+private:
+    struct Names;
+    void buildSide(Side& side, const Names& names);
+    void typeGroupClick(Side& side);
+    void applySide(Side& side, const SplashSettings& settings);
+    void readSide(const Side& side, SplashSettings& settings) const;
+
+    QComboBox* m_slashBox;
+    Side m_start;
+    Side m_close;
+};

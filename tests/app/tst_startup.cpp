@@ -1,0 +1,190 @@
+#include "app/AbBx.h"
+#include "app/OpenSplash.h"
+#include "app/Startup.h"
+#include "app/StartupTrace.h"
+#include "app/main.h"
+#include "project/core/ProductInfo.h"
+#include "support/FakePlatform.h"
+#include "support/SettingsDiff.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void windowsComeInOrder();
+    void laterActivationsChangeNothing();
+    void newProjectMatchesStartUpState();
+    void splashClosesOnPictureClickOnly();
+    void aboutBoxLinksAndPlace();
+};
+
+void TestStartup::windowsComeInOrder()
+{
+    StartupTrace::clear();
+    FakePlatform fake;
+    Startup startup(fake.platform);
+    startup.showMainWindow();
+    TMainForm& form = startup.mainForm();
+    QTRY_VERIFY(form.firstActivationDone());
+
+    const QStringList expected{
+        QStringLiteral("OpSForm shown"),      QStringLiteral("OpSForm closed"),
+        QStringLiteral("MainForm created"),   QStringLiteral("SpForm created"),
+        QStringLiteral("SlpMesForm created"), QStringLiteral("SlpStMesForm created"),
+        QStringLiteral("AboutForm created"),  QStringLiteral("AbForm created"),
+        QStringLiteral("MainForm shown"),     QStringLiteral("first activation"),
+    };
+    QCOMPARE(StartupTrace::entries(), expected);
+
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillora v1.0"));
+    QCOMPARE(form.size(), QSize(606, 383));
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
+    QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("SlashBox"))->currentText(),
+             QStringLiteral("Start options"));
+    QVERIFY(form.findChild<QWidget*>(QStringLiteral("StSplPanel"))->isVisible());
+    QVERIFY(!form.findChild<QWidget*>(QStringLiteral("ClsSplPanel"))->isVisible());
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(),
+             QStringLiteral("/home/author/Documents"));
+    QCOMPARE(form.statusText(),
+             QStringLiteral("Select first the folder with your HTML or TXT files"));
+    for (const char* hidden : {"SpForm", "SlpMesForm", "SlpStMesForm", "AboutForm", "AbForm"}) {
+        const auto windows = QApplication::topLevelWidgets();
+        const auto found = std::find_if(windows.begin(), windows.end(), [&](QWidget* w) {
+            return w->objectName() == QLatin1String(hidden);
+        });
+        QVERIFY2(found != windows.end(), hidden);
+        QVERIFY2(!(*found)->isVisible(), hidden);
+    }
+}
+
+void TestStartup::laterActivationsChangeNothing()
+{
+    FakePlatform fake;
+    Startup startup(fake.platform);
+    startup.showMainWindow();
+    TMainForm& form = startup.mainForm();
+    QTRY_VERIFY(form.firstActivationDone());
+
+    auto* slashBox = form.findChild<QComboBox*>(QStringLiteral("SlashBox"));
+    slashBox->setCurrentIndex(1);
+    form.findChild<QTextEdit*>(QStringLiteral("StMemo"))->setPlainText(QStringLiteral("Welcome"));
+    fake.documents.folder = QStringLiteral("/elsewhere");
+
+    // As after a message box, a splash or the About box closed.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form, &activate);
+
+    QCOMPARE(slashBox->currentText(), QStringLiteral("Close options"));
+    QVERIFY(form.findChild<QWidget*>(QStringLiteral("ClsSplPanel"))->isVisible());
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(),
+             QStringLiteral("/home/author/Documents"));
+
+    // The default message texts are the ones kept at the first activation, not the edited one.
+    form.ResetProject();
+    QCOMPARE(form.findChild<QTextEdit*>(QStringLiteral("StMemo"))->toPlainText(),
+             ProductInfo::greetingText());
+}
+
+void TestStartup::newProjectMatchesStartUpState()
+{
+    FakePlatform fake;
+    Startup startup(fake.platform);
+    startup.showMainWindow();
+    TMainForm& form = startup.mainForm();
+    QTRY_VERIFY(form.firstActivationDone());
+
+    const ProjectSettings fresh =
+        ProjectSettings::defaults(QStringLiteral("/home/author/Documents"),
+                                  ProductInfo::greetingText(), ProductInfo::defaultCloseMessage());
+    QCOMPARE(settingsDiff(form.settings(), fresh), QString());
+
+    // Change a setting on every tab, as an author would.
+    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("CaptionEdit")),
+                     QStringLiteral("X"));
+    form.findChild<QAbstractButton*>(QStringLiteral("MaxBukBox"))->click();
+    form.findChild<QAbstractButton*>(QStringLiteral("SecBut"))->click();
+    form.findChild<QAbstractButton*>(QStringLiteral("StrtBox"))->click();
+    form.findChild<QTextEdit*>(QStringLiteral("ClsMemo"))->setPlainText(QStringLiteral("Later"));
+    form.findChild<QComboBox*>(QStringLiteral("SlashBox"))->setCurrentIndex(1);
+    form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton3"))->click();
+    form.findChild<QAbstractButton*>(QStringLiteral("FlatBox"))->click();
+    form.findChild<QAbstractButton*>(QStringLiteral("CustColorBox"))->click();
+    form.findChild<QComboBox*>(QStringLiteral("ColorDialog"))->setCurrentIndex(9);
+    form.findChild<QAbstractButton*>(QStringLiteral("GoodCompRB"))->click();
+    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("ExitCap")), QStringLiteral("!"));
+    QVERIFY(!settingsDiff(form.settings(), fresh).isEmpty());
+
+    fake.documents.folder = QStringLiteral("/home/author/Books");
+    form.ResetProject();
+    ProjectSettings expected = fresh;
+    expected.compile.pathName = QStringLiteral("/home/author/Books");
+    QCOMPARE(settingsDiff(form.settings(), expected), QString());
+    QVERIFY(form.statusText().isEmpty());
+    QVERIFY(form.findChild<QWidget*>(QStringLiteral("StSplPanel"))->isVisible());
+    QVERIFY(!form.findChild<QWidget*>(QStringLiteral("StImPanel"))->isVisible());
+    QVERIFY(form.findChild<QWidget*>(QStringLiteral("WEdit"))->isEnabled());
+    QVERIFY(!form.findChild<QWidget*>(QStringLiteral("ColorDialog"))->isEnabled());
+}
+
+void TestStartup::splashClosesOnPictureClickOnly()
+{
+    qputenv("QUILLORA_SPLASH_TICK_MS", "600000");
+    TOpSForm splash;
+    qputenv("QUILLORA_SPLASH_TICK_MS", "1");
+    QCOMPARE(splash.size(), QSize(350, 233));
+    splash.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+
+    auto* line = splash.findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(line->text(), QStringLiteral("Click to continue..."));
+    QTest::mouseClick(line, Qt::LeftButton);
+    QVERIFY(splash.isVisible());
+
+    QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
+    QVERIFY(!splash.isVisible());
+}
+
+void TestStartup::aboutBoxLinksAndPlace()
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 100, 606, 383);
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    FakeDesktop desktop;
+    TAbForm about(desktop);
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Quillora"));
+    QCOMPARE(about.size(), QSize(379, 238));
+
+    about.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QPoint firstPlace = about.pos();
+    QVERIFY(
+        (about.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() <=
+        4);
+    QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("WLabel")), Qt::LeftButton);
+    QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("MLabel")), Qt::LeftButton);
+    QCOMPARE(desktop.opened, (QStringList{ProductInfo::WebAddress,
+                                          QStringLiteral("mailto:") + ProductInfo::SupportEmail}));
+    QTest::mouseClick(about.findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(!about.isVisible());
+
+    mainWindow.move(300, 250);
+    QApplication::setActiveWindow(&mainWindow);
+    about.open();
+    QCOMPARE(about.pos(), firstPlace);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

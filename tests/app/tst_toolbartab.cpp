@@ -1,0 +1,176 @@
+#include "widgets/FieldStyling.h"
+#include "app/ToolBarTab.h"
+#include "support/FakePlatform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Tab {
+    FakePlatform fake;
+    FocusColouring colouring;
+    ToolBarTab tab{fake.platform, colouring};
+
+    Tab()
+    {
+        tab.apply(ProjectSettings::defaults({}, {}, {}));
+        tab.SyncToolbarSeparators();
+    }
+    template <typename T = QWidget> T* find(const char* name)
+    {
+        T* widget = tab.findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    QListWidgetItem* entry(int row) { return find<QListWidget>("SeparBox")->item(row); }
+    bool enabled(int row) { return entry(row)->flags() & Qt::ItemIsEnabled; }
+    bool ticked(int row) { return entry(row)->checkState() == Qt::Checked; }
+    QString entries()
+    {
+        QString state;
+        for (int row = 0; row < SeparatorCount; ++row)
+            state += QString(enabled(row) ? u'E' : u'-') + QString(ticked(row) ? u'x' : u'.');
+        return state;
+    }
+    ProjectSettings settings()
+    {
+        ProjectSettings s;
+        tab.readInto(s);
+        return s;
+    }
+};
+
+} // namespace
+
+class TestToolBarTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void separatorsFollowTheButtons();
+    void pictureButtonTogglesItsRow();
+    void separatorOfHiddenButtonIsDropped();
+    void exitHasNoSeparator();
+    void colourText();
+    void logoPicture();
+};
+
+void TestToolBarTab::separatorsFollowTheButtons()
+{
+    Tab t;
+    // Reload, Stop and Find are out of the toolbar by default.
+    QCOMPARE(t.entries(), QStringLiteral("E.E.-.-.E.E.-.E."));
+    QCOMPARE(t.entry(4)->text(), QStringLiteral("Start Page"));
+}
+
+void TestToolBarTab::pictureButtonTogglesItsRow()
+{
+    Tab t;
+    auto* reloadBox = t.find<QCheckBox>("RelBox");
+    t.find<QToolButton>("SpeedButton3")->click();
+    QVERIFY(reloadBox->isChecked());
+    QVERIFY(t.enabled(2));
+    QVERIFY(!t.ticked(2));
+
+    t.find<QToolButton>("SpeedButton3")->click();
+    QVERIFY(!reloadBox->isChecked());
+    QVERIFY(!t.enabled(2));
+}
+
+void TestToolBarTab::separatorOfHiddenButtonIsDropped()
+{
+    Tab t;
+    auto* printBox = t.find<QCheckBox>("PrinBox");
+    t.entry(5)->setCheckState(Qt::Checked);
+    QVERIFY(t.settings().separators[5]);
+
+    printBox->click();
+    QVERIFY(!t.enabled(5));
+    QVERIFY(!t.ticked(5));
+    printBox->click();
+    QVERIFY(t.enabled(5));
+    QVERIFY(!t.ticked(5));
+
+    // A project that ticks the separator after a button it leaves out opens with it dropped.
+    ProjectSettings stored = ProjectSettings::defaults({}, {}, {});
+    stored.toolBar.visible[6] = false;
+    stored.separators[6] = true;
+    t.tab.apply(stored);
+    QVERIFY(!t.enabled(6));
+    QVERIFY(!t.settings().separators[6]);
+}
+
+void TestToolBarTab::exitHasNoSeparator()
+{
+    Tab t;
+    t.entry(7)->setCheckState(Qt::Checked);
+    const QString before = t.entries();
+    t.find<QToolButton>("SpeedButton7")->click();
+    QVERIFY(!t.find<QCheckBox>("ExBox")->isChecked());
+    QCOMPARE(t.entries(), before);
+    t.find<QCheckBox>("ExBox")->click();
+    QCOMPARE(t.entries(), before);
+}
+
+void TestToolBarTab::colourText()
+{
+    Tab t;
+    auto* picker = t.find<QComboBox>("ColorDialog");
+    QVERIFY(!picker->isEnabled());
+    QCOMPARE(picker->currentText(), QStringLiteral("Silver"));
+    QVERIFY(t.settings().tools.color.isEmpty());
+
+    t.find<QRadioButton>("CustColorBox")->click();
+    QVERIFY(picker->isEnabled());
+    QVERIFY(t.settings().tools.color.isEmpty());
+
+    picker->setCurrentIndex(picker->findText(QStringLiteral("Red")));
+    QCOMPARE(t.settings().tools.color, QStringLiteral("clRed"));
+    t.find<QRadioButton>("RadioButton2")->click();
+    QVERIFY(!picker->isEnabled());
+    QCOMPARE(t.settings().tools.color, QStringLiteral("clRed"));
+    QVERIFY(!t.settings().tools.customColor);
+}
+
+void TestToolBarTab::logoPicture()
+{
+    Tab t;
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.bmp"));
+    QImage(40, 20, QImage::Format_RGB32).save(logo, "BMP");
+    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+    QFile(broken).open(QIODevice::WriteOnly);
+    auto* preview = t.find<QLabel>("LogoImage");
+    const QImage builtIn = preview->pixmap().toImage();
+
+    t.fake.prompts.fileAnswers << std::nullopt << logo << broken;
+    auto* load = t.find<QPushButton>("Button1");
+    load->click(); // cancelled
+    QVERIFY(t.settings().toolBar.logoPath.isEmpty());
+    QCOMPARE(t.fake.prompts.dialogs.first(),
+             QStringLiteral("Select the image for logo... | Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
+
+    load->click();
+    QCOMPARE(t.settings().toolBar.logoPath, logo);
+    QVERIFY(preview->pixmap().toImage() != builtIn);
+
+    load->click(); // a file that is no picture: reported, nothing changes
+    QCOMPARE(t.fake.prompts.shown.size(), 1);
+    QVERIFY(t.fake.prompts.shown.first().startsWith(QStringLiteral("error: ")));
+    QCOMPARE(t.settings().toolBar.logoPath, logo);
+
+    t.find<QPushButton>("Button2")->click();
+    QVERIFY(t.settings().toolBar.logoPath.isEmpty());
+    QCOMPARE(preview->pixmap().toImage(), builtIn);
+}
+
+QTEST_MAIN(TestToolBarTab)
+#include "tst_toolbartab.moc"

@@ -1,0 +1,152 @@
+#include "platform/core/DocumentsFolder.h"
+#include "platform/core/FileFilter.h"
+#include "platform/core/PictureLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class StubDocuments : public DocumentsFolder {
+public:
+    explicit StubDocuments(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    QString path() const override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+// The smallest valid GIF: one transparent pixel. Qt writes no GIFs, so the fixture carries one.
+const QByteArray TinyGif = QByteArray::fromHex(
+    "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultOutputFolder_data();
+    void defaultOutputFolder();
+    void fileFilter_data();
+    void fileFilter();
+    void picturesLoadByExtension();
+    void picturesThatDoNotLoad_data();
+    void picturesThatDoNotLoad();
+
+private:
+    QTemporaryDir m_dir;
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+};
+
+void TestPlatform::defaultOutputFolder_data()
+{
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("documents folder") << "/home/u/Documents"
+                                      << "/home/u/Documents";
+    QTest::newRow("trailing separator dropped") << "/home/u/Documents/"
+                                                << "/home/u/Documents";
+    QTest::newRow("none: home folder") << "" << QDir::homePath();
+    QTest::newRow("file system root keeps its separator") << "/"
+                                                          << "/";
+}
+
+void TestPlatform::defaultOutputFolder()
+{
+    QFETCH(QString, documents);
+    QFETCH(QString, expected);
+    QCOMPARE(DefaultOutputFolder(StubDocuments(documents)), expected);
+}
+
+void TestPlatform::fileFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("patterns already in the description") << "Icon files (*.ico)|*.ico"
+                                                         << "Icon files (*.ico)";
+    QTest::newRow("several patterns") << "Image files|*.bmp;*.jpg;*.jpeg;*.gif"
+                                      << "Image files (*.bmp *.jpg *.jpeg *.gif)";
+    QTest::newRow("two entries") << "Projects|*.qlp|All|*.*"
+                                 << "Projects (*.qlp);;All (*.*)";
+}
+
+void TestPlatform::fileFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    QCOMPARE(toQtFileFilter(filter), expected);
+}
+
+void TestPlatform::picturesLoadByExtension()
+{
+    QVERIFY(m_dir.isValid());
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(file(QStringLiteral("a.bmp")), "BMP"));
+    QVERIFY(image.save(file(QStringLiteral("b.JPG")), "JPEG"));
+    QVERIFY(image.save(file(QStringLiteral("c.jpeg")), "JPEG"));
+    QVERIFY(image.save(file(QStringLiteral("d.ico")), "ICO"));
+    QFile gif(file(QStringLiteral("e.gif")));
+    QVERIFY(gif.open(QIODevice::WriteOnly));
+    gif.write(TinyGif);
+    gif.close();
+
+    const QtPictureLoader loader;
+    for (const char* name : {"a.bmp", "b.JPG", "c.jpeg", "d.ico"}) {
+        const auto result = loader.load(file(QString::fromLatin1(name)));
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(8, 6));
+    }
+    const auto result = loader.load(file(QStringLiteral("e.gif")));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), QSize(1, 1));
+}
+
+void TestPlatform::picturesThatDoNotLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("errorPart");
+
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    QTest::newRow("extension no decoder handles") << "p.png" << png << "extension";
+    QTest::newRow("contents do not match the extension") << "p.gif" << png << "Cannot read";
+    QTest::newRow("damaged file") << "broken.jpg" << QByteArray("not a picture") << "Cannot read";
+    QTest::newRow("missing file") << "missing.bmp" << QByteArray() << "does not exist";
+}
+
+void TestPlatform::picturesThatDoNotLoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errorPart);
+    if (!content.isEmpty()) {
+        QFile out(file(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    const auto result = QtPictureLoader().load(file(name));
+    QVERIFY(!result.ok());
+    QVERIFY(result.image.isNull());
+    QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

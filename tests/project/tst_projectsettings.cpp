@@ -1,0 +1,110 @@
+#include "project/core/ProductInfo.h"
+#include "project/core/ProjectSettings.h"
+
+#include <QTest>
+
+class TestProjectSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newProjectDefaults();
+    void toolbarDefaults_data();
+    void toolbarDefaults();
+};
+
+void TestProjectSettings::newProjectDefaults()
+{
+    const auto s = ProjectSettings::defaults(QStringLiteral("/out"), QStringLiteral("hello"),
+                                             QStringLiteral("bye"));
+    QCOMPARE(s.general.caption, QStringLiteral("Quillora File"));
+    QVERIFY(s.general.icon.isEmpty());
+    QVERIFY(!s.general.pageNames);
+    QVERIFY(!s.general.popMay);
+    QVERIFY(s.general.brows);
+    QVERIFY(!s.general.maximize);
+    QCOMPARE(s.general.customWidth, QStringLiteral("800"));
+    QCOMPARE(s.general.customHeight, QStringLiteral("600"));
+    QCOMPARE(s.general.about.split(u'\n').size(), 4);
+    QVERIFY(s.general.about.startsWith(QStringLiteral("\nQuillora v1.0\n")));
+    QVERIFY(s.general.about.endsWith(ProductInfo::WebAddress));
+    QCOMPARE(s.general.email, ProductInfo::PlaceholderEmail);
+    QCOMPARE(s.general.url, ProductInfo::PlaceholderUrl);
+    QVERIFY(!s.general.mailBox);
+    QVERIFY(!s.general.urlBox);
+
+    for (const SplashSettings* splash : {&s.general.start, &s.general.close}) {
+        QCOMPARE(splash->type, SplashType::None);
+        QCOMPARE(splash->imageName, QStringLiteral("Select image"));
+        QCOMPARE(splash->imageCount, QStringLiteral("3"));
+        QCOMPARE(splash->messCount, QStringLiteral("3"));
+        QVERIFY(splash->imageClick);
+        QVERIFY(splash->messClick);
+    }
+    QCOMPARE(s.general.start.messText, QStringLiteral("hello"));
+    QCOMPARE(s.general.close.messText, QStringLiteral("bye"));
+
+    QCOMPARE(s.pages.path, QStringLiteral("Not selected"));
+    QCOMPARE(s.pages.startText, -1);
+    QVERIFY(s.pages.startPage.isEmpty());
+    QVERIFY(s.htmlFiles.isEmpty() && s.firstList.isEmpty() && s.fileListV.isEmpty());
+    QVERIFY(s.fileCheckV.isEmpty());
+
+    QVERIFY(!s.toolBar.caption);
+    QVERIFY(!s.toolBar.bigButtons);
+    QVERIFY(!s.toolBar.noFlatButtons);
+    QVERIFY(s.toolBar.colorButtons);
+    QCOMPARE(s.toolBar.logoText, ProductInfo::WebAddress);
+    QVERIFY(s.toolBar.logoPath.isEmpty());
+    QVERIFY(!s.tools.customColor);
+    QVERIFY(s.tools.color.isEmpty());
+    for (bool separator : s.separators)
+        QVERIFY(!separator);
+
+    QCOMPARE(s.compile.exeName, QStringLiteral("Quillora File"));
+    QCOMPARE(s.compile.pathName, QStringLiteral("/out"));
+    QCOMPARE(s.compile.compression, 2);
+}
+
+void TestProjectSettings::toolbarDefaults_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("captionKey");
+
+    QTest::newRow("Back") << 0 << true << "Back"
+                          << "Back";
+    QTest::newRow("Forward") << 1 << true << "Forward"
+                             << "Forw";
+    QTest::newRow("Reload") << 2 << false << "Reload"
+                            << "Reld";
+    QTest::newRow("Stop") << 3 << false << "Stop"
+                          << "Stop";
+    QTest::newRow("Start Page") << 4 << true << "Start Page"
+                                << "Home";
+    QTest::newRow("Print") << 5 << true << "Print"
+                           << "Prnt";
+    QTest::newRow("Find") << 6 << false << "Find"
+                          << "Find";
+    QTest::newRow("About") << 7 << true << "About"
+                           << "Abut";
+    QTest::newRow("Exit") << 8 << true << "Exit"
+                          << "Exit";
+}
+
+void TestProjectSettings::toolbarDefaults()
+{
+    QFETCH(int, row);
+    QFETCH(bool, visible);
+    QFETCH(QString, caption);
+    QFETCH(QString, captionKey);
+
+    const auto s = ProjectSettings::defaults({}, {}, {});
+    QCOMPARE(s.toolBar.visible[row], visible);
+    QCOMPARE(s.butCaptions[row], caption);
+    QCOMPARE(QString::fromLatin1(ToolbarButtons[row].captionKey), captionKey);
+    QCOMPARE(hasSeparator(row), row != 8);
+}
+
+QTEST_APPLESS_MAIN(TestProjectSettings)
+#include "tst_projectsettings.moc"

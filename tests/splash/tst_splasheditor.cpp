@@ -1,0 +1,94 @@
+#include "widgets/UpDown.h"
+#include "splash/ui/SplashEditor.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+class TestSplashEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void selectorShowsOneSetOfOptions();
+    void typeShowsItsOptionsAndKeepsValues();
+    void secondsStopAtTheirEnds();
+};
+
+void TestSplashEditor::selectorShowsOneSetOfOptions()
+{
+    SplashEditor editor;
+    editor.show();
+    auto* selector = editor.findChild<QComboBox*>(QStringLiteral("SlashBox"));
+    QWidget* start = editor.startSide().panel;
+    QWidget* close = editor.closeSide().panel;
+    QVERIFY(start->isVisible() && !close->isVisible());
+
+    selector->setCurrentIndex(1);
+    QVERIFY(!start->isVisible() && close->isVisible());
+
+    // Typed text that names no entry leaves the options as they are.
+    selector->lineEdit()->selectAll();
+    QTest::keyClicks(selector->lineEdit(), QStringLiteral("Start"));
+    QVERIFY(!start->isVisible() && close->isVisible());
+
+    editor.selectStartOptions(false);
+    QCOMPARE(selector->currentText(), QStringLiteral("Start options"));
+    QVERIFY(!start->isVisible());
+    editor.selectStartOptions(true);
+    QVERIFY(start->isVisible() && !close->isVisible());
+}
+
+void TestSplashEditor::typeShowsItsOptionsAndKeepsValues()
+{
+    SplashEditor editor;
+    editor.show();
+    SplashEditor::Side& side = editor.startSide();
+    const auto shown = [&] {
+        return QString::number(side.imPanel->isVisible()) +
+               QString::number(side.mesPanel->isVisible());
+    };
+    QCOMPARE(shown(), QStringLiteral("00"));
+
+    side.types->button(int(SplashType::Image))->click();
+    QCOMPARE(shown(), QStringLiteral("10"));
+    side.imageEdit->setText(QStringLiteral("/pictures/hello.jpg"));
+
+    side.types->button(int(SplashType::Message))->click();
+    QCOMPARE(shown(), QStringLiteral("01"));
+    side.types->button(int(SplashType::None))->click();
+    QCOMPARE(shown(), QStringLiteral("00"));
+    side.types->button(int(SplashType::Image))->click();
+    QCOMPARE(side.imageEdit->text(), QStringLiteral("/pictures/hello.jpg"));
+
+    ProjectSettings settings;
+    editor.readInto(settings);
+    QCOMPARE(settings.general.start.type, SplashType::Image);
+    QCOMPARE(settings.general.close.type, SplashType::None);
+}
+
+void TestSplashEditor::secondsStopAtTheirEnds()
+{
+    SplashEditor editor;
+    editor.show();
+    SplashEditor::Side& side = editor.closeSide();
+    QVERIFY(side.mesCount->isReadOnly());
+    QTest::keyClicks(side.mesCount, QStringLiteral("7"));
+    QVERIFY(side.mesCount->text().isEmpty());
+
+    const auto arrows = side.mesUpDown->findChildren<QToolButton*>();
+    QToolButton* up = arrows.at(0);
+    QToolButton* down = arrows.at(1);
+    side.mesUpDown->setPosition(99);
+    up->click();
+    up->click();
+    QCOMPARE(side.mesCount->text(), QStringLiteral("100"));
+    side.mesUpDown->setPosition(1);
+    down->click();
+    down->click();
+    QCOMPARE(side.mesCount->text(), QStringLiteral("0"));
+}
+
+QTEST_MAIN(TestSplashEditor)
+#include "tst_splasheditor.moc"

@@ -1,0 +1,52 @@
+#include "widgets/PicturePicker.h"
+
+#include "platform/core/PictureLoader.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prompts.h"
+
+#include <QLabel>
+
+PicturePicker::PicturePicker(Platform& platform, QLabel* preview, QImage builtIn, QSize fit)
+    : m_platform(platform)
+    , m_preview(preview)
+    , m_builtIn(std::move(builtIn))
+    , m_fit(fit)
+{
+    show(m_builtIn);
+}
+
+bool PicturePicker::choose(const QString& title, const QString& filter)
+{
+    const auto file = m_platform.prompts.openFile(title, filter);
+    if (!file)
+        return false;
+    const auto picture = m_platform.pictures.load(*file);
+    if (!picture.ok()) {
+        m_platform.prompts.error(picture.error);
+        return false;
+    }
+    show(picture.image);
+    m_path = *file;
+    return true;
+}
+
+void PicturePicker::clear()
+{
+    m_path.clear();
+    show(m_builtIn);
+}
+
+void PicturePicker::setPath(const QString& path)
+{
+    m_path = path;
+    if (path.isEmpty())
+        show(m_builtIn);
+    else if (const auto picture = m_platform.pictures.load(path); picture.ok())
+        show(picture.image);
+}
+
+void PicturePicker::show(const QImage& image)
+{
+    m_preview->setPixmap(
+        QPixmap::fromImage(image.scaled(m_fit, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}

@@ -1,0 +1,65 @@
+#include "widgets/Widgets.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace Widgets {
+
+namespace {
+
+template <typename T> T* named(T* widget, const char* name, const QString& hint)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        widget->setToolTip(hint);
+    return widget;
+}
+
+} // namespace
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    return named(new QPushButton(caption, parent), name, hint);
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    return named(new QCheckBox(caption, parent), name, hint);
+}
+
+QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    return named(new QRadioButton(caption, parent), name, hint);
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& hint)
+{
+    return named(new QLineEdit(parent), name, hint);
+}
+
+QGroupBox* group(QWidget* parent, const char* name, const QString& title)
+{
+    return named(new QGroupBox(title, parent), name, {});
+}
+
+QLabel* label(QWidget* parent, const QString& text, QWidget* buddy, const char* name)
+{
+    auto* result = new QLabel(text, parent);
+    if (name)
+        result->setObjectName(QString::fromLatin1(name));
+    if (buddy) {
+        result->setBuddy(buddy);
+        QString accessible = text;
+        accessible.remove(u'&');
+        if (accessible.endsWith(u':'))
+            accessible.chop(1);
+        buddy->setAccessibleName(accessible);
+    }
+    return result;
+}
+
+} // namespace Widgets
