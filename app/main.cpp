@@ -25,9 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,7 +81,7 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_options = new OptionsTab(platform, PageControl1);
     m_pages = new PagesTab(PageControl1);
-    m_files = new FilesTab(platform.prompts, *m_pages, PageControl1);
+    m_files = new FilesTab(platform.prompts, PageControl1);
     m_toolBar = new ToolBarTab(platform, *m_focusColouring, PageControl1);
     m_compile = new CompileTab(PageControl1);
     PageControl1->addTab(m_options, QStringLiteral("Options"));
@@ -96,6 +98,15 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     m_statusPanel = new QLabel(SB);
     m_statusPanel->setObjectName(QStringLiteral("SBPanel"));
     SB->addWidget(m_statusPanel, 1);
+    StopBut = new QPushButton(QStringLiteral("Stop"), SB);
+    StopBut->setObjectName(QStringLiteral("StopBut"));
+    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
+    StopBut->hide();
+    SB->addPermanentWidget(StopBut);
+    // Escape stops a scan wherever the focus is, even with the tabbed area held off.
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setContext(Qt::WindowShortcut);
+    m_stopShortcut->setEnabled(false);
     ExitBut = new QPushButton(QStringLiteral("Exit"), panel2);
     ExitBut->setObjectName(QStringLiteral("ExitBut"));
     ExitBut->setToolTip(QStringLiteral("Close Quillora"));
@@ -122,9 +133,16 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     connect(m_files, &FilesTab::busyChanged, this, &TMainForm::setBusy);
+    connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
+    connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
+    connect(m_files, &FilesTab::scanStarted, this, [this] { showScanControls(true); });
     connect(m_files, &FilesTab::scanProgress, this, [this](qsizetype found) {
-        setStatusText(QStringLiteral("Scanning the folder: %1 files found").arg(found));
+        setStatusText(found == 1 ? QStringLiteral("Scanning the folder: 1 file found")
+                                 : QStringLiteral("Scanning the folder: %1 files found").arg(found));
     });
+    connect(m_files, &FilesTab::scanEnded, this, &TMainForm::scanEnded);
+    connect(StopBut, &QPushButton::clicked, m_files, &FilesTab::stopScan);
+    connect(m_stopShortcut, &QShortcut::activated, m_files, &FilesTab::stopScan);
     connect(m_options, &OptionsTab::captionChanged, this, &TMainForm::CaptionEditChange);
     connect(ExitBut, &QPushButton::clicked, this, &TMainForm::ExitButClick);
     connect(Panel6->AbBut, &QToolButton::clicked, this, &TMainForm::AbButClick);
@@ -288,8 +306,35 @@ void TMainForm::setBusy(bool busy)
         setStatusText(m_statusBeforeBusy);
 }
 
+void TMainForm::showScanControls(bool scanning)
+{
+    StopBut->setVisible(scanning);
+    m_stopShortcut->setEnabled(scanning);
+}
+
+void TMainForm::scanEnded(bool foundPages, const QString& report)
+{
+    showScanControls(false);
+    if (foundPages)
+        m_pages->finishScan();
+    // What the scan has to tell outlives the busy spell, which puts the old text back.
+    if (!report.isEmpty())
+        m_statusBeforeBusy = report;
+    if (m_closeAfterScan) {
+        m_closeAfterScan = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // A scan is stopped first; the closing question follows once its rows are in place.
+    if (m_files->isScanning()) {
+        event->ignore();
+        m_closeAfterScan = true;
+        m_files->stopScan();
+        return;
+    }
     if (m_busy) {
         event->ignore();
         return;

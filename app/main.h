@@ -14,6 +14,7 @@ class OptionsTab;
 class PagesTab;
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QStatusBar;
 class QTabWidget;
 class SplashEditor;
@@ -65,6 +66,8 @@ private:
     void showProject(const ProjectSettings& settings);
     void setUpFieldStyling();
     void setUpHoverStyling();
+    void showScanControls(bool scanning);
+    void scanEnded(bool foundPages, const QString& report);
 
     Platform& m_platform;
     FocusColouring* m_focusColouring;
@@ -76,6 +79,7 @@ private:
     bool m_shown = false;
     bool m_tabChangeByCode = false;
     bool m_busy = false;
+    bool m_closeAfterScan = false;
     QString m_statusBeforeBusy;
     QString m_defaultStartMessage;
     QString m_defaultCloseMessage;
@@ -92,4 +96,6 @@ private:
     QStatusBar* SB;
     QLabel* m_statusPanel;
     QPushButton* ExitBut;
+    QPushButton* StopBut;
+    QShortcut* m_stopShortcut;
 };

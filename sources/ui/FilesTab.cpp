@@ -3,7 +3,6 @@
 #include "sources/ui/FileListModel.h"
 #include "sources/core/FolderScan.h"
 #include "sources/core/Pacer.h"
-#include "sources/ui/PagesTab.h"
 #include "widgets/Widgets.h"
 #include "platform/core/Prompts.h"
 
@@ -13,10 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FilesTab::FilesTab(Prompts& prompts, PagesTab& pages, QWidget* parent)
+FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
     , m_prompts(prompts)
-    , m_pages(pages)
     , m_model(new FileListModel(m_list, this))
 {
     setObjectName(QStringLiteral("TabSheet2"));
@@ -120,7 +118,7 @@ void FilesTab::ReldButClick()
 void FilesTab::LoadRootFolder(const QString& path)
 {
     emit busyChanged(true);
-    m_pages.startScan();
+    emit scanStarted();
 
     // The old rows go before the new sort is set, which spares sorting rows about to be dropped.
     m_model->beginChange();
@@ -130,18 +128,18 @@ void FilesTab::LoadRootFolder(const QString& path)
     showSortMark();
     Edit3->setText(path);
 
-    QStringList found = ScanFolderTree(path, [this](qsizetype count) {
+    QStringList files = ScanFolderTree(path, [this](qsizetype count) {
         emit scanProgress(count);
         QCoreApplication::processEvents();
     });
     m_model->beginChange();
-    m_list.addFileRows(std::move(found));
+    m_list.addFileRows(std::move(files));
     m_list.setAllTicked(true);
     m_model->endChange();
 
-    RebuildAvailableList();
-    if (m_pages.hasAvailable()) {
-        m_pages.finishScan();
+    const bool found = RebuildAvailableList();
+    emit scanEnded(found, QString());
+    if (found) {
         emit busyChanged(false);
     } else {
         m_prompts.information(QStringLiteral("No HTML-files found! Try again!"));
@@ -150,7 +148,7 @@ void FilesTab::LoadRootFolder(const QString& path)
     }
 }
 
-void FilesTab::RebuildAvailableList()
+bool FilesTab::RebuildAvailableList()
 {
     // The window repaints meanwhile but takes no input, which could change the rows being read.
     QStringList available;
@@ -164,8 +162,17 @@ void FilesTab::RebuildAvailableList()
                 available << std::move(name);
         }
     }
-    m_pages.rebuildAvailable(std::move(available));
+    const bool found = !available.isEmpty();
+    emit availableChanged(available);
+    return found;
 }
+
+bool FilesTab::isScanning() const
+{
+    return false;
+}
+
+void FilesTab::stopScan() {}
 
 void FilesTab::SelAlButClick()
 {

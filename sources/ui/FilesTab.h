@@ -8,7 +8,6 @@
 class FileListHeader;
 class FileListModel;
 class FileListView;
-class PagesTab;
 class Prompts;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +17,7 @@ class QPushButton;
 class FilesTab : public QWidget {
     Q_OBJECT
 public:
-    FilesTab(Prompts& prompts, PagesTab& pages, QWidget* parent = nullptr);
+    explicit FilesTab(Prompts& prompts, QWidget* parent = nullptr);
 
     // The root folder and the file list; a new project has neither.
     void apply(const ProjectSettings& settings);
@@ -28,8 +27,10 @@ public:
     const FileList& fileList() const { return m_list; }
 
     // Makes `path` the root folder: scans it, ticks every file and rebuilds the available list.
+    // The walk runs on a worker thread; this returns at once and scanEnded() follows.
     void LoadRootFolder(const QString& path);
-    void RebuildAvailableList();
+    bool isScanning() const;
+    bool RebuildAvailableList();
 
 public slots:
     void HTButClick();
@@ -38,17 +39,25 @@ public slots:
     void UnSelAlButClick();
     void FileListVColumnClick(int column);
     void FileListVClick();
+    // Asks a running scan to stop; the rows found so far are kept. Returns at once; scanEnded()
+    // follows when they are listed.
+    void stopScan();
 
 signals:
     // A scan holds off everything that could start another one or change the lists under it.
     void busyChanged(bool busy);
+    void scanStarted();
     void scanProgress(qsizetype filesFound);
+    // The Pages tab's available list, made anew from the ticks and sorted.
+    void availableChanged(const QStringList& available);
+    // The scan is over, whole or stopped, and its rows are listed; `report` says what the author
+    // should know of it (names left out, folders that could not be read, a stop), or is empty.
+    void scanEnded(bool foundPages, const QString& report);
 
 private:
     void showSortMark();
 
     Prompts& m_prompts;
-    PagesTab& m_pages;
     FileList m_list;
     FileListModel* m_model;
 

@@ -222,7 +222,7 @@ void TestSourceTabs::scanHoldsOffTheEditor()
     });
     e.choose();
     QCOMPARE(seen.value(0), QStringLiteral("000"));
-    QCOMPARE(seen.value(1), QStringLiteral("Scanning the folder: 1 files found"));
+    QCOMPARE(seen.value(1), QStringLiteral("Scanning the folder: 1 file found"));
     QVERIFY(e.form.isVisible());
     QVERIFY(e.find("NewPRBut")->isEnabled());
     QCOMPARE(e.form.statusText(), QStringLiteral("before"));
