@@ -54,7 +54,7 @@ void FileList::AddFileRow(const QString& relativeName)
     m_rows.insert(place, std::move(row));
 }
 
-void FileList::addFileRows(QStringList relativeNames)
+void FileList::addFileRows(QStringList relativeNames, const QList<int>& tickedEntries)
 {
     const size_t first = m_rows.size();
     m_rows.reserve(first + size_t(relativeNames.size()));
@@ -76,10 +76,48 @@ void FileList::addFileRows(QStringList relativeNames)
             extensions << row.extention;
         m_rows.push_back(std::move(row));
     }
+    // Ticks go to the entries they were stored with, before the sort moves them.
+    for (int entry : tickedEntries)
+        if (entry >= 0 && size_t(entry) < m_rows.size() - first)
+            m_rows[first + size_t(entry)].ticked = true;
     // Rows already in place stay sorted; a stable sort of the whole places each new row after its
     // equals, exactly where adding it alone would have put it.
     if (m_sort.factor != 0 && first != m_rows.size())
         sortRows();
+}
+
+void FileList::appendUnsorted(const QStringList& relativeNames, bool ticked)
+{
+    m_rows.reserve(m_rows.size() + size_t(relativeNames.size()));
+    for (const QString& name : relativeNames) {
+        FileRow row = FileRow::fromRelativeName(name);
+        row.ticked = ticked;
+        m_rows.push_back(std::move(row));
+    }
+}
+
+QStringList FileList::tickedPageNames() const
+{
+    QStringList names;
+    for (const FileRow& row : m_rows) {
+        if (row.ticked && !row.extention.isEmpty()) {
+            QString name = row.relativeName();
+            if (isPageFile(name))
+                names << std::move(name);
+        }
+    }
+    return names;
+}
+
+qsizetype FileList::indexOf(const QString& relativeName) const
+{
+    const FileRow wanted = FileRow::fromRelativeName(relativeName);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const FileRow& row = m_rows[i];
+        if (row.name == wanted.name && row.extention == wanted.extention && row.path == wanted.path)
+            return qsizetype(i);
+    }
+    return -1;
 }
 
 void FileList::setAllTicked(bool ticked)

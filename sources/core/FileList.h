@@ -25,18 +25,27 @@ public:
     qsizetype size() const { return qsizetype(m_rows.size()); }
     const FileRow& row(qsizetype index) const { return m_rows[size_t(index)]; }
     const FileListSort& sortState() const { return m_sort; }
+    void setSortState(const FileListSort& sort) { m_sort = sort; }
 
     void clear() { m_rows.clear(); }
     // Appends one row, not ticked, at its sorted place: after every row it does not go before.
     void AddFileRow(const QString& relativeName);
     // The same for many names at once. The result equals adding them one by one, at a fraction of
-    // the cost; the names are released as they are turned into rows.
-    void addFileRows(QStringList relativeNames);
+    // the cost; the names are released as they are turned into rows. `tickedEntries` are
+    // positions in `relativeNames` whose rows come ticked, wherever the sort puts them.
+    void addFileRows(QStringList relativeNames, const QList<int>& tickedEntries = {});
+    // Rows that a running scan has found, shown as they come; the scan's end replaces the whole
+    // list with the same rows in sorted order.
+    void appendUnsorted(const QStringList& relativeNames, bool ticked);
     QString GetRowFileName(qsizetype index) const { return row(index).relativeName(); }
 
     void setTicked(qsizetype index, bool ticked) { m_rows[size_t(index)].ticked = ticked; }
     void setAllTicked(bool ticked);
     QList<int> tickedRows() const;
+    // The relative names of the ticked rows that can be pages, in display order.
+    QStringList tickedPageNames() const;
+    // The position of the row with this relative file name, or -1.
+    qsizetype indexOf(const QString& relativeName) const;
 
     // A click on the header of `column`: the same column again turns an ascending sort into a
     // descending one; anything else sorts ascending by the clicked column.

@@ -5,7 +5,7 @@
 // One row of the file list: a file below the root folder, split into the three columns the author
 // sees, with its tick.
 struct FileRow {
-    QString name;      // file name without its last extension
+    QString name;      // file name without its last extension; whole when it ends in "."
     QString extention; // last extension without its dot, as spelled on disk; empty without a dot
     QString path;      // folders below the root, each followed by a backslash; empty at the top
     bool ticked = false;
@@ -17,5 +17,5 @@ struct FileRow {
 };
 
 // Whether a relative file name can be a page of the book: its extension, after the last
-// backslash, is ".htm", ".html", ".txt" or ".shtml" in any case.
+// backslash, is ".htm", ".html", ".txt" or ".shtml", with any of A to Z in capitals.
 bool isPageFile(const QString& relativeName);

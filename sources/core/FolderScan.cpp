@@ -1,10 +1,16 @@
 #include "sources/core/FolderScan.h"
 
-#include "sources/core/Pacer.h"
+#include "sources/core/FileList.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QThread>
 #include <dirent.h>
 #include <fcntl.h>
+#include <queue>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,78 +18,340 @@
 
 namespace {
 
-using DirId = std::pair<dev_t, ino_t>;
+// Paths longer than this are opened a piece at a time, since open() refuses PATH_MAX and more.
+constexpr qsizetype LongPath = 3072;
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+// A file descriptor closed when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Opens a folder by its absolute path, however long: a long path is walked in pieces, each
+// opened below the one before, with never more than two descriptors open.
+int openFolder(const QByteArray& path)
+{
+    if (path.size() < LongPath)
+        return ::open(path.constData(), FolderFlags);
+    Fd current;
+    qsizetype start = 0;
+    while (start < path.size()) {
+        qsizetype end = path.size();
+        if (end - start >= LongPath) {
+            end = path.lastIndexOf('/', start + LongPath - 1);
+            if (end <= start)
+                return -1; // a single name longer than any file system allows
+        }
+        const QByteArray piece = path.mid(start, end - start);
+        const int fd = current.get() < 0
+                           ? ::open(piece.isEmpty() ? "/" : piece.constData(), FolderFlags)
+                           : ::openat(current.get(), piece.constData(), FolderFlags);
+        if (fd < 0)
+            return -1;
+        current.reset(fd);
+        start = end + 1;
+    }
+    return current.release();
+}
+
+// The folder an open descriptor stands for, with every link resolved.
+QByteArray canonicalPath(int fd)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray target(4096, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return {};
+        if (length < target.size()) {
+            target.truncate(length);
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+bool isBelow(const QByteArray& inner, const QByteArray& outer)
+{
+    if (outer == "/")
+        return inner != "/";
+    return inner.size() > outer.size() && inner.startsWith(outer) && inner[outer.size()] == '/';
+}
+
+QString decodedName(const char* name, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i)
+        if (uchar(name[i]) >= 0x80)
+            return QString::fromUtf8(name, length);
+    return QString::fromLatin1(name, length);
+}
+
+struct Folder {
+    QByteArray path;  // absolute, as the file system knows it
+    QString relative; // relative file name of the folder with its final backslash; empty for root
+};
+
+// A link to a folder outside the root, waiting its turn.
+struct LinkedFolder {
+    QString relative;
+    QByteArray target;
+
+    // Links are taken in the file list's order of their names, so the name that sorts first
+    // wins a folder that several links reach. Names equal in that order are told apart by their
+    // exact text, so the result never depends on the order in which folders list their entries.
+    bool operator>(const LinkedFolder& other) const
+    {
+        const int order = compareFileTexts(relative, other.relative);
+        return order != 0 ? order > 0 : relative > other.relative;
+    }
+};
 
 class FolderWalk {
 public:
-    FolderWalk(const std::function<void(qsizetype)>& progress)
-        : m_progress(progress)
+    FolderWalk(const ScanControl& control)
+        : m_control(control)
+        , m_delayMs(qEnvironmentVariableIntValue("QUILLORA_SCAN_FOLDER_DELAY_MS"))
     {
+        m_sinceBatch.start();
     }
 
-    // `relative` is the folder's relative name with its final backslash; empty for the root.
-    void walk(int parentFd, const char* name, const QString& relative)
+    ScanOutcome run(const QString& root)
     {
-        const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat info {};
-        if (fstat(fd, &info) != 0 || !m_entered.insert({info.st_dev, info.st_ino}).second) {
-            close(fd);
-            return;
+        const Fd rootFd(openFolder(QFile::encodeName(root)));
+        if (rootFd.get() < 0) {
+            ++m_outcome.unreadable;
+            return finish();
         }
-        DIR* dir = fdopendir(fd);
-        if (!dir) {
-            close(fd);
-            return;
+        m_root = canonicalPath(rootFd.get());
+        if (m_root.isEmpty()) // no /proc to ask
+            m_root = QFile::encodeName(QFileInfo(root).canonicalFilePath());
+        walk({m_root, QString()});
+        while (!m_links.empty() && !stopped()) {
+            LinkedFolder link = m_links.top();
+            m_links.pop();
+            walk({std::move(link.target), link.relative + u'\\'});
         }
-
-        std::vector<QByteArray> subfolders;
-        while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            bool isFolder = entry->d_type == DT_DIR;
-            bool isFile = entry->d_type == DT_REG;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat target {};
-                if (fstatat(fd, entry->d_name, &target, 0) != 0)
-                    continue; // a dangling link
-                isFolder = S_ISDIR(target.st_mode);
-                isFile = !isFolder;
-            } else if (!isFolder && !isFile) {
-                isFile = true; // fifos, sockets and devices are files too
-            }
-            if (isFolder)
-                subfolders.emplace_back(entry->d_name);
-            else if (isFile)
-                m_found << relative + QFile::decodeName(entry->d_name);
-            if (m_progress && m_pacer.due())
-                m_progress(m_found.size());
-        }
-
-        // The folder's files are all listed before any of its subfolders is entered.
-        for (const QByteArray& sub : subfolders)
-            walk(fd, sub.constData(), relative + QFile::decodeName(sub) + u'\\');
-        closedir(dir);
+        return finish();
     }
-
-    QStringList take() { return std::move(m_found); }
 
 private:
-    const std::function<void(qsizetype)>& m_progress;
-    Pacer m_pacer;
-    std::set<DirId> m_entered;
-    QStringList m_found;
+    bool stopped() const
+    {
+        return m_control.stop && m_control.stop->load(std::memory_order_relaxed);
+    }
+
+    ScanOutcome finish()
+    {
+        m_outcome.stopped = stopped();
+        deliver();
+        return m_outcome;
+    }
+
+    void deliver()
+    {
+        m_sinceBatch.restart();
+        if (m_control.batch && !m_batch.isEmpty())
+            m_control.batch(std::exchange(m_batch, {}));
+    }
+
+    void addFile(QString relativeName)
+    {
+        m_batch << std::move(relativeName);
+        ++m_outcome.files;
+        if (m_sinceBatch.elapsed() >= m_control.batchIntervalMs)
+            deliver();
+    }
+
+    // Depth-first from `start`, keeping only the folder being read open.
+    void walk(Folder start)
+    {
+        std::vector<Folder> pending;
+        pending.push_back(std::move(start));
+        while (!pending.empty() && !stopped()) {
+            Folder folder = std::move(pending.back());
+            pending.pop_back();
+            std::vector<Folder> subfolders = read(folder);
+            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
+                pending.push_back(std::move(*it));
+        }
+    }
+
+    // Lists the files of one folder and returns its subfolders, in the order the folder gives.
+    std::vector<Folder> read(const Folder& folder)
+    {
+        std::vector<Folder> subfolders;
+        if (m_delayMs > 0)
+            QThread::msleep(ulong(m_delayMs));
+        Fd fd(openFolder(folder.path));
+        struct stat info {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+            ++m_outcome.unreadable;
+            return subfolders;
+        }
+        if (!m_entered.insert({info.st_dev, info.st_ino}).second)
+            return subfolders; // reached before through another link
+        DIR* dir = ::fdopendir(fd.get());
+        if (!dir) {
+            ++m_outcome.unreadable;
+            return subfolders;
+        }
+        fd.release();
+        const int dirFd = ::dirfd(dir);
+        for (;;) {
+            if (stopped())
+                break;
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                if (errno != 0)
+                    ++m_outcome.unreadable;
+                break;
+            }
+            const char* name = entry->d_name;
+            if (name[0] == '.')
+                continue;
+            const qsizetype length = qsizetype(strlen(name));
+            bool isFolder = entry->d_type == DT_DIR;
+            bool isLink = entry->d_type == DT_LNK;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat own {};
+                if (::fstatat(dirFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+                    ++m_outcome.unreadable;
+                    continue;
+                }
+                isFolder = S_ISDIR(own.st_mode);
+                isLink = S_ISLNK(own.st_mode);
+            }
+            if (isLink) {
+                struct stat target {};
+                if (::fstatat(dirFd, name, &target, 0) != 0)
+                    continue; // a link that leads nowhere is no file of the book
+                isFolder = S_ISDIR(target.st_mode);
+            }
+            if (!isHoldableName(name, length)) {
+                ++m_outcome.leftOut;
+                continue;
+            }
+            const QString relative = folder.relative + decodedName(name, length);
+            if (!isFolder)
+                addFile(relative);
+            else if (isLink)
+                queueLink(dirFd, name, relative);
+            else
+                subfolders.push_back(
+                    {folder.path + '/' + QByteArray(name, length), relative + u'\\'});
+        }
+        ::closedir(dir);
+        return subfolders;
+    }
+
+    void queueLink(int dirFd, const char* name, const QString& relative)
+    {
+        const Fd target(::openat(dirFd, name, FolderFlags));
+        const QByteArray path = target.get() < 0 ? QByteArray() : canonicalPath(target.get());
+        if (path.isEmpty()) {
+            ++m_outcome.unreadable;
+            return;
+        }
+        // The root, its ancestors and its own folders are never taken twice.
+        if (path == m_root || isBelow(m_root, path) || isBelow(path, m_root))
+            return;
+        m_links.push({relative, path});
+    }
+
+    const ScanControl& m_control;
+    const int m_delayMs; // lets tests hold a scan long enough to stop it
+    QByteArray m_root;
+    std::set<FolderId> m_entered;
+    std::priority_queue<LinkedFolder, std::vector<LinkedFolder>, std::greater<LinkedFolder>>
+        m_links;
+    QStringList m_batch;
+    QElapsedTimer m_sinceBatch;
+    ScanOutcome m_outcome;
 };
+
+QString counted(qsizetype count, const char* one, const char* many)
+{
+    return count == 1 ? QString::fromLatin1(one)
+                      : QString::fromLatin1(many).arg(QLocale().toString(count));
+}
 
 } // namespace
 
-QStringList ScanFolderTree(const QString& root, const std::function<void(qsizetype)>& progress)
+bool isHoldableName(const char* name, qsizetype length)
 {
-    FolderWalk walk(progress);
-    walk.walk(AT_FDCWD, QFile::encodeName(root).constData(), QString());
-    QStringList found = walk.take();
-    if (progress)
-        progress(found.size());
+    bool ascii = true;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (name[i] == '\\')
+            return false;
+        ascii = ascii && uchar(name[i]) < 0x80;
+    }
+    if (ascii)
+        return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(name, length));
+    return !decoder.hasError();
+}
+
+bool isUsableRootFolder(const QString& root)
+{
+    if (root.contains(u'\\'))
+        return false;
+    // Bytes that were not UTF-8 come back as U+FFFD, which leads to no folder at all.
+    return !root.contains(QChar::ReplacementCharacter) || QFileInfo::exists(root);
+}
+
+QString ScanOutcome::report() const
+{
+    QStringList parts;
+    if (stopped)
+        parts << QStringLiteral("Scan stopped: %1")
+                     .arg(counted(files, "1 file listed", "%1 files listed"));
+    if (leftOut > 0)
+        parts << counted(leftOut, "1 name left out (not UTF-8 or holding a backslash)",
+                         "%1 names left out (not UTF-8 or holding a backslash)");
+    if (unreadable > 0)
+        parts << counted(unreadable, "1 folder or file could not be read",
+                         "%1 folders or files could not be read");
+    return parts.join(QStringLiteral("; "));
+}
+
+ScanOutcome ScanFolderTree(const QString& root, const ScanControl& control)
+{
+    FolderWalk walk(control);
+    return walk.run(root);
+}
+
+QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome)
+{
+    QStringList found;
+    ScanControl control;
+    control.batch = [&found](QStringList names) {
+        found += std::move(names);
+    };
+    const ScanOutcome result = ScanFolderTree(root, control);
+    if (outcome)
+        *outcome = result;
     return found;
 }

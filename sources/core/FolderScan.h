@@ -1,17 +1,49 @@
 #pragma once
 
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
-// Walks the folder tree under `root` and returns every file below it as a relative file name
+// What a walk of the root folder met besides the files it lists.
+struct ScanOutcome {
+    qsizetype files = 0;
+    // Files and folders whose names no relative file name can hold: not UTF-8, or holding a
+    // backslash. A folder left out takes its whole subtree with it and counts once.
+    qsizetype leftOut = 0;
+    // Folders, links and entries that could not be read (no access, vanished meanwhile).
+    qsizetype unreadable = 0;
+    bool stopped = false;
+
+    // The line the status bar shows once the scan is over; empty when there is nothing to tell.
+    QString report() const;
+};
+
+struct ScanControl {
+    // Checked before every entry; once set, the walk ends and keeps what it found.
+    const std::atomic_bool* stop = nullptr;
+    // Receives the names found since its last call, every few milliseconds and once at the end,
+    // so every name found passes through it exactly once.
+    std::function<void(QStringList names)> batch;
+    int batchIntervalMs = 30;
+};
+
+// Walks the folder tree under `root` and hands every file below it on as a relative file name
 // (folders joined by backslashes): the root's own files first, then each subfolder's files
 // followed by its subfolders.
 //
-// Entries whose name begins with "." are skipped, files and folders alike. A folder that cannot
-// be read contributes nothing. Links to files are listed; links to folders are followed, but no
-// folder is entered twice, so a link back to an ancestor cannot make the walk loop.
-//
-// `progress` is called now and then with the number of files found so far, so the caller can
-// keep its window alive; it is not called for every file.
-QStringList ScanFolderTree(const QString& root,
-                           const std::function<void(qsizetype found)>& progress = {});
+// Entries whose name begins with "." are skipped, files and folders alike. Links to files are
+// listed. A link to a folder is followed only when its target lies outside the root and is not an
+// ancestor of it, each target once, under the link name that comes first in the file list's
+// order; a folder inside the root is listed under its own name only. The walk keeps at most two
+// folders open at a time, so no depth runs it out of file handles.
+ScanOutcome ScanFolderTree(const QString& root, const ScanControl& control);
+// The same, collecting the names.
+QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome = nullptr);
+
+// Whether a path can serve as the root folder: relative file names are joined to it with a
+// backslash, and it must lead back to its folder, so it may hold neither a backslash nor a
+// character that stands for bytes that were not UTF-8.
+bool isUsableRootFolder(const QString& root);
+
+// Whether a name read from the file system can be part of a relative file name.
+bool isHoldableName(const char* name, qsizetype length);

@@ -223,9 +223,30 @@ void PageListEditor::insertAvailable(const QString& entry)
 
 void PageListEditor::sortAvailable(QStringList& entries) const
 {
-    std::stable_sort(entries.begin(), entries.end(), [this](const QString& a, const QString& b) {
-        return m_collator.compare(a, b) < 0;
-    });
+    sortPageNames(entries);
+}
+
+void sortPageNames(QStringList& names)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (names.size() < 64) {
+        std::stable_sort(
+            names.begin(), names.end(),
+            [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        return;
+    }
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        keys.emplace_back(collator.sortKey(names.at(i)), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& key : keys)
+        sorted << std::move(names[key.second]);
+    names = std::move(sorted);
 }
 
 QString MakeStartPageKey(const QString& name)

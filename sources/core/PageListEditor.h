@@ -83,6 +83,11 @@ private:
     QCollator m_collator;
 };
 
+// Sorts page names the way the available list keeps them: ascending, case ignored, by the system's
+// collation. Each name's collation key is made once, so long lists sort in a fraction of the time
+// that comparing the names themselves would take. Safe on any thread.
+void sortPageNames(QStringList& names);
+
 // The start page key stored for a picked start page: a name that begins with a digit has every
 // "." and "_" turned into "F", then the whole name goes to capitals by the locale's rules.
 QString MakeStartPageKey(const QString& name);

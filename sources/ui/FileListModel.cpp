@@ -64,6 +64,16 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return QString::fromLatin1(titles[section]);
 }
 
+void FileListModel::appendRows(const QStringList& relativeNames)
+{
+    if (relativeNames.isEmpty())
+        return;
+    const int first = int(m_list.size());
+    beginInsertRows({}, first, first + int(relativeNames.size()) - 1);
+    m_list.appendUnsorted(relativeNames, true);
+    endInsertRows();
+}
+
 void FileListModel::ticksChanged()
 {
     if (m_list.size() > 0)

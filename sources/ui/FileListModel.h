@@ -22,6 +22,8 @@ public:
     // Brackets a change of the whole list (a scan, a sort, an opened project).
     void beginChange() { beginResetModel(); }
     void endChange() { endResetModel(); }
+    // Rows of a running scan, added at the end as they come.
+    void appendRows(const QStringList& relativeNames);
     // Every tick may have changed.
     void ticksChanged();
 

@@ -1,12 +1,12 @@
 #include "sources/ui/FilesTab.h"
 
-#include "sources/ui/FileListModel.h"
-#include "sources/core/FolderScan.h"
-#include "sources/core/Pacer.h"
-#include "widgets/Widgets.h"
 #include "platform/core/Prompts.h"
+#include "sources/core/FolderScan.h"
+#include "sources/core/PageListEditor.h"
+#include "sources/ui/BackgroundTask.h"
+#include "sources/ui/FileListModel.h"
+#include "widgets/Widgets.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +16,7 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_model(new FileListModel(m_list, this))
+    , m_task(new BackgroundTask(this))
 {
     setObjectName(QStringLiteral("TabSheet2"));
     Edit3 = Widgets::lineEdit(
@@ -75,15 +76,41 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     showSortMark();
 }
 
+namespace {
+
+// Up to this many rows the available list is rebuilt at once; beyond it, sorting the names would
+// keep the window from its events for too long, so the worker does it.
+constexpr qsizetype RebuildInPlaceLimit = 20000;
+
+const QString NoPagesMessage = QStringLiteral("No HTML-files found! Try again!");
+
+struct ScanResult {
+    FileList list;
+    QStringList available;
+    ScanOutcome outcome;
+};
+
+QStringList availableNames(const FileList& list)
+{
+    QStringList names = list.tickedPageNames();
+    sortPageNames(names);
+    return names;
+}
+
+} // namespace
+
+FilesTab::~FilesTab()
+{
+    m_stop = true;
+    m_task->wait();
+}
+
 void FilesTab::apply(const ProjectSettings& settings)
 {
     Edit3->setText(settings.pages.path);
     m_model->beginChange();
     m_list.clear();
-    m_list.addFileRows(settings.fileListV);
-    for (int row : settings.fileCheckV)
-        if (row >= 0 && row < m_list.size())
-            m_list.setTicked(row, true);
+    m_list.addFileRows(settings.fileListV, settings.fileCheckV);
     m_model->endChange();
 }
 
@@ -102,6 +129,11 @@ QString FilesTab::rootFolder() const
     return Edit3->text();
 }
 
+bool FilesTab::isScanning() const
+{
+    return m_scanning;
+}
+
 void FilesTab::HTButClick()
 {
     if (const auto folder =
@@ -117,6 +149,17 @@ void FilesTab::ReldButClick()
 
 void FilesTab::LoadRootFolder(const QString& path)
 {
+    if (m_task->isRunning())
+        return;
+    if (!isUsableRootFolder(path)) {
+        m_prompts.information(
+            QStringLiteral("The folder \"%1\" cannot be a book's root folder: its path holds a "
+                           "backslash or a name that is not UTF-8. Rename it or choose another.")
+                .arg(path));
+        return;
+    }
+    m_scanning = true;
+    m_stop = false;
     emit busyChanged(true);
     emit scanStarted();
 
@@ -128,51 +171,82 @@ void FilesTab::LoadRootFolder(const QString& path)
     showSortMark();
     Edit3->setText(path);
 
-    QStringList files = ScanFolderTree(path, [this](qsizetype count) {
-        emit scanProgress(count);
-        QCoreApplication::processEvents();
-    });
-    m_model->beginChange();
-    m_list.addFileRows(std::move(files));
-    m_list.setAllTicked(true);
-    m_model->endChange();
+    const FileListSort sort = m_list.sortState();
+    m_task->start<ScanResult>(
+        [this, path, sort] {
+            QStringList names;
+            ScanControl control;
+            control.stop = &m_stop;
+            control.batch = [this, &names](QStringList batch) {
+                names += batch;
+                QMetaObject::invokeMethod(
+                    this, [this, batch = std::move(batch)] { showScanned(batch); },
+                    Qt::QueuedConnection);
+            };
+            ScanResult result;
+            result.outcome = ScanFolderTree(path, control);
+            result.list.setSortState(sort);
+            result.list.addFileRows(std::move(names));
+            result.list.setAllTicked(true);
+            result.available = availableNames(result.list);
+            return result;
+        },
+        [this](ScanResult result) {
+            finishScan(std::move(result.list), result.available, result.outcome);
+        });
+}
 
-    const bool found = RebuildAvailableList();
-    emit scanEnded(found, QString());
-    if (found) {
+void FilesTab::showScanned(const QStringList& names)
+{
+    if (!m_scanning)
+        return;
+    m_model->appendRows(names);
+    emit scanProgress(m_list.size());
+}
+
+void FilesTab::finishScan(FileList list, const QStringList& available, const ScanOutcome& outcome)
+{
+    m_model->beginChange();
+    m_list = std::move(list);
+    m_model->endChange();
+    emit availableChanged(available);
+
+    const bool found = !available.isEmpty();
+    // A scan the author stopped has said why it holds no pages.
+    const bool stopped = outcome.stopped || m_stop;
+    m_scanning = false;
+    emit scanEnded(found, outcome.report());
+    if (found || stopped) {
         emit busyChanged(false);
     } else {
-        m_prompts.information(QStringLiteral("No HTML-files found! Try again!"));
+        m_prompts.information(NoPagesMessage);
         emit busyChanged(false);
         HTBut->setFocus();
     }
 }
 
-bool FilesTab::RebuildAvailableList()
+void FilesTab::stopScan()
 {
-    // The window repaints meanwhile but takes no input, which could change the rows being read.
-    QStringList available;
-    Pacer pacer;
-    for (const FileRow& row : m_list.rows()) {
-        if (pacer.due())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (row.ticked && !row.extention.isEmpty()) {
-            QString name = row.relativeName();
-            if (isPageFile(name))
-                available << std::move(name);
-        }
+    if (m_scanning)
+        m_stop = true;
+}
+
+void FilesTab::RebuildAvailableList()
+{
+    if (m_task->isRunning())
+        return;
+    if (m_list.size() <= RebuildInPlaceLimit) {
+        emit availableChanged(availableNames(m_list));
+        return;
     }
-    const bool found = !available.isEmpty();
-    emit availableChanged(available);
-    return found;
+    // The rows cannot change meanwhile: the tabs are held off until the names are back.
+    emit busyChanged(true);
+    m_task->start<QStringList>([list = m_list] { return availableNames(list); },
+                               [this](QStringList available) {
+                                   emit availableChanged(available);
+                                   emit busyChanged(false);
+                               });
 }
-
-bool FilesTab::isScanning() const
-{
-    return false;
-}
-
-void FilesTab::stopScan() {}
 
 void FilesTab::SelAlButClick()
 {
@@ -188,10 +262,21 @@ void FilesTab::UnSelAlButClick()
 
 void FilesTab::FileListVColumnClick(int column)
 {
+    // The file the author had selected stays selected and in view wherever the sort puts it.
+    const QModelIndex current = FileListV->currentIndex();
+    const bool selected =
+        current.isValid() && FileListV->selectionModel()->isRowSelected(current.row());
+    const QString selectedName = selected ? m_list.GetRowFileName(current.row()) : QString();
     m_model->beginChange();
     m_list.FileListVColumnClick(column);
     m_model->endChange();
     showSortMark();
+    if (selected) {
+        const QModelIndex moved = m_model->index(int(m_list.indexOf(selectedName)), 0);
+        FileListV->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+        FileListV->scrollTo(moved);
+    }
 }
 
 void FilesTab::FileListVClick()

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "sources/core/FileList.h"
 #include "project/core/ProjectSettings.h"
+#include "sources/core/FileList.h"
+#include "sources/core/FolderScan.h"
 
 #include <QWidget>
+#include <atomic>
 
+class BackgroundTask;
 class FileListHeader;
 class FileListModel;
 class FileListView;
@@ -18,6 +21,7 @@ class FilesTab : public QWidget {
     Q_OBJECT
 public:
     explicit FilesTab(Prompts& prompts, QWidget* parent = nullptr);
+    ~FilesTab() override;
 
     // The root folder and the file list; a new project has neither.
     void apply(const ProjectSettings& settings);
@@ -30,7 +34,9 @@ public:
     // The walk runs on a worker thread; this returns at once and scanEnded() follows.
     void LoadRootFolder(const QString& path);
     bool isScanning() const;
-    bool RebuildAvailableList();
+    // Makes the available list anew from the ticks; a long list is sorted on the worker, with the
+    // tabs held off until it is back.
+    void RebuildAvailableList();
 
 public slots:
     void HTButClick();
@@ -56,10 +62,15 @@ signals:
 
 private:
     void showSortMark();
+    void showScanned(const QStringList& names);
+    void finishScan(FileList list, const QStringList& available, const ScanOutcome& outcome);
 
     Prompts& m_prompts;
     FileList m_list;
     FileListModel* m_model;
+    BackgroundTask* m_task;
+    std::atomic_bool m_stop = false;
+    bool m_scanning = false;
 
     QLineEdit* Edit3;
     QPushButton* HTBut;

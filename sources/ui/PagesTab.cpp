@@ -201,7 +201,6 @@ void PagesTab::finishScan()
 
 void PagesTab::rebuildAvailable(QStringList available)
 {
-    m_editor.sortAvailable(available);
     run([this, &available] { m_editor.rebuildAvailable(std::move(available)); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sources/core/PageListEditor.h"
 #include "project/core/ProjectSettings.h"
+#include "sources/core/PageListEditor.h"
 
 #include <QWidget>
 
@@ -28,7 +28,7 @@ public:
     bool hasAvailable() const { return !m_editor.state().available.isEmpty(); }
 
     // What the Files tab does to this tab: a scan starts and ends, the available list is rebuilt
-    // from the ticks (sorted here).
+    // from the ticks, sorted already (sortPageNames).
     void startScan();
     void finishScan();
     void rebuildAvailable(QStringList available);

@@ -15,6 +15,8 @@ private slots:
     void headerClicks();
     void addingKeepsTheSortOrder();
     void unsortedListKeepsAddOrder();
+    void ticksFollowTheirEntries();
+    void tickedPageNames();
 };
 
 void TestFileList::rowFromRelativeName_data()
@@ -49,9 +51,13 @@ void TestFileList::rowFromRelativeName_data()
                                           << ""
                                           << "v1.2\\";
     QTest::newRow("name ending in a dot") << "odd."
-                                          << "odd"
+                                          << "odd."
                                           << ""
                                           << "";
+    QTest::newRow("folder and name ending in dots") << "a.\\b.c."
+                                                    << "b.c."
+                                                    << ""
+                                                    << "a.\\";
 }
 
 void TestFileList::rowFromRelativeName()
@@ -66,9 +72,8 @@ void TestFileList::rowFromRelativeName()
     QCOMPARE(row.extention, extention);
     QCOMPARE(row.path, path);
     QVERIFY(!row.ticked);
-    // "odd." has no extension left to write back; every other name comes back unchanged.
-    if (!relative.endsWith(u'.'))
-        QCOMPARE(row.relativeName(), relative);
+    // Every row leads back to its own file.
+    QCOMPARE(row.relativeName(), relative);
 }
 
 void TestFileList::pageFiles_data()
@@ -84,6 +89,8 @@ void TestFileList::pageFiles_data()
     QTest::newRow("htm only in a folder name") << "site.htm\\readme" << false;
     QTest::newRow("htmx") << "a.htmx" << false;
     QTest::newRow("no dot") << "htm" << false;
+    // Only A to Z fold: a long s is no "s".
+    QTest::newRow("long s") << QString::fromUtf8("x.\u017Fhtml") << false;
 }
 
 void TestFileList::pageFiles()
@@ -199,6 +206,28 @@ void TestFileList::unsortedListKeepsAddOrder()
     QCOMPARE(names(list), (QStringList{"z.htm", "a.htm", "m.htm"}));
     list.setTicked(1, true);
     QCOMPARE(list.tickedRows(), QList<int>{1});
+}
+
+void TestFileList::ticksFollowTheirEntries()
+{
+    // Stored as entry numbers, ticks land on the rows added from those entries, whatever order
+    // the sort of the moment gives the rows.
+    FileList list;
+    list.FileListVColumnClick(FileListSort::Extention);
+    list.addFileRows({QStringLiteral("z.htm"), QStringLiteral("a.gif"), QStringLiteral("m.txt")},
+                     {0, 2, 7, -1});
+    QCOMPARE(names(list), (QStringList{"a.gif", "z.htm", "m.txt"}));
+    QCOMPARE(list.tickedRows(), (QList<int>{1, 2}));
+}
+
+void TestFileList::tickedPageNames()
+{
+    FileList list;
+    list.FileListVColumnClick(FileListSort::Path);
+    list.addFileRows({"b\\x.htm", "a.HTML", "pic.gif", "a\\notes.txt", "skip.htm"}, {0, 1, 2, 3});
+    QCOMPARE(list.tickedPageNames(), (QStringList{"a.HTML", "a\\notes.txt", "b\\x.htm"}));
+    QCOMPARE(list.indexOf("a\\notes.txt"), 3);
+    QCOMPARE(list.indexOf("a\\missing.txt"), -1);
 }
 
 QTEST_APPLESS_MAIN(TestFileList)

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,7 +19,28 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// Trees are made with the system's own calls, since Qt cannot name files that are not UTF-8.
+void touch(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, path.constData());
+    ::close(fd);
+}
+void folder(const QByteArray& path)
+{
+    QVERIFY2(::mkdir(path.constData(), 0755) == 0, path.constData());
+}
+void symlinkTo(const QByteArray& target, const QByteArray& path)
+{
+    QVERIFY2(::symlink(target.constData(), path.constData()) == 0, path.constData());
+}
+
+// Builds a tree in `root`; `outside` is a sibling folder of the root.
+using Build = void (*)(const QByteArray& root, const QByteArray& outside);
+
 } // namespace
+
+Q_DECLARE_METATYPE(Build)
 
 class TestFolderScan : public QObject {
     Q_OBJECT
@@ -25,7 +50,10 @@ private slots:
     void rootFilesComeFirstThenEachFolderDepthFirst();
     void linksAreFollowedWithoutLooping();
     void unreadableFolders();
-    void progressIsReported();
+    void hostileTrees_data();
+    void hostileTrees();
+    void deepChainUnderTheFileLimit();
+    void batchesCarryEveryNameOnceAndStopEndsTheWalk();
 };
 
 void TestFolderScan::hiddenEntriesAreSkipped()
@@ -61,13 +89,15 @@ void TestFolderScan::linksAreFollowedWithoutLooping()
     QVERIFY(QFile::link(root.path(), book + QStringLiteral("/up"))); // to an ancestor
     QVERIFY(QFile::link(book + QStringLiteral("/gone"), book + QStringLiteral("/dangling.htm")));
 
-    QCOMPARE(sorted(ScanFolderTree(book)),
-             (QStringList{"alias.htm", "page.htm", "up\\elsewhere\\shared.htm"}));
+    QCOMPARE(sorted(ScanFolderTree(book)), (QStringList{"alias.htm", "page.htm"}));
 }
 
 void TestFolderScan::unreadableFolders()
 {
-    QVERIFY(ScanFolderTree(QStringLiteral("/no/such/folder/anywhere")).isEmpty());
+    ScanOutcome missing;
+    QVERIFY(ScanFolderTree(QStringLiteral("/no/such/folder/anywhere"), &missing).isEmpty());
+    QCOMPARE(missing.unreadable, 1);
+    QCOMPARE(missing.report(), QStringLiteral("1 folder or file could not be read"));
 
     if (geteuid() == 0)
         QSKIP("Folder permissions do not bind the superuser.");
@@ -75,20 +105,187 @@ void TestFolderScan::unreadableFolders()
     makeFiles(root.path(), {"open.htm", "locked/secret.htm", "later/after.htm"});
     const QString locked = root.path() + QStringLiteral("/locked");
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-    const QStringList found = ScanFolderTree(root.path());
+    ScanOutcome outcome;
+    const QStringList found = ScanFolderTree(root.path(), &outcome);
+    QCOMPARE(outcome.unreadable, 1);
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(sorted(found), (QStringList{"later\\after.htm", "open.htm"}));
 }
 
-void TestFolderScan::progressIsReported()
+void TestFolderScan::hostileTrees_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<qsizetype>("leftOut");
+
+    QTest::newRow("names that are not UTF-8")
+        << Build([](const QByteArray& root, const QByteArray&) {
+               touch(root + "/bad\xff.htm");
+               touch(root + "/bad\xfe.htm");
+               touch(root + "/good.htm");
+               folder(root + "/dir\xff");
+               touch(root + "/dir\xff/in.htm");
+           })
+        << QStringList{"good.htm"} << qsizetype(3);
+    QTest::newRow("a backslash in a name") << Build([](const QByteArray& root, const QByteArray&) {
+        touch(root + "/a\\b.htm");
+        folder(root + "/a");
+        touch(root + "/a/b.htm");
+        touch(root + "/x\\");
+        folder(root + "/c\\d");
+        touch(root + "/c\\d/e.htm");
+    }) << QStringList{"a\\b.htm"} << qsizetype(3);
+    QTest::newRow("a trailing dot") << Build([](const QByteArray& root, const QByteArray&) {
+        touch(root + "/odd.");
+        touch(root + "/odd");
+    }) << QStringList{"odd", "odd."} << qsizetype(0);
+    QTest::newRow("aliases of a folder inside") << Build([](const QByteArray& root,
+                                                            const QByteArray&) {
+        folder(root + "/real");
+        touch(root + "/real/f.htm");
+        for (const char* alias : {"alias6", "alias2", "alias4", "alias1", "alias5", "alias3"})
+            symlinkTo(root + "/real", root + '/' + alias);
+    }) << QStringList{"real\\f.htm"} << qsizetype(0);
+    QTest::newRow("aliases of a folder outside")
+        << Build([](const QByteArray& root, const QByteArray& outside) {
+               touch(outside + "/f.htm");
+               for (const char* alias :
+                    {"alias6", "alias2", "Alias4", "ALIAS1", "alias5", "alias3", "alias1"})
+                   symlinkTo(outside, root + '/' + alias);
+           })
+        << QStringList{"ALIAS1\\f.htm"} << qsizetype(0);
+    QTest::newRow("links to the root, an ancestor and the top")
+        << Build([](const QByteArray& root, const QByteArray&) {
+               touch(root + "/page.htm");
+               symlinkTo(root, root + "/self");
+               symlinkTo(root + "/..", root + "/up");
+               symlinkTo("/", root + "/top");
+               symlinkTo("../../..", root + "/far");
+           })
+        << QStringList{"page.htm"} << qsizetype(0);
+    QTest::newRow("a link outside that leads back in")
+        << Build([](const QByteArray& root, const QByteArray& outside) {
+               folder(root + "/sub");
+               touch(root + "/sub/s.htm");
+               touch(outside + "/o.htm");
+               symlinkTo(root + "/sub", outside + "/back");
+               symlinkTo(outside, root + "/ext");
+           })
+        << QStringList{"ext\\o.htm", "sub\\s.htm"} << qsizetype(0);
+    QTest::newRow("one target inside another")
+        << Build([](const QByteArray& root, const QByteArray& outside) {
+               folder(outside + "/inner");
+               touch(outside + "/inner/i.htm");
+               touch(outside + "/o.htm");
+               symlinkTo(outside + "/inner", root + "/a");
+               symlinkTo(outside, root + "/b");
+           })
+        << QStringList{"a\\i.htm", "b\\o.htm"} << qsizetype(0);
+}
+
+void TestFolderScan::hostileTrees()
+{
+    QFETCH(Build, build);
+    QFETCH(QStringList, expected);
+    QFETCH(qsizetype, leftOut);
+
+    QTemporaryDir base;
+    const QByteArray root = QFile::encodeName(base.path()) + "/root";
+    const QByteArray outside = QFile::encodeName(base.path()) + "/outside";
+    folder(root);
+    folder(outside);
+    build(root, outside);
+
+    ScanOutcome outcome;
+    const QStringList found = ScanFolderTree(QFile::decodeName(root), &outcome);
+    QCOMPARE(sorted(found), expected);
+    QCOMPARE(outcome.leftOut, leftOut);
+    QCOMPARE(outcome.unreadable, 0);
+    QCOMPARE(outcome.report().isEmpty(), leftOut == 0);
+    // QTemporaryDir cannot name what is not UTF-8.
+    std::filesystem::remove_all(std::filesystem::path(root.toStdString()));
+}
+
+void TestFolderScan::deepChainUnderTheFileLimit()
+{
+    QTemporaryDir base;
+    const int levels = 2000;
+    // Made a level at a time below the one before, since the whole path is longer than any single
+    // call takes.
+    int fd = ::open(QFile::encodeName(base.path()).constData(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels; ++level) {
+        QVERIFY(::mkdirat(fd, "level", 0755) == 0);
+        const int next = ::openat(fd, "level", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        QVERIFY(fd >= 0);
+    }
+    ::close(::openat(fd, "deep.htm", O_CREAT | O_WRONLY, 0644));
+    ::close(fd);
+
+    rlimit old{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &old) == 0);
+    rlimit lowered = old;
+    lowered.rlim_cur = 1024;
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &lowered) == 0);
+    ScanOutcome outcome;
+    const QStringList found = ScanFolderTree(base.path(), &outcome);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+
+    QCOMPARE(found, QStringList{QString(QStringLiteral("level\\")).repeated(levels) + "deep.htm"});
+    QCOMPARE(outcome.unreadable, 0);
+
+    // Taken apart from the top, each level lifted into the base, since no single path reaches
+    // the bottom.
+    const int baseFd = ::open(QFile::encodeName(base.path()).constData(), O_RDONLY | O_DIRECTORY);
+    for (int level = ::openat(baseFd, "level", O_RDONLY | O_DIRECTORY); level >= 0;
+         level = ::openat(baseFd, "level", O_RDONLY | O_DIRECTORY)) {
+        ::unlinkat(level, "deep.htm", 0);
+        const bool deeper = ::renameat(level, "level", baseFd, "next") == 0;
+        ::close(level);
+        ::unlinkat(baseFd, "level", AT_REMOVEDIR);
+        if (!deeper || ::renameat(baseFd, "next", baseFd, "level") != 0)
+            break;
+    }
+    ::close(baseFd);
+}
+
+void TestFolderScan::batchesCarryEveryNameOnceAndStopEndsTheWalk()
 {
     QTemporaryDir root;
-    makeFiles(root.path(), {"a.htm", "b/c.htm"});
-    QList<qsizetype> reports;
-    ScanFolderTree(root.path(), [&reports](qsizetype found) { reports << found; });
-    QVERIFY(!reports.isEmpty());
-    QCOMPARE(reports.last(), 2);
+    QStringList files;
+    for (int folder = 0; folder < 20; ++folder)
+        for (int file = 0; file < 5; ++file)
+            files << QStringLiteral("f%1/p%2.htm").arg(folder).arg(file);
+    makeFiles(root.path(), files);
+
+    QStringList seen;
+    ScanControl control;
+    control.batchIntervalMs = 0;
+    control.batch = [&seen](QStringList names) {
+        seen += names;
+    };
+    const ScanOutcome whole = ScanFolderTree(root.path(), control);
+    QCOMPARE(seen.size(), 100);
+    QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 100);
+    QCOMPARE(whole.files, 100);
+    QVERIFY(!whole.stopped);
+    QVERIFY(whole.report().isEmpty());
+
+    // Stopped from the first batch: the names found so far are handed on, and no more.
+    std::atomic_bool stop = false;
+    seen.clear();
+    control.stop = &stop;
+    control.batch = [&](QStringList names) {
+        seen += names;
+        stop = true;
+    };
+    const ScanOutcome stopped = ScanFolderTree(root.path(), control);
+    QVERIFY(stopped.stopped);
+    QVERIFY(seen.size() < 100);
+    QCOMPARE(stopped.files, seen.size());
+    QVERIFY(stopped.report().startsWith("Scan stopped: "));
 }
 
 QTEST_APPLESS_MAIN(TestFolderScan)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+// Runs one piece of work at a time on a thread of its own and hands the result back on the
+// window's thread, so the window keeps serving its events however long the work takes.
+class BackgroundTask : public QObject {
+public:
+    using QObject::QObject;
+    ~BackgroundTask() override { wait(); }
+
+    bool isRunning() const { return m_thread != nullptr; }
+
+    // `work` runs on the worker; `done` runs afterwards on this object's thread, unless this
+    // object is gone by then.
+    template <typename Result>
+    void start(std::function<Result()> work, std::function<void(Result)> done)
+    {
+        Q_ASSERT(!m_thread);
+        auto result = std::make_shared<Result>();
+        m_thread = QThread::create([work = std::move(work), result] { *result = work(); });
+        connect(m_thread, &QThread::finished, this, [this, result, done = std::move(done)] {
+            m_thread->deleteLater();
+            m_thread = nullptr;
+            done(std::move(*result));
+        });
+        m_thread->start();
+    }
+
+    // Blocks until the work has ended; its result is dropped.
+    void wait()
+    {
+        if (m_thread) {
+            m_thread->wait();
+            disconnect(m_thread, nullptr, this, nullptr);
+            delete m_thread;
+            m_thread = nullptr;
+        }
+    }
+
+private:
+    QThread* m_thread = nullptr;
+};
