@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -24,11 +28,17 @@ struct Editor : StartedEditor {
     PagesTab* pages = form.findChild<PagesTab*>("TabSheet3");
     QTemporaryDir root;
 
-    // Chooses the temporary root with the ">>" button, as the author would.
-    void choose()
+    // Chooses the temporary root with the ">>" button, as the author would, and waits for the
+    // scan to end.
+    void choose(const QString& folder = {})
     {
-        fake.prompts.folderAnswers << root.path();
-        click("HTBut");
+        fake.prompts.folderAnswers << (folder.isEmpty() ? root.path() : folder);
+        clickAndWait("HTBut");
+    }
+    void clickAndWait(const char* button)
+    {
+        click(button);
+        QTRY_VERIFY(!files->isScanning() && !form.isBusy());
     }
     QStringList rows() const
     {
@@ -73,6 +83,11 @@ private slots:
     void tickChangesCountAtTheNextClick();
     void reloadDiscardsThePageList();
     void scanHoldsOffTheEditor();
+    void scanCanBeStopped_data();
+    void scanCanBeStopped();
+    void scanReportsWhatItLeftOut();
+    void rootFolderThatCannotBeHeld();
+    void headerClickKeepsTheSelection();
     void pagesTabShowsTheEditorState();
     void newProjectEmptiesBothTabs();
     void addMovesOnlyWhatIsSelected();
@@ -107,10 +122,10 @@ void TestSourceTabs::reloadTurnsTheSortDirection()
     makeFiles(e.root.path(), {"a.htm", "b.htm"});
     e.choose();
     QCOMPARE(e.rows(), (QStringList{"b.htm", "a.htm"}));
-    e.click("ReldBut");
+    e.clickAndWait("ReldBut");
     QCOMPARE(e.rows(), (QStringList{"a.htm", "b.htm"}));
     QVERIFY(e.header()->markPointsUp());
-    e.click("ReldBut");
+    e.clickAndWait("ReldBut");
     QCOMPARE(e.rows(), (QStringList{"b.htm", "a.htm"}));
     QVERIFY(!e.header()->markPointsUp());
 }
@@ -155,8 +170,7 @@ void TestSourceTabs::missingRootFolder()
 {
     Editor e;
     const QString gone = e.root.path() + QStringLiteral("/removed");
-    e.fake.prompts.folderAnswers << gone;
-    e.click("HTBut");
+    e.choose(gone);
     QCOMPARE(e.fake.prompts.shown, QStringList{NoPages});
     QCOMPARE(e.find<QLineEdit>("Edit3")->text(), gone);
     QVERIFY(e.rows().isEmpty());
@@ -200,7 +214,7 @@ void TestSourceTabs::reloadDiscardsThePageList()
     e.click("AdAll");
     QCOMPARE(e.listed("HTMLList").size(), 2);
     e.click("UnSelAlBut");
-    e.click("ReldBut");
+    e.clickAndWait("ReldBut");
     QVERIFY(e.allTicked());
     QVERIFY(e.listed("HTMLList").isEmpty());
     QCOMPARE(e.listed("FirstList").size(), 2);
@@ -213,19 +227,123 @@ void TestSourceTabs::scanHoldsOffTheEditor()
     makeFiles(e.root.path(), {"a.htm"});
     e.form.setStatusText(QStringLiteral("before"));
     QStringList seen;
-    e.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
     QObject::connect(e.files, &FilesTab::scanProgress, [&] {
         seen << QString::number(e.find("PageControl1")->isEnabled()) +
                     QString::number(e.find("NewPRBut")->isEnabled()) +
-                    QString::number(e.form.close());
+                    QString::number(e.find("StopBut")->isVisible());
         seen << e.form.statusText();
     });
     e.choose();
-    QCOMPARE(seen.value(0), QStringLiteral("000"));
+    QCOMPARE(seen.value(0), QStringLiteral("001"));
     QCOMPARE(seen.value(1), QStringLiteral("Scanning the folder: 1 file found"));
-    QVERIFY(e.form.isVisible());
     QVERIFY(e.find("NewPRBut")->isEnabled());
+    QVERIFY(!e.find("StopBut")->isVisible());
     QCOMPARE(e.form.statusText(), QStringLiteral("before"));
+}
+
+void TestSourceTabs::scanCanBeStopped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "stop";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("closing the editor") << "close";
+}
+
+void TestSourceTabs::scanCanBeStopped()
+{
+    QFETCH(QString, how);
+    Editor e;
+    QStringList files;
+    for (int folder = 0; folder < 40; ++folder)
+        files << QStringLiteral("f%1/a.htm").arg(folder) << QStringLiteral("f%1/b.gif").arg(folder);
+    makeFiles(e.root.path(), files);
+    // Each folder takes a while, so the scan is still running when the author acts.
+    qputenv("QUILLORA_SCAN_FOLDER_DELAY_MS", "25");
+    e.fake.prompts.folderAnswers << e.root.path();
+    e.click("HTBut");
+    QTRY_VERIFY(e.files->fileList().size() > 0);
+    QVERIFY(e.files->isScanning());
+
+    if (how == "stop") {
+        auto* stop = e.find<QAbstractButton>("StopBut");
+        QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+    } else if (how == "escape") {
+        QTest::keyClick(e.form.focusWidget() ? e.form.focusWidget() : &e.form, Qt::Key_Escape);
+    } else {
+        e.fake.prompts.yesNoCancelAnswers << Prompts::Answer::Cancel;
+        QVERIFY(!e.form.close()); // refused for now: the scan stops first
+        QVERIFY(e.fake.prompts.shown.isEmpty());
+    }
+    QTRY_VERIFY(!e.files->isScanning() && !e.form.isBusy());
+    qunsetenv("QUILLORA_SCAN_FOLDER_DELAY_MS");
+
+    const qsizetype kept = e.files->fileList().size();
+    QVERIFY2(kept > 0 && kept < 80, qPrintable(QString::number(kept)));
+    QVERIFY(e.allTicked());
+    QCOMPARE(e.form.statusText(), QStringLiteral("Scan stopped: %1 files listed").arg(kept));
+    QVERIFY(e.find("PageControl1")->isEnabled());
+    QVERIFY(!e.find("StopBut")->isVisible());
+    // What was found is sorted and offered as pages, as after a whole scan.
+    QCOMPARE(e.listed("FirstList").size(), e.files->fileList().tickedPageNames().size());
+    if (how == "close")
+        QTRY_COMPARE(e.fake.prompts.shown,
+                     QStringList{"yes/no/cancel: Would You like to save project before exit?"});
+    else
+        QVERIFY(e.fake.prompts.shown.isEmpty());
+    QVERIFY(e.form.isVisible());
+}
+
+void TestSourceTabs::scanReportsWhatItLeftOut()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm"});
+    ::close(::open((QFile::encodeName(e.root.path()) + "/bad\xff.htm").constData(),
+                   O_CREAT | O_WRONLY, 0644));
+    ::close(::open((QFile::encodeName(e.root.path()) + "/x\\y.htm").constData(), O_CREAT | O_WRONLY,
+                   0644));
+    e.choose();
+    QCOMPARE(e.rows(), QStringList{"a.htm"});
+    QCOMPARE(e.form.statusText(),
+             QStringLiteral("2 names left out (not UTF-8 or holding a backslash)"));
+    std::filesystem::remove_all(
+        std::filesystem::path(QFile::encodeName(e.root.path()).toStdString()));
+}
+
+void TestSourceTabs::rootFolderThatCannotBeHeld()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm"});
+    e.choose(QStringLiteral("/tmp/a\\b"));
+    QCOMPARE(e.fake.prompts.shown.size(), 1);
+    QVERIFY(e.fake.prompts.shown.first().contains("cannot be a book's root folder"));
+    QCOMPARE(e.find<QLineEdit>("Edit3")->text(), QStringLiteral("Not selected"));
+}
+
+void TestSourceTabs::headerClickKeepsTheSelection()
+{
+    Editor e;
+    QStringList files;
+    for (int i = 0; i < 200; ++i)
+        files
+            << QStringLiteral("p%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "htm" : "txt");
+    makeFiles(e.root.path(), files);
+    e.choose();
+    e.form.setActiveTab(1);
+    auto* view = e.find<QTreeView>("FileListV");
+    // The first row in view is p199.htm (Name descending); pick it.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 1)).center());
+    QCOMPARE(view->currentIndex().row(), 0);
+    QCOMPARE(e.files->fileList().GetRowFileName(0), QStringLiteral("p199.htm"));
+
+    auto* header = const_cast<FileListHeader*>(e.header());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 20, 5)); // Name ascending
+    const int row = view->currentIndex().row();
+    QCOMPARE(e.files->fileList().GetRowFileName(row), QStringLiteral("p199.htm"));
+    QCOMPARE(row, 199);
+    QVERIFY(view->selectionModel()->isRowSelected(row));
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
 }
 
 void TestSourceTabs::pagesTabShowsTheEditorState()
