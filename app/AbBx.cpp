@@ -1,8 +1,8 @@
 #include "app/AbBx.h"
 
-#include "widgets/ClickLabel.h"
 #include "platform/core/Desktop.h"
 #include "project/core/ProductInfo.h"
+#include "widgets/ClickLabel.h"
 
 #include <QApplication>
 #include <QFrame>

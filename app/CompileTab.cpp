@@ -1,5 +1,7 @@
 #include "app/CompileTab.h"
 
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
 
 #include <QGridLayout>
@@ -29,12 +31,12 @@ CompileTab::CompileTab(QWidget* parent)
     for (QRadioButton* radio : {FastCompRB, MedCompRB, GoodCompRB})
         levels->addWidget(radio);
 
-    auto* testPanel = new QWidget(this);
-    testPanel->setObjectName(QStringLiteral("TestPanel"));
-    TestBut = Widgets::button(testPanel, "TestBut", QStringLiteral("Test"),
+    TestPanel = new QWidget(this);
+    TestPanel->setObjectName(QStringLiteral("TestPanel"));
+    TestBut = Widgets::button(TestPanel, "TestBut", QStringLiteral("Test"),
                               QStringLiteral("Test Your Ebook"));
     TestBut->setMinimumSize(90, 30);
-    auto* testLayout = new QHBoxLayout(testPanel);
+    auto* testLayout = new QHBoxLayout(TestPanel);
     testLayout->addStretch();
     testLayout->addWidget(TestBut);
     testLayout->addStretch();
@@ -47,7 +49,7 @@ CompileTab::CompileTab(QWidget* parent)
     grid->addWidget(Widgets::label(this, QStringLiteral("Output folder"), Edit2), 1, 0);
     grid->addWidget(Edit2, 1, 1);
     grid->addWidget(compression, 2, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(testPanel, 3, 0, 1, 2);
+    grid->addWidget(TestPanel, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
 }
@@ -57,14 +59,15 @@ void CompileTab::apply(const ProjectSettings& settings)
     setExeName(settings.compile.exeName);
     setOutputFolder(settings.compile.pathName);
     switch (settings.compile.compression) {
-    case 1:
+    case Compression::Fast:
         FastCompRB->setChecked(true);
         break;
-    case 3:
+    case Compression::Medium:
+        MedCompRB->setChecked(true);
+        break;
+    case Compression::Good:
         GoodCompRB->setChecked(true);
         break;
-    default:
-        MedCompRB->setChecked(true);
     }
 }
 
@@ -72,7 +75,19 @@ void CompileTab::readInto(ProjectSettings& settings) const
 {
     settings.compile.exeName = Edit1->text();
     settings.compile.pathName = Edit2->text();
-    settings.compile.compression = FastCompRB->isChecked() ? 1 : GoodCompRB->isChecked() ? 3 : 2;
+    settings.compile.compression = FastCompRB->isChecked()   ? Compression::Fast
+                                   : GoodCompRB->isChecked() ? Compression::Good
+                                                             : Compression::Medium;
+}
+
+void CompileTab::registerStyling(FocusColouring& focus, HoverStyling& hover)
+{
+    focus.addField(Edit1, true);
+    FocusColouring::addFixedField(Edit2);
+    hover.addButton(TestBut, HoverStyling::Group::Settings);
+    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(Edit1),
+                             static_cast<QWidget*>(Edit2), TestPanel})
+        hover.addResetSurface(surface, HoverStyling::Group::Settings);
 }
 
 void CompileTab::setExeName(const QString& name)

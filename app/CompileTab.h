@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class FocusColouring;
+class HoverStyling;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -16,6 +18,7 @@ public:
 
     void apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
+    void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
     // The book file name follows every change of the title; it can be edited on its own after.
     void setExeName(const QString& name);
@@ -27,5 +30,6 @@ private:
     QRadioButton* FastCompRB;
     QRadioButton* MedCompRB;
     QRadioButton* GoodCompRB;
+    QWidget* TestPanel;
     QPushButton* TestBut;
 };

@@ -1,7 +1,7 @@
 #include "app/HeaderStrip.h"
 
-#include "widgets/ClickLabel.h"
 #include "project/core/ProductInfo.h"
+#include "widgets/ClickLabel.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -30,8 +30,8 @@ QToolButton* commandButton(QWidget* parent, const char* name, const QString& cap
 
 HeaderStrip::HeaderStrip(QWidget* parent)
     : QFrame(parent)
-    , MainLabel(new ClickLabel(ProductInfo::Name, this))
     , Image1(new QLabel(this))
+    , MainLabel(new ClickLabel(ProductInfo::Name, this))
 {
     setObjectName(QStringLiteral("Panel6"));
     setFixedHeight(58);
@@ -70,6 +70,18 @@ HeaderStrip::HeaderStrip(QWidget* parent)
     layout->addWidget(SavPrBut);
     layout->addSpacing(12);
     layout->addWidget(AbBut, 0, Qt::AlignTop);
+
+    connect(MainLabel, &ClickLabel::clicked, this, &HeaderStrip::productNameClicked);
+    connect(NewPRBut, &QToolButton::clicked, this, &HeaderStrip::newProjectRequested);
+    connect(OpenPRBut, &QToolButton::clicked, this, &HeaderStrip::openProjectRequested);
+    connect(SavPrBut, &QToolButton::clicked, this, &HeaderStrip::saveProjectRequested);
+    connect(AbBut, &QToolButton::clicked, this, &HeaderStrip::aboutRequested);
+}
+
+void HeaderStrip::setProjectCommandsEnabled(bool enabled)
+{
+    for (QToolButton* command : {NewPRBut, OpenPRBut, SavPrBut})
+        command->setEnabled(enabled);
 }
 
 void HeaderStrip::resizeEvent(QResizeEvent* event)

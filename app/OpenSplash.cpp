@@ -1,7 +1,7 @@
 #include "app/OpenSplash.h"
 
-#include "widgets/ClickLabel.h"
 #include "app/StartupTrace.h"
+#include "widgets/ClickLabel.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,13 +1,16 @@
 #include "app/OptionsTab.h"
 
-#include "widgets/LinkTextEdit.h"
-#include "widgets/PicturePicker.h"
-#include "widgets/Widgets.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/PictureLoader.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
+#include "project/core/OptionsCheck.h"
 #include "splash/ui/SplashEditor.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
+#include "widgets/LinkTextEdit.h"
+#include "widgets/PicturePicker.h"
+#include "widgets/Widgets.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,9 +29,6 @@ using Widgets::group;
 using Widgets::lineEdit;
 
 namespace {
-
-const QString SizeWidth = QStringLiteral("800");
-const QString SizeHeight = QStringLiteral("600");
 
 // Width and height take up to four digits, typed or pasted; anything else is refused.
 void makeSizeField(QLineEdit* field)
@@ -206,6 +206,9 @@ void OptionsTab::apply(const ProjectSettings& settings)
     URlEdit->setCursorPosition(0);
     MailBox->setChecked(general.mailBox);
     URLBox->setChecked(general.urlBox);
+
+    m_splash->selectStartOptions(true);
+    m_splash->apply(settings);
 }
 
 void OptionsTab::readInto(ProjectSettings& settings) const
@@ -227,20 +230,31 @@ void OptionsTab::readInto(ProjectSettings& settings) const
     m_splash->readInto(settings);
 }
 
+void OptionsTab::registerStyling(FocusColouring& focus, HoverStyling& hover)
+{
+    for (QLineEdit* field : {CaptionEdit, WEdit, HEdit})
+        focus.addField(field, true);
+    for (QLineEdit* field : {URlEdit, MailEdit})
+        focus.addField(field, false);
+    for (QAbstractButton* button : {LoadIconB, ClIcBut})
+        hover.addButton(button, HoverStyling::Group::Settings);
+    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(CaptionEdit),
+                             static_cast<QWidget*>(IconGroup)})
+        hover.addResetSurface(surface, HoverStyling::Group::Settings);
+    m_splash->registerStyling(focus, hover);
+}
+
 bool OptionsTab::holdsValidSettings() const
 {
-    const auto sizeMissing = [](const QLineEdit* field) {
-        return field->text().isEmpty() || field->text() == u"0";
-    };
-    return !CaptionEdit->text().isEmpty() && !sizeMissing(WEdit) && !sizeMissing(HEdit);
+    return optionsPassCheck(CaptionEdit->text(), WEdit->text(), HEdit->text());
 }
 
 void OptionsTab::MaxBukBoxClick()
 {
     const bool maximized = MaxBukBox->isChecked();
     if (maximized) {
-        WEdit->setText(SizeWidth);
-        HEdit->setText(SizeHeight);
+        WEdit->setText(ProjectSettings::DefaultWidth);
+        HEdit->setText(ProjectSettings::DefaultHeight);
     }
     WEdit->setEnabled(!maximized);
     HEdit->setEnabled(!maximized);

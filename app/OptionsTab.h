@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+class FocusColouring;
+class HoverStyling;
 class LinkTextEdit;
 class PicturePicker;
 class QCheckBox;
@@ -24,15 +26,16 @@ public:
     OptionsTab(Platform& platform, QWidget* parent = nullptr);
     ~OptionsTab() override;
 
-    // Title, icon, window options and About box text, in the order a new project sets them.
+    // Title, icon, window options and About box text, in the order a new project sets them, then
+    // the splash options, shown from the start options.
     void apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
+    void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
     // The check run when the author leaves or enters a tab: a title and a non-zero size.
     bool holdsValidSettings() const;
 
     SplashEditor* splashEditor() const { return m_splash; }
-    QLineEdit* captionEdit() const { return CaptionEdit; }
 
 signals:
     void captionChanged(const QString& caption);

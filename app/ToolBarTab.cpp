@@ -1,9 +1,11 @@
 #include "app/ToolBarTab.h"
 
-#include "widgets/FieldStyling.h"
+#include "project/core/ToolbarColors.h"
+#include "project/core/ToolbarSeparators.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
 #include "widgets/PicturePicker.h"
 #include "widgets/Widgets.h"
-#include "project/core/ToolbarColors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +53,7 @@ template <typename Layout> Layout* tight(QWidget* owner)
 
 } // namespace
 
-ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* parent)
+ToolBarTab::ToolBarTab(Platform& platform, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet4"));
@@ -60,7 +62,7 @@ ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* p
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setHorizontalSpacing(6);
     layout->setVerticalSpacing(4);
-    layout->addWidget(buildButtonsGroup(colouring), 0, 0, 1, 4);
+    layout->addWidget(buildButtonsGroup(), 0, 0, 1, 4);
 
     SeparBox = new QListWidget(this);
     SeparBox->setObjectName(QStringLiteral("SeparBox"));
@@ -99,7 +101,7 @@ ToolBarTab::ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* p
     connect(Button2, &QPushButton::clicked, this, &ToolBarTab::Button2Click);
 }
 
-QGroupBox* ToolBarTab::buildButtonsGroup(FocusColouring& colouring)
+QGroupBox* ToolBarTab::buildButtonsGroup()
 {
     auto* box =
         group(this, "ButtonsGroup", QStringLiteral("Select ToolBar buttons and button captions"));
@@ -127,7 +129,6 @@ QGroupBox* ToolBarTab::buildButtonsGroup(FocusColouring& colouring)
         controls.caption = Widgets::lineEdit(box, names.caption);
         controls.caption->setFrame(false);
         controls.caption->setAccessibleName(QStringLiteral("%1 caption").arg(label));
-        colouring.addCaptionField(controls.caption);
 
         const int column = (row / 3) * 3;
         grid->addWidget(controls.box, row % 3, column);
@@ -157,7 +158,7 @@ QWidget* ToolBarTab::buildOptionsGroup()
 
 QWidget* ToolBarTab::buildColorGroup()
 {
-    auto* box = group(this, "ColorGroup", QStringLiteral("ToolBar color"));
+    auto* box = ColorGroup = group(this, "ColorGroup", QStringLiteral("ToolBar color"));
     RadioButton2 = Widgets::radio(box, "RadioButton2", QStringLiteral("Default"));
     CustColorBox = Widgets::radio(box, "CustColorBox", QStringLiteral("Custom"));
     ColorDialog = new QComboBox(box);
@@ -178,7 +179,7 @@ QWidget* ToolBarTab::buildColorGroup()
 
 QWidget* ToolBarTab::buildLogoGroup()
 {
-    auto* box = group(this, "LogoGroup", QStringLiteral("Logo Image"));
+    auto* box = LogoGroup = group(this, "LogoGroup", QStringLiteral("Logo Image"));
     LogoImage = new QLabel(box);
     LogoImage->setObjectName(QStringLiteral("LogoImage"));
     LogoImage->setAccessibleName(QStringLiteral("Logo picture"));
@@ -220,11 +221,7 @@ void ToolBarTab::apply(const ProjectSettings& settings)
 
     // The drop-down names its colour in the colour text as soon as it changes; a project without a
     // colour clears that text again afterwards.
-    int colourIndex = SilverIndex;
-    for (int i = 0; i < int(ToolbarColors.size()); ++i)
-        if (settings.tools.color == QLatin1String(ToolbarColors[i].storedName))
-            colourIndex = i;
-    ColorDialog->setCurrentIndex(colourIndex);
+    ColorDialog->setCurrentIndex(toolbarColorIndex(settings.tools.color).value_or(SilverIndex));
     ColorDialogChange();
     m_colorText = settings.tools.color;
 
@@ -255,12 +252,11 @@ void ToolBarTab::SyncToolbarButton(int row)
     if (!hasSeparator(row))
         return;
     QListWidgetItem* entry = SeparBox->item(row);
-    if (m_rows[row].box->isChecked()) {
-        entry->setFlags(entry->flags() | Qt::ItemIsEnabled);
-    } else {
-        entry->setCheckState(Qt::Unchecked);
-        entry->setFlags(entry->flags() & ~Qt::ItemIsEnabled);
-    }
+    const SeparatorEntry state =
+        separatorEntry(m_rows[row].box->isChecked(), entry->checkState() == Qt::Checked);
+    entry->setCheckState(state.ticked ? Qt::Checked : Qt::Unchecked);
+    entry->setFlags(state.enabled ? entry->flags() | Qt::ItemIsEnabled
+                                  : entry->flags() & ~Qt::ItemIsEnabled);
 }
 
 void ToolBarTab::ToggleToolbarButton(int row)
@@ -301,4 +297,16 @@ void ToolBarTab::Button2Click()
 {
     m_logo->clear();
 }
+void ToolBarTab::registerStyling(FocusColouring& focus, HoverStyling& hover)
+{
+    for (const Row& row : m_rows)
+        focus.addCaptionField(row.caption);
+    focus.addField(LogoEdit, true);
+    for (QAbstractButton* button : {Button1, Button2})
+        hover.addButton(button, HoverStyling::Group::Settings);
+    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(LogoGroup),
+                             static_cast<QWidget*>(ColorGroup)})
+        hover.addResetSurface(surface, HoverStyling::Group::Settings);
+}
+
 ToolBarTab::~ToolBarTab() = default;

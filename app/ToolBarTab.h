@@ -7,6 +7,7 @@
 #include <memory>
 
 class FocusColouring;
+class HoverStyling;
 class PicturePicker;
 class QCheckBox;
 class QComboBox;
@@ -24,12 +25,13 @@ struct Platform;
 class ToolBarTab : public QWidget {
     Q_OBJECT
 public:
-    ToolBarTab(Platform& platform, FocusColouring& colouring, QWidget* parent = nullptr);
+    explicit ToolBarTab(Platform& platform, QWidget* parent = nullptr);
     ~ToolBarTab() override;
 
     // Buttons and captions, then options, colour and separators, then the logo.
     void apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
+    void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
     // Keeps the separator entry of `row` in line with its button: enabled exactly when the button
     // is in the toolbar, and never ticked while disabled.
@@ -51,7 +53,7 @@ private:
         QLineEdit* caption;
     };
 
-    QGroupBox* buildButtonsGroup(FocusColouring& colouring);
+    QGroupBox* buildButtonsGroup();
     QWidget* buildOptionsGroup();
     QWidget* buildColorGroup();
     QWidget* buildLogoGroup();
@@ -60,6 +62,8 @@ private:
     std::array<Row, ToolbarButtonCount> m_rows{};
     QString m_colorText; // the toolbar colour as stored; empty for the toolbar's own colour
 
+    QGroupBox* ColorGroup;
+    QGroupBox* LogoGroup;
     QListWidget* SeparBox;
     QCheckBox* CaptionBox;
     QCheckBox* BigBtBox;

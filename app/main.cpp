@@ -1,9 +1,7 @@
 #include "app/main.h"
 
 #include "app/AbBx.h"
-#include "widgets/ClickLabel.h"
 #include "app/CompileTab.h"
-#include "widgets/FieldStyling.h"
 #include "app/HeaderStrip.h"
 #include "app/OpenSplash.h"
 #include "app/OptionsTab.h"
@@ -17,12 +15,13 @@
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -30,7 +29,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +58,22 @@ public:
     }
 };
 
+// TEMPORARY: the Files and Pages tabs are about to register their own controls through a
+// registerStyling(FocusColouring&, HoverStyling&) of their own, as the other tabs do. Until they
+// do, their controls are looked up here by name; remove this function then.
+void registerListStylingForNow(FilesTab& files, PagesTab& pages, FocusColouring&,
+                               HoverStyling& hover)
+{
+    FocusColouring::addFixedField(files.findChild<QWidget*>(QStringLiteral("Edit3")));
+    for (QWidget* tab : {static_cast<QWidget*>(&files), static_cast<QWidget*>(&pages)}) {
+        for (const char* name :
+             {"HTBut", "ReldBut", "SelAlBut", "UnSelAlBut", "AdAll", "RemAll", "Ad", "Rem"})
+            if (auto* button = tab->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+                hover.addButton(button, HoverStyling::Group::Lists);
+        hover.addResetSurface(tab, HoverStyling::Group::Lists);
+    }
+}
+
 } // namespace
 
 TMainForm::TMainForm(Platform& platform, QWidget* parent)
@@ -82,7 +96,7 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     m_options = new OptionsTab(platform, PageControl1);
     m_pages = new PagesTab(PageControl1);
     m_files = new FilesTab(platform.prompts, PageControl1);
-    m_toolBar = new ToolBarTab(platform, *m_focusColouring, PageControl1);
+    m_toolBar = new ToolBarTab(platform, PageControl1);
     m_compile = new CompileTab(PageControl1);
     PageControl1->addTab(m_options, QStringLiteral("Options"));
     PageControl1->addTab(m_files, QStringLiteral("Files"));
@@ -128,8 +142,7 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
         ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText());
     showProject(designed);
     setStatusText(StartStatus);
-    setUpFieldStyling();
-    setUpHoverStyling();
+    registerStyling();
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     connect(m_files, &FilesTab::busyChanged, this, &TMainForm::setBusy);
@@ -137,17 +150,18 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
     connect(m_files, &FilesTab::scanStarted, this, [this] { showScanControls(true); });
     connect(m_files, &FilesTab::scanProgress, this, [this](qsizetype found) {
-        setStatusText(found == 1 ? QStringLiteral("Scanning the folder: 1 file found")
-                                 : QStringLiteral("Scanning the folder: %1 files found").arg(found));
+        setStatusText(found == 1
+                          ? QStringLiteral("Scanning the folder: 1 file found")
+                          : QStringLiteral("Scanning the folder: %1 files found").arg(found));
     });
     connect(m_files, &FilesTab::scanEnded, this, &TMainForm::scanEnded);
     connect(StopBut, &QPushButton::clicked, m_files, &FilesTab::stopScan);
     connect(m_stopShortcut, &QShortcut::activated, m_files, &FilesTab::stopScan);
     connect(m_options, &OptionsTab::captionChanged, this, &TMainForm::CaptionEditChange);
     connect(ExitBut, &QPushButton::clicked, this, &TMainForm::ExitButClick);
-    connect(Panel6->AbBut, &QToolButton::clicked, this, &TMainForm::AbButClick);
-    connect(Panel6->MainLabel, &ClickLabel::clicked, this, &TMainForm::MainLabelClick);
-    connect(Panel6->SavPrBut, &QToolButton::clicked, this, &TMainForm::SavPrButClick);
+    connect(Panel6, &HeaderStrip::aboutRequested, this, &TMainForm::AbButClick);
+    connect(Panel6, &HeaderStrip::productNameClicked, this, &TMainForm::MainLabelClick);
+    connect(Panel6, &HeaderStrip::saveProjectRequested, this, &TMainForm::SavPrButClick);
 
     FormCreate();
 }
@@ -162,50 +176,16 @@ void TMainForm::FormCreate()
     StartupTrace::note(QStringLiteral("MainForm created"));
 }
 
-void TMainForm::setUpFieldStyling()
+void TMainForm::registerStyling()
 {
-    const auto field = [this](const char* name) {
-        return findChild<QWidget*>(QString::fromLatin1(name));
-    };
-    for (const char* name :
-         {"CaptionEdit", "WEdit", "HEdit", "StSpEdit", "ClsSpEdit", "LogoEdit", "Edit1"})
-        m_focusColouring->addField(field(name), true);
-    for (const char* name : {"URlEdit", "MailEdit"})
-        m_focusColouring->addField(field(name), false);
-    // The two read-only folder fields are silver for good.
-    for (const char* name : {"Edit3", "Edit2"})
-        FocusColouring::paint(field(name), QColor(Qt::lightGray));
-}
-
-void TMainForm::setUpHoverStyling()
-{
-    const auto widgets = [this](std::initializer_list<const char*> names) {
-        QList<QWidget*> found;
-        for (const char* name : names)
-            found << findChild<QWidget*>(QString::fromLatin1(name));
-        return found;
-    };
-    const auto buttons = [&widgets](std::initializer_list<const char*> names) {
-        QList<QAbstractButton*> found;
-        for (QWidget* widget : widgets(names))
-            found << qobject_cast<QAbstractButton*>(widget);
-        return found;
-    };
-
-    const QList<QAbstractButton*> settingsButtons =
-        buttons({"ExitBut", "LoadIconB", "ClIcBut", "StSpBut", "PrevewBut", "PMesBut", "ClsSpBut",
-                 "ClsPrBut", "ClPrBut", "Button1", "Button2", "TestBut"});
-    const QList<QAbstractButton*> listButtons = buttons(
-        {"ExitBut", "HTBut", "ReldBut", "SelAlBut", "UnSelAlBut", "AdAll", "RemAll", "Ad", "Rem"});
-    for (QAbstractButton* button : settingsButtons + listButtons)
-        m_hoverStyling->addButton(button);
-    for (QWidget* surface :
-         widgets({"TabSheet1", "TabSheet4", "TabSheet6", "CaptionEdit", "IconGroup", "StImPanel",
-                  "StMesPanel", "ClsImPanel", "ClsMesPanel", "LogoGroup", "ColorGroup", "Edit1",
-                  "Edit2", "TestPanel", "SB"}))
-        m_hoverStyling->addResetSurface(surface, settingsButtons);
-    for (QWidget* surface : widgets({"TabSheet2", "TabSheet3"}))
-        m_hoverStyling->addResetSurface(surface, listButtons);
+    m_options->registerStyling(*m_focusColouring, *m_hoverStyling);
+    registerListStylingForNow(*m_files, *m_pages, *m_focusColouring, *m_hoverStyling);
+    m_toolBar->registerStyling(*m_focusColouring, *m_hoverStyling);
+    m_compile->registerStyling(*m_focusColouring, *m_hoverStyling);
+    // Exit belongs to both groups; the status bar resets the settings buttons.
+    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Settings);
+    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Lists);
+    m_hoverStyling->addResetSurface(SB, HoverStyling::Group::Settings);
 }
 
 ProjectSettings TMainForm::settings() const
@@ -233,9 +213,6 @@ void TMainForm::ResetProject()
 void TMainForm::showProject(const ProjectSettings& settings)
 {
     m_options->apply(settings);
-    SplashEditor* splash = m_options->splashEditor();
-    splash->selectStartOptions(true);
-    splash->apply(settings);
     m_files->apply(settings);
     m_pages->apply(settings);
     m_toolBar->apply(settings);
@@ -296,10 +273,7 @@ void TMainForm::setBusy(bool busy)
     // While a long operation runs, nothing may start another one or change what it works on.
     m_busy = busy;
     PageControl1->setEnabled(!busy);
-    for (QWidget* command :
-         {static_cast<QWidget*>(Panel6->NewPRBut), static_cast<QWidget*>(Panel6->OpenPRBut),
-          static_cast<QWidget*>(Panel6->SavPrBut)})
-        command->setEnabled(!busy);
+    Panel6->setProjectCommandsEnabled(!busy);
     if (busy)
         m_statusBeforeBusy = statusText();
     else

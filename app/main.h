@@ -64,8 +64,7 @@ private:
     void PageControl1Change();
     void CaptionEditChange(const QString& caption);
     void showProject(const ProjectSettings& settings);
-    void setUpFieldStyling();
-    void setUpHoverStyling();
+    void registerStyling();
     void showScanControls(bool scanning);
     void scanEnded(bool foundPages, const QString& report);
 

@@ -3,6 +3,6 @@
 #include "platform/core/Desktop.h"
 
 class QtDesktop final : public Desktop {
-public:
-    void open(const QString& target) override;
+protected:
+    void launch(const QUrl& address) override;
 };

@@ -7,8 +7,8 @@ ProjectSettings ProjectSettings::defaults(const QString& outputFolder, const QSt
 {
     ProjectSettings s;
     s.general.caption = DefaultTitle;
-    s.general.customWidth = QStringLiteral("800");
-    s.general.customHeight = QStringLiteral("600");
+    s.general.customWidth = DefaultWidth;
+    s.general.customHeight = DefaultHeight;
     s.general.about = ProductInfo::greetingText();
     s.general.email = ProductInfo::PlaceholderEmail;
     s.general.url = ProductInfo::PlaceholderUrl;
@@ -32,4 +32,16 @@ ProjectSettings ProjectSettings::defaults(const QString& outputFolder, const QSt
     s.compile.exeName = DefaultTitle;
     s.compile.pathName = outputFolder;
     return s;
+}
+
+Compression compressionFromNumber(int number)
+{
+    switch (number) {
+    case int(Compression::Fast):
+        return Compression::Fast;
+    case int(Compression::Good):
+        return Compression::Good;
+    default:
+        return Compression::Medium;
+    }
 }

@@ -9,6 +9,12 @@
 
 enum class SplashType { None, Image, Message };
 
+// The book's compression, numbered as a project file stores it.
+enum class Compression { Fast = 1, Medium = 2, Good = 3 };
+
+// A stored number that names no level reads as Medium, the level of a new project.
+Compression compressionFromNumber(int number);
+
 // The settings of one splash, start or close. Only the half that matches the type is stored in a
 // project file; the other half keeps its value while the editor runs.
 struct SplashSettings {
@@ -28,6 +34,9 @@ struct ProjectSettings {
     static inline const QString NoImage = QStringLiteral("Select image");
     static inline const QString NoFolder = QStringLiteral("Not selected");
     static inline const QString DefaultTitle = QStringLiteral("Quillora File");
+    // The book window's size in a new project, and whenever it is set to open maximized.
+    static inline const QString DefaultWidth = QStringLiteral("800");
+    static inline const QString DefaultHeight = QStringLiteral("600");
 
     struct General {
         QString caption;
@@ -87,7 +96,7 @@ struct ProjectSettings {
     struct Compile {
         QString exeName;
         QString pathName;
-        int compression = 2;
+        Compression compression = Compression::Medium;
 
         bool operator==(const Compile&) const = default;
     } compile;

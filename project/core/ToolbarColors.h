@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QRgb>
+#include <QString>
 #include <array>
+#include <optional>
 
 // The sixteen colours the toolbar colour drop-down offers, in its order, with the names a project
 // file stores for them.
@@ -31,3 +33,13 @@ inline constexpr std::array<ToolbarColor, 16> ToolbarColors{{
 }};
 
 inline constexpr int SilverIndex = 8;
+
+// The drop-down position of the colour a project stores under `storedName`; none for an empty
+// text or a name the drop-down does not offer.
+inline std::optional<int> toolbarColorIndex(const QString& storedName)
+{
+    for (int i = 0; i < int(ToolbarColors.size()); ++i)
+        if (storedName == QLatin1String(ToolbarColors[i].storedName))
+            return i;
+    return std::nullopt;
+}

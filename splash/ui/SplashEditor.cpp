@@ -1,12 +1,14 @@
 #include "splash/ui/SplashEditor.h"
 
+#include "project/core/ProductInfo.h"
+#include "splash/ui/SplashSelector.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
 #include "widgets/UpDown.h"
 #include "widgets/Widgets.h"
-#include "project/core/ProductInfo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,15 +67,13 @@ QGridLayout* tightGrid(QWidget* widget)
 
 SplashEditor::SplashEditor(QWidget* parent)
     : QGroupBox(QStringLiteral("Splash window"), parent)
-    , m_slashBox(new QComboBox(this))
+    , m_slashBox(new SplashSelector(this))
 {
     setObjectName(QStringLiteral("SplashGroup"));
     m_slashBox->setObjectName(QStringLiteral("SlashBox"));
-    m_slashBox->setEditable(true);
-    m_slashBox->setInsertPolicy(QComboBox::NoInsert);
     m_slashBox->addItems({StartOptions, CloseOptions});
     m_slashBox->setAccessibleName(QStringLiteral("Splash options shown"));
-    connect(m_slashBox, &QComboBox::currentTextChanged, this, &SplashEditor::SlashBoxChange);
+    connect(m_slashBox, &QComboBox::currentIndexChanged, this, &SplashEditor::SlashBoxChange);
 
     buildSide(m_start, {"StSplPanel", "StTypeGroup", "StImPanel", "StSpEdit", "StSpBut",
                         "PrevewBut", "StCount", "UpDown3", "StrtBox", "StMesPanel", "StMemo",
@@ -181,15 +181,10 @@ void SplashEditor::selectStartOptions(bool runHandler)
 
 void SplashEditor::SlashBoxChange()
 {
-    // Text typed into the selector that names neither entry leaves the options as they are.
-    const QString text = m_slashBox->currentText();
-    if (text == StartOptions) {
-        m_close.panel->hide();
-        m_start.panel->show();
-    } else if (text == CloseOptions) {
-        m_start.panel->hide();
-        m_close.panel->show();
-    }
+    // The selector changes its entry only when one is picked; typed text leaves it as it was.
+    const bool showStart = m_slashBox->currentIndex() == 0;
+    (showStart ? m_close : m_start).panel->hide();
+    (showStart ? m_start : m_close).panel->show();
 }
 
 SplashType SplashEditor::type(const Side& side) const
@@ -242,6 +237,18 @@ void SplashEditor::readSide(const Side& side, SplashSettings& settings) const
     settings.messText = side.memo->toPlainText();
     settings.messCount = side.mesCount->text();
     settings.messClick = side.mesClick->isChecked();
+}
+
+void SplashEditor::registerStyling(FocusColouring& focus, HoverStyling& hover)
+{
+    for (Side* side : {&m_start, &m_close}) {
+        focus.addField(side->imageEdit, true);
+        for (QAbstractButton* button :
+             {side->chooseBut, side->imagePreviewBut, side->mesPreviewBut})
+            hover.addButton(button, HoverStyling::Group::Settings);
+        hover.addResetSurface(side->imPanel, HoverStyling::Group::Settings);
+        hover.addResetSurface(side->mesPanel, HoverStyling::Group::Settings);
+    }
 }
 
 QString SplashEditor::startMemoText() const

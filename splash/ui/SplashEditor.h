@@ -4,9 +4,11 @@
 
 #include <QGroupBox>
 
+class FocusColouring;
+class HoverStyling;
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
+class SplashSelector;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -50,6 +52,7 @@ public:
     // The close splash first, then the start splash: the order a new project takes.
     void apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
+    void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
     QString startMemoText() const;
     QString closeMemoText() const;
@@ -64,7 +67,7 @@ private:
     void applySide(Side& side, const SplashSettings& settings);
     void readSide(const Side& side, SplashSettings& settings) const;
 
-    QComboBox* m_slashBox;
+    SplashSelector* m_slashBox;
     Side m_start;
     Side m_close;
 };

@@ -1,29 +1,64 @@
-#include "widgets/FieldStyling.h"
-#include "widgets/LinkTextEdit.h"
 #include "project/core/ProductInfo.h"
 #include "support/StartedEditor.h"
+#include "widgets/HoverStyling.h"
+#include "widgets/LinkTextEdit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QString CheckMessage = QStringLiteral("info: Incorrect information, please check it!");
 
-// The editor with a way to click its tabs as the author does.
+// The editor with ways to click its tabs and to move and click the mouse as the author does:
+// through the window, so that Qt picks the widget under the mouse and the focus moves as it
+// would for a real click.
 struct Editor : StartedEditor {
     QTabWidget* tabs() const { return find<QTabWidget>("PageControl1"); }
     void clickTab(int index) const
     {
         QTabBar* bar = tabs()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    QPoint inWindow(const QWidget* widget, QPoint at) const { return widget->mapTo(&form, at); }
+    void moveTo(const QWidget* widget, QPoint at) const
+    {
+        QTest::mouseMove(form.windowHandle(), inWindow(widget, at));
+    }
+    void moveTo(const char* name) const
+    {
+        const QWidget* widget = find(name);
+        moveTo(widget, widget->rect().center());
+    }
+    void clickAt(const char* name, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        const QWidget* widget = find(name);
+        QTest::mouseClick(form.windowHandle(), button, {},
+                          inWindow(widget, widget->rect().center()));
+    }
+    QColor base(const char* name) const { return find(name)->palette().color(QPalette::Base); }
+};
+
+const QColor Silver(Qt::lightGray);
+const QColor White(Qt::white);
+
+// A second window of another program, as far as the editor can tell.
+struct OtherProgram {
+    QWidget window;
+    OtherProgram()
+    {
+        window.setGeometry(0, 0, 100, 100);
+        window.show();
+        window.activateWindow();
     }
 };
 
@@ -44,7 +79,12 @@ private slots:
     void closingAsksToSave_data();
     void closingAsksToSave();
     void focusColouring();
+    void focusColouringIgnoresOtherWindows();
+    void captionContextMenu_data();
+    void captionContextMenu();
+    void captionsTakeTheirGroupsColour();
     void hoverStyling();
+    void iconLoadAndClear();
     void headerLinks();
     void everyControlIsNamed();
     void aboutTextLinksOpen();
@@ -243,53 +283,188 @@ void TestMainForm::closingAsksToSave()
 void TestMainForm::focusColouring()
 {
     Editor editor;
-    const auto base = [&](const char* name) {
-        return editor.find(name)->palette().color(QPalette::Base);
-    };
-    const QColor silver(Qt::lightGray);
-    QCOMPARE(base("CaptionEdit"), silver);
-    QCOMPARE(base("URlEdit"), QColor(Qt::white));
-    QCOMPARE(base("Edit2"), silver);
+    QVERIFY(QTest::qWaitForWindowActive(&editor.form));
+    QCOMPARE(editor.base("CaptionEdit"), Silver);
+    QCOMPARE(editor.base("URlEdit"), White);
+    QCOMPARE(editor.base("Edit2"), Silver);
 
-    QWidget* url = editor.find("URlEdit");
-    QFocusEvent in(QEvent::FocusIn);
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(url, &in);
-    QCOMPARE(base("URlEdit"), QColor(Qt::white));
-    QApplication::sendEvent(url, &out);
-    QCOMPARE(base("URlEdit"), silver);
+    editor.clickAt("URlEdit");
+    QCOMPARE(editor.base("URlEdit"), White);
+    editor.clickAt("CaptionEdit");
+    QCOMPARE(editor.base("CaptionEdit"), White);
+    QCOMPARE(editor.base("URlEdit"), Silver);
 
     // A toolbar caption reads as a label again when left, its caret after the first character.
+    editor.form.setActiveTab(3);
     auto* caption = editor.find<QLineEdit>("ForwardCap");
-    QApplication::sendEvent(caption, &in);
-    QCOMPARE(caption->palette().color(QPalette::Base), QColor(Qt::white));
+    editor.clickAt("ForwardCap");
+    QCOMPARE(editor.base("ForwardCap"), White);
     caption->selectAll();
-    QApplication::sendEvent(caption, &out);
-    QCOMPARE(caption->palette().color(QPalette::Base),
-             caption->parentWidget()->palette().color(QPalette::Window));
+    editor.clickAt("LogoEdit");
+    QVERIFY(editor.base("ForwardCap") != White);
     QVERIFY(!caption->hasSelectedText());
     QCOMPARE(caption->cursorPosition(), 1);
+    QCOMPARE(editor.base("LogoEdit"), White);
+    QCOMPARE(editor.base("Edit2"), Silver);
+}
+
+void TestMainForm::focusColouringIgnoresOtherWindows()
+{
+    Editor editor;
+    QVERIFY(QTest::qWaitForWindowActive(&editor.form));
+    editor.form.setActiveTab(3);
+    auto* caption = editor.find<QLineEdit>("BackCap");
+    editor.clickAt("BackCap");
+    caption->setSelection(1, 2);
+
+    {
+        OtherProgram other;
+        QVERIFY(QTest::qWaitForWindowActive(&other.window));
+        QCOMPARE(editor.base("BackCap"), White);
+        QCOMPARE(caption->selectedText(), QStringLiteral("ac"));
+    }
+    editor.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor.form));
+    QVERIFY(caption->hasFocus());
+    QCOMPARE(editor.base("BackCap"), White);
+    QCOMPARE(caption->selectedText(), QStringLiteral("ac"));
+}
+
+void TestMainForm::captionContextMenu_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("Copy") << "&Copy"
+                          << "Forward";
+    QTest::newRow("Cut") << "Cu&t"
+                         << "Fo";
+}
+
+void TestMainForm::captionContextMenu()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, left);
+
+    Editor editor;
+    QVERIFY(QTest::qWaitForWindowActive(&editor.form));
+    editor.form.setActiveTab(3);
+    auto* caption = editor.find<QLineEdit>("ForwardCap");
+    editor.clickAt("ForwardCap");
+    caption->setSelection(2, 5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    editor.clickAt("ForwardCap", Qt::RightButton);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QCOMPARE(editor.base("ForwardCap"), White);
+    QCOMPARE(caption->selectedText(), QStringLiteral("rward"));
+    QAction* command = nullptr;
+    for (QAction* entry : menu->actions())
+        if (entry->text().section(u'\t', 0, 0) == action)
+            command = entry;
+    QVERIFY2(command && command->isEnabled(), qPrintable(action));
+    command->trigger();
+    menu->close();
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("rward"));
+    QCOMPARE(caption->text(), left);
+    QTRY_VERIFY(caption->hasFocus());
+    QCOMPARE(editor.base("ForwardCap"), White);
+}
+
+void TestMainForm::captionsTakeTheirGroupsColour()
+{
+    Editor editor;
+    editor.form.setActiveTab(3);
+    QWidget* group = editor.find("ButtonsGroup");
+    const QImage drawn = group->grab().toImage();
+    // The caption field's empty right end beside the gap between it and the next column.
+    for (const char* name : {"BackCap", "StartPageCap", "ExitCap"}) {
+        const QWidget* caption = editor.find(name);
+        const QPoint inField =
+            caption->mapTo(group, QPoint(caption->width() - 2, caption->height() / 2));
+        const QPoint belowGroupTitle(inField.x(), group->height() - 3);
+        QCOMPARE(drawn.pixelColor(inField), drawn.pixelColor(belowGroupTitle));
+    }
 }
 
 void TestMainForm::hoverStyling()
 {
     Editor editor;
+    QVERIFY(QTest::qWaitForWindowActive(&editor.form));
     auto* exit = editor.find<QAbstractButton>("ExitBut");
     auto* reload = editor.find<QAbstractButton>("ReldBut");
     editor.form.setActiveTab(1);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    for (QAbstractButton* button : {exit, reload}) {
-        QApplication::sendEvent(button, &move);
-        QVERIFY2(HoverStyling::isHighlighted(button), qPrintable(button->objectName()));
+    for (const char* name : {"ExitBut", "ReldBut"}) {
+        editor.moveTo(name);
+        QVERIFY2(HoverStyling::isHighlighted(editor.find<QAbstractButton>(name)), name);
     }
 
-    // The status bar resets Exit and the settings buttons, not the Files tab's own.
-    QApplication::sendEvent(editor.find("SB"), &move);
+    // The status bar, over the text that fills it, resets Exit and the settings buttons, not the
+    // Files tab's own.
+    QWidget* bar = editor.find("SB");
+    const QPoint onText(8, bar->height() / 2);
+    QCOMPARE(bar->childAt(onText), editor.find("SBPanel"));
+    editor.moveTo(bar, onText);
     QVERIFY(!HoverStyling::isHighlighted(exit));
     QVERIFY(HoverStyling::isHighlighted(reload));
-    QApplication::sendEvent(editor.find("TabSheet2"), &move);
+
+    // The Files tab's bare background resets its buttons.
+    QWidget* files = editor.find("TabSheet2");
+    const QPoint bare(files->width() - 2, files->height() - 2);
+    QVERIFY(!files->childAt(bare));
+    editor.moveTo(files, bare);
     QVERIFY(!HoverStyling::isHighlighted(reload));
+
+    // On the Options tab, a label drawn on its background counts as background.
+    editor.form.setActiveTab(0);
+    editor.moveTo("LoadIconB");
+    auto* load = editor.find<QAbstractButton>("LoadIconB");
+    QVERIFY(HoverStyling::isHighlighted(load));
+    const QWidget* title = editor.find<QLineEdit>("CaptionEdit")->parentWidget();
+    const auto labels = title->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(!labels.isEmpty());
+    editor.moveTo(labels.first(), QPoint(2, 2));
+    QVERIFY(!HoverStyling::isHighlighted(load));
+}
+
+void TestMainForm::iconLoadAndClear()
+{
+    Editor editor;
+    QTemporaryDir dir;
+    const QString icon = dir.filePath(QStringLiteral("book.ico"));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(icon, "ICO"));
+    const QString broken = dir.filePath(QStringLiteral("broken.ico"));
+    QFile(broken).open(QIODevice::WriteOnly);
+    auto* preview = editor.find<QLabel>("IcImag");
+    const QImage builtIn = preview->pixmap().toImage();
+    auto& prompts = editor.fake.prompts;
+
+    prompts.fileAnswers << std::nullopt << icon << broken;
+    editor.click("LoadIconB"); // cancelled
+    QCOMPARE(prompts.dialogs,
+             QStringList{"Select an icon for Ebook... | Icon files (*.ico)|*.ico"});
+    QVERIFY(editor.form.settings().general.icon.isEmpty());
+    QCOMPARE(preview->pixmap().toImage(), builtIn);
+
+    editor.click("LoadIconB");
+    QCOMPARE(editor.form.settings().general.icon, icon);
+    const QImage loaded = preview->pixmap().toImage();
+    QVERIFY(loaded != builtIn);
+    QCOMPARE(loaded.pixelColor(loaded.rect().center()), QColor(Qt::red));
+
+    editor.click("LoadIconB"); // a file that does not load: reported, nothing changes
+    QCOMPARE(prompts.shown.size(), 1);
+    QVERIFY(prompts.shown.first().startsWith(QStringLiteral("error: ")));
+    QCOMPARE(editor.form.settings().general.icon, icon);
+    QCOMPARE(preview->pixmap().toImage(), loaded);
+
+    editor.click("ClIcBut");
+    QVERIFY(editor.form.settings().general.icon.isEmpty());
+    QCOMPARE(preview->pixmap().toImage(), builtIn);
 }
 
 void TestMainForm::headerLinks()
@@ -342,7 +517,7 @@ void TestMainForm::aboutTextLinksOpen()
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, onWord);
     QVERIFY(editor.fake.desktop.opened.isEmpty());
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, onLink);
-    QCOMPARE(editor.fake.desktop.opened, QStringList{"www.example.org"});
+    QCOMPARE(editor.fake.desktop.opened, QStringList{"http://www.example.org"});
 }
 
 QTEST_MAIN(TestMainForm)

@@ -1,6 +1,8 @@
-#include "widgets/FieldStyling.h"
 #include "app/ToolBarTab.h"
 #include "support/FakePlatform.h"
+#include "support/FindControl.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,19 +20,16 @@ namespace {
 struct Tab {
     FakePlatform fake;
     FocusColouring colouring;
-    ToolBarTab tab{fake.platform, colouring};
+    HoverStyling hover;
+    ToolBarTab tab{fake.platform};
 
     Tab()
     {
+        tab.registerStyling(colouring, hover);
         tab.apply(ProjectSettings::defaults({}, {}, {}));
         tab.SyncToolbarSeparators();
     }
-    template <typename T = QWidget> T* find(const char* name)
-    {
-        T* widget = tab.findChild<T*>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
-        return widget;
-    }
+    template <typename T = QWidget> T* find(const char* name) { return findControl<T>(tab, name); }
     QListWidgetItem* entry(int row) { return find<QListWidget>("SeparBox")->item(row); }
     bool enabled(int row) { return entry(row)->flags() & Qt::ItemIsEnabled; }
     bool ticked(int row) { return entry(row)->checkState() == Qt::Checked; }

@@ -62,7 +62,7 @@ void TestProjectSettings::newProjectDefaults()
 
     QCOMPARE(s.compile.exeName, QStringLiteral("Quillora File"));
     QCOMPARE(s.compile.pathName, QStringLiteral("/out"));
-    QCOMPARE(s.compile.compression, 2);
+    QCOMPARE(s.compile.compression, Compression::Medium);
 }
 
 void TestProjectSettings::toolbarDefaults_data()

@@ -51,8 +51,10 @@ public:
 
 class FakeDesktop : public Desktop {
 public:
-    QStringList opened;
-    void open(const QString& target) override { opened << target; }
+    QStringList opened; // every address handed to the desktop
+
+protected:
+    void launch(const QUrl& address) override { opened << address.toString(); }
 };
 
 class FakeDocumentsFolder : public DocumentsFolder {

@@ -2,6 +2,7 @@
 
 #include "FakePlatform.h"
 #include "Files.h"
+#include "FindControl.h"
 #include "app/Startup.h"
 #include "app/main.h"
 
@@ -23,9 +24,7 @@ struct StartedEditor {
 
     template <typename T = QWidget> T* find(const char* name) const
     {
-        T* widget = form.findChild<T*>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
-        return widget;
+        return findControl<T>(form, name);
     }
     void click(const char* button) const { find<QAbstractButton>(button)->click(); }
 };
