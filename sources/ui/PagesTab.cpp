@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,6 +48,14 @@ void showList(PageListView* view, QStringListModel* model, const QStringList& en
         view->setCurrentIndex(model->index(selected));
     else
         view->clearSelection();
+}
+
+// A tooltip shows a file name as it is spelled, even one that looks like markup.
+QString plainTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
 } // namespace
@@ -239,9 +248,9 @@ void PagesTab::showState()
     DownFil->setEnabled(state.upDown);
     TotLab->setText(m_editor.counterText());
 
-    FirstList->setToolTip(state.availableTip);
-    HTMLList->setToolTip(state.pagesTip);
-    StartBox->setToolTip(state.startTip.isEmpty() ? StartBoxHint : state.startTip);
+    FirstList->setToolTip(plainTip(state.availableTip));
+    HTMLList->setToolTip(plainTip(state.pagesTip));
+    StartBox->setToolTip(state.startTip.isEmpty() ? StartBoxHint : plainTip(state.startTip));
     FirstList->setScrollWidth(state.availableScroll);
     HTMLList->setScrollWidth(state.pagesScroll);
 

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
 #include <fcntl.h>
@@ -88,6 +89,7 @@ private slots:
     void scanReportsWhatItLeftOut();
     void rootFolderThatCannotBeHeld();
     void headerClickKeepsTheSelection();
+    void tooltipsShowNamesAsSpelled();
     void pagesTabShowsTheEditorState();
     void newProjectEmptiesBothTabs();
     void addMovesOnlyWhatIsSelected();
@@ -435,6 +437,23 @@ void TestSourceTabs::addMovesOnlyWhatIsSelected()
     e.click("Ad");
     QCOMPARE(e.listed("HTMLList"), QStringList{"a.htm"});
     QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 1"));
+}
+
+void TestSourceTabs::tooltipsShowNamesAsSpelled()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"<b>big.htm"});
+    e.choose();
+    e.form.setActiveTab(2);
+    e.click("AdAll"); // the click on the page list picks its first entry
+    auto* start = e.find<QComboBox>("StartBox");
+    start->setCurrentIndex(0);
+    emit start->activated(0);
+    for (const char* list : {"HTMLList", "StartBox"}) {
+        QTextDocument shown;
+        shown.setHtml(e.find(list)->toolTip());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("<b>big.htm"));
+    }
 }
 
 QTEST_MAIN(TestSourceTabs)
