@@ -30,8 +30,10 @@ TOpSForm::TOpSForm(QWidget* parent)
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
     Label1->setPalette(palette);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, 200, 350, 20);
+    // Only the words themselves ignore clicks; the picture around them, on either side included,
+    // closes the splash.
+    Label1->adjustSize();
+    Label1->move((width() - Label1->width()) / 2, 210 - Label1->height() / 2);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -24,7 +25,9 @@ private slots:
     void windowsComeInOrder();
     void laterActivationsChangeNothing();
     void newProjectMatchesStartUpState();
+    void splashClosesOnPictureClickOnly_data();
     void splashClosesOnPictureClickOnly();
+    void splashClosesOnItsThirdTick();
     void aboutBoxLinksAndPlace();
 };
 
@@ -138,8 +141,22 @@ void TestStartup::newProjectMatchesStartUpState()
     QVERIFY(!form.findChild<QWidget*>(QStringLiteral("ColorDialog"))->isEnabled());
 }
 
+void TestStartup::splashClosesOnPictureClickOnly_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("the words") << "words" << false;
+    QTest::newRow("the picture left of the words") << "left of words" << true;
+    QTest::newRow("the picture right of the words") << "right of words" << true;
+    QTest::newRow("the top of the picture") << "top" << true;
+}
+
 void TestStartup::splashClosesOnPictureClickOnly()
 {
+    QFETCH(QString, where);
+    QFETCH(bool, closes);
+
     qputenv("QUILLORA_SPLASH_TICK_MS", "600000");
     TOpSForm splash;
     qputenv("QUILLORA_SPLASH_TICK_MS", "1");
@@ -149,11 +166,32 @@ void TestStartup::splashClosesOnPictureClickOnly()
 
     auto* line = splash.findChild<QLabel*>(QStringLiteral("Label1"));
     QCOMPARE(line->text(), QStringLiteral("Click to continue..."));
-    QTest::mouseClick(line, Qt::LeftButton);
-    QVERIFY(splash.isVisible());
+    // Where the words are drawn: centred across the picture on the line's own height.
+    const QFontMetrics metrics(line->font());
+    const int half = metrics.horizontalAdvance(line->text()) / 2;
+    const QPoint middle(splash.width() / 2, line->geometry().center().y());
+    QVERIFY(middle.y() > splash.height() / 2 && middle.y() < splash.height());
+    const QHash<QString, QPoint> points{
+        {QStringLiteral("words"), middle},
+        {QStringLiteral("left of words"), middle - QPoint(half + 6, 0)},
+        {QStringLiteral("right of words"), middle + QPoint(half + 6, 0)},
+        {QStringLiteral("top"), QPoint(middle.x(), 10)},
+    };
+    QTest::mouseClick(splash.windowHandle(), Qt::LeftButton, {}, points.value(where));
+    QCOMPARE(splash.isVisible(), !closes);
+}
 
-    QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
-    QVERIFY(!splash.isVisible());
+void TestStartup::splashClosesOnItsThirdTick()
+{
+    TOpSForm splash;
+    auto* timer = splash.findChild<QTimer*>();
+    QVERIFY(timer);
+    // Seen after the splash has taken each tick: whether it was still open.
+    QList<bool> openAfterTick;
+    connect(timer, &QTimer::timeout, this, [&] { openAfterTick << splash.isVisible(); });
+    splash.open();
+    QTRY_VERIFY(!splash.isVisible());
+    QCOMPARE(openAfterTick, (QList<bool>{true, true, false}));
 }
 
 void TestStartup::aboutBoxLinksAndPlace()

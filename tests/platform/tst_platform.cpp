@@ -1,3 +1,4 @@
+#include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
 #include "platform/core/FileFilter.h"
 #include "platform/core/PictureLoader.h"
@@ -37,6 +38,8 @@ private slots:
     void defaultOutputFolder();
     void fileFilter_data();
     void fileFilter();
+    void desktopAddress_data();
+    void desktopAddress();
     void picturesLoadByExtension();
     void picturesThatDoNotLoad_data();
     void picturesThatDoNotLoad();
@@ -85,6 +88,34 @@ void TestPlatform::fileFilter()
     QFETCH(QString, filter);
     QFETCH(QString, expected);
     QCOMPARE(toQtFileFilter(filter), expected);
+}
+
+void TestPlatform::desktopAddress_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("www without a scheme") << "www.example.org"
+                                          << "http://www.example.org";
+    QTest::newRow("any case, with a path") << "WWW.Example.COM/a?b=1"
+                                           << "http://www.example.com/a?b=1";
+    QTest::newRow("host and port") << "example.org:8080/x"
+                                   << "http://example.org:8080/x";
+    QTest::newRow("https kept") << "https://www.quillora.org"
+                                << "https://www.quillora.org";
+    QTest::newRow("ftp kept") << "ftp://files.example.com/book"
+                              << "ftp://files.example.com/book";
+    QTest::newRow("mailto kept") << "mailto:me@example.com"
+                                 << "mailto:me@example.com";
+    QTest::newRow("absolute path") << "/home/u/My Book/index.htm"
+                                   << "file:///home/u/My Book/index.htm";
+}
+
+void TestPlatform::desktopAddress()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, address);
+    QCOMPARE(Desktop::desktopAddress(target).toString(), address);
 }
 
 void TestPlatform::picturesLoadByExtension()

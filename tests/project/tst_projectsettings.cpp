@@ -1,3 +1,4 @@
+#include "project/core/OptionsCheck.h"
 #include "project/core/ProductInfo.h"
 #include "project/core/ProjectSettings.h"
 
@@ -10,6 +11,10 @@ private slots:
     void newProjectDefaults();
     void toolbarDefaults_data();
     void toolbarDefaults();
+    void optionsCheck_data();
+    void optionsCheck();
+    void compressionFromNumber_data();
+    void compressionFromNumber();
 };
 
 void TestProjectSettings::newProjectDefaults()
@@ -24,6 +29,8 @@ void TestProjectSettings::newProjectDefaults()
     QVERIFY(!s.general.maximize);
     QCOMPARE(s.general.customWidth, QStringLiteral("800"));
     QCOMPARE(s.general.customHeight, QStringLiteral("600"));
+    QCOMPARE(ProjectSettings::DefaultWidth, s.general.customWidth);
+    QCOMPARE(ProjectSettings::DefaultHeight, s.general.customHeight);
     QCOMPARE(s.general.about.split(u'\n').size(), 4);
     QVERIFY(s.general.about.startsWith(QStringLiteral("\nQuillora v1.0\n")));
     QVERIFY(s.general.about.endsWith(ProductInfo::WebAddress));
@@ -104,6 +111,73 @@ void TestProjectSettings::toolbarDefaults()
     QCOMPARE(s.butCaptions[row], caption);
     QCOMPARE(QString::fromLatin1(ToolbarButtons[row].captionKey), captionKey);
     QCOMPARE(hasSeparator(row), row != 8);
+}
+
+void TestProjectSettings::optionsCheck_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("defaults") << "Quillora File"
+                              << "800"
+                              << "600" << true;
+    QTest::newRow("leading zeros") << "Book"
+                                   << "00"
+                                   << "0800" << true;
+    QTest::newRow("title of spaces") << "   "
+                                     << "800"
+                                     << "600" << true;
+    QTest::newRow("one-digit sizes") << "B"
+                                     << "1"
+                                     << "9" << true;
+    QTest::newRow("width 0") << "Book"
+                             << "0"
+                             << "600" << false;
+    QTest::newRow("height 0") << "Book"
+                              << "800"
+                              << "0" << false;
+    QTest::newRow("width empty") << "Book"
+                                 << ""
+                                 << "600" << false;
+    QTest::newRow("height empty") << "Book"
+                                  << "800"
+                                  << "" << false;
+    QTest::newRow("title empty") << ""
+                                 << "800"
+                                 << "600" << false;
+}
+
+void TestProjectSettings::optionsCheck()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(bool, passes);
+    QCOMPARE(optionsPassCheck(title, width, height), passes);
+}
+
+void TestProjectSettings::compressionFromNumber_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Compression>("level");
+
+    QTest::newRow("1 fast") << 1 << Compression::Fast;
+    QTest::newRow("2 medium") << 2 << Compression::Medium;
+    QTest::newRow("3 good") << 3 << Compression::Good;
+    QTest::newRow("0 names none") << 0 << Compression::Medium;
+    QTest::newRow("4 names none") << 4 << Compression::Medium;
+    QTest::newRow("negative") << -1 << Compression::Medium;
+}
+
+void TestProjectSettings::compressionFromNumber()
+{
+    QFETCH(int, number);
+    QFETCH(Compression, level);
+    QCOMPARE(::compressionFromNumber(number), level);
+    if (number >= 1 && number <= 3)
+        QCOMPARE(int(level), number);
 }
 
 QTEST_APPLESS_MAIN(TestProjectSettings)

@@ -1,6 +1,7 @@
-#include "widgets/UpDown.h"
 #include "splash/ui/SplashEditor.h"
+#include "widgets/UpDown.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +13,8 @@ class TestSplashEditor : public QObject {
 
 private slots:
     void selectorShowsOneSetOfOptions();
+    void typingIntoTheSelectorChangesNothing_data();
+    void typingIntoTheSelectorChangesNothing();
     void typeShowsItsOptionsAndKeepsValues();
     void secondsStopAtTheirEnds();
 };
@@ -28,16 +31,53 @@ void TestSplashEditor::selectorShowsOneSetOfOptions()
     selector->setCurrentIndex(1);
     QVERIFY(!start->isVisible() && close->isVisible());
 
-    // Typed text that names no entry leaves the options as they are.
-    selector->lineEdit()->selectAll();
-    QTest::keyClicks(selector->lineEdit(), QStringLiteral("Start"));
-    QVERIFY(!start->isVisible() && close->isVisible());
-
     editor.selectStartOptions(false);
     QCOMPARE(selector->currentText(), QStringLiteral("Start options"));
     QVERIFY(!start->isVisible());
     editor.selectStartOptions(true);
     QVERIFY(start->isVisible() && !close->isVisible());
+}
+
+void TestSplashEditor::typingIntoTheSelectorChangesNothing_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("endKey");
+
+    const int none = 0;
+    QTest::newRow("a letter that starts the other entry") << 1 << "S" << none;
+    QTest::newRow("the other entry's start, from the start options") << 0 << "Clo" << none;
+    QTest::newRow("the other entry's name and Enter")
+        << 0 << "Close options" << int(Qt::Key_Return);
+    QTest::newRow("the other entry's name, then Tab away")
+        << 1 << "Start options" << int(Qt::Key_Tab);
+    QTest::newRow("text naming no entry, then Tab away") << 0 << "Both" << int(Qt::Key_Tab);
+}
+
+void TestSplashEditor::typingIntoTheSelectorChangesNothing()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(int, endKey);
+
+    SplashEditor editor;
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* selector = editor.findChild<QComboBox*>(QStringLiteral("SlashBox"));
+    selector->setCurrentIndex(entry);
+    selector->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(selector->hasFocus());
+    selector->lineEdit()->selectAll();
+
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    if (endKey)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(endKey));
+    QCOMPARE(selector->hasFocus(), endKey != Qt::Key_Tab);
+
+    QCOMPARE(selector->currentIndex(), entry);
+    QCOMPARE(editor.startSide().panel->isVisible(), entry == 0);
+    QCOMPARE(editor.closeSide().panel->isVisible(), entry == 1);
 }
 
 void TestSplashEditor::typeShowsItsOptionsAndKeepsValues()
