@@ -30,7 +30,9 @@ std::optional<QString> chosen(const QString& path)
 
 void QtPrompts::information(const QString& text)
 {
-    QMessageBox::information(dialogParent(), title(), text);
+    // A plain box: the text and OK, without the information sign.
+    QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, dialogParent());
+    box.exec();
 }
 
 void QtPrompts::error(const QString& text)
@@ -74,6 +76,12 @@ std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString
 
 std::optional<QString> QtPrompts::chooseFolder(const QString& caption)
 {
-    return chosen(QFileDialog::getExistingDirectory(dialogParent(), caption, QString(),
-                                                    QFileDialog::ShowDirsOnly));
+    // Browses from the top of the file system with nothing chosen in advance, so that no folder
+    // of an earlier run or of the working directory is taken by a hasty OK.
+    QFileDialog dialog(dialogParent(), caption, QDir::rootPath());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().constFirst());
 }
