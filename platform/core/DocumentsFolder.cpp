@@ -1,17 +1,6 @@
 #include "platform/core/DocumentsFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-QString QtDocumentsFolder::path() const
-{
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // Qt falls back to ~/Documents even when the folder was never made; only a real one counts.
-    if (location.isEmpty() || !QFileInfo(location).isDir())
-        return {};
-    return location;
-}
 
 QString DefaultOutputFolder(const DocumentsFolder& documents)
 {

@@ -9,12 +9,6 @@ public:
     virtual QString path() const = 0;
 };
 
-// The desktop's documents folder as XDG names it, provided it exists.
-class QtDocumentsFolder final : public DocumentsFolder {
-public:
-    QString path() const override;
-};
-
 // The default output folder of a book: the documents folder without a trailing separator, or the
 // home folder when there is none.
 QString DefaultOutputFolder(const DocumentsFolder& documents);

@@ -3,8 +3,7 @@
 #include <QImage>
 #include <QString>
 
-// Reads an author's picture file with the decoder its extension names (".ico", ".bmp", ".jpg",
-// ".jpeg", ".gif"), never by guessing from the contents.
+// Reads an author's picture file into an image, or says why it could not.
 class PictureLoader {
 public:
     struct Result {
@@ -16,9 +15,4 @@ public:
 
     virtual ~PictureLoader() = default;
     virtual Result load(const QString& path) const = 0;
-};
-
-class QtPictureLoader final : public PictureLoader {
-public:
-    Result load(const QString& path) const override;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/core/DocumentsFolder.h"
-#include "platform/core/PictureLoader.h"
 #include "platform/core/Platform.h"
+#include "platform/core/QtDocumentsFolder.h"
+#include "platform/core/QtPictureLoader.h"
 #include "platform/ui/QtDesktop.h"
 
 // The desktop as the program meets it, around prompts chosen by the caller: the real dialogs in

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/core/SplashSettings.h"
 #include "project/core/ToolbarButtons.h"
 
 #include <QList>
@@ -7,27 +8,11 @@
 #include <QStringList>
 #include <array>
 
-enum class SplashType { None, Image, Message };
-
 // The book's compression, numbered as a project file stores it.
 enum class Compression { Fast = 1, Medium = 2, Good = 3 };
 
 // A stored number that names no level reads as Medium, the level of a new project.
 Compression compressionFromNumber(int number);
-
-// The settings of one splash, start or close. Only the half that matches the type is stored in a
-// project file; the other half keeps its value while the editor runs.
-struct SplashSettings {
-    SplashType type = SplashType::None;
-    QString imageName;
-    QString imageCount;
-    bool imageClick = true;
-    QString messText;
-    QString messCount;
-    bool messClick = true;
-
-    bool operator==(const SplashSettings&) const = default;
-};
 
 // Every setting of the open project. Field names follow the project file's Section.Key names.
 struct ProjectSettings {

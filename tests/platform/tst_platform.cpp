@@ -1,7 +1,7 @@
 #include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
 #include "platform/core/FileFilter.h"
-#include "platform/core/PictureLoader.h"
+#include "platform/core/QtPictureLoader.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
-#include "platform/core/PictureLoader.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
+#include "platform/core/QtPictureLoader.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/core/PictureLoader.h"
+#include "platform/core/QtPictureLoader.h"
 
 #include <QFileInfo>
 #include <QImageReader>
