@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "project/core/ProductInfo.h"
 #include "support/FakePlatform.h"
+#include "support/FindControl.h"
 #include "support/SettingsDiff.h"
 
 #include <QAbstractButton>
@@ -53,12 +54,12 @@ void TestStartup::windowsComeInOrder()
     QCOMPARE(form.size(), QSize(606, 383));
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QCOMPARE(form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 0);
-    QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("SlashBox"))->currentText(),
+    QCOMPARE(findControl<QTabWidget>(form, "PageControl1")->currentIndex(), 0);
+    QCOMPARE(findControl<QComboBox>(form, "SlashBox")->currentText(),
              QStringLiteral("Start options"));
-    QVERIFY(form.findChild<QWidget*>(QStringLiteral("StSplPanel"))->isVisible());
-    QVERIFY(!form.findChild<QWidget*>(QStringLiteral("ClsSplPanel"))->isVisible());
-    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(),
+    QVERIFY(findControl<QWidget>(form, "StSplPanel")->isVisible());
+    QVERIFY(!findControl<QWidget>(form, "ClsSplPanel")->isVisible());
+    QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(),
              QStringLiteral("/home/author/Documents"));
     QCOMPARE(form.statusText(),
              QStringLiteral("Select first the folder with your HTML or TXT files"));
@@ -80,9 +81,9 @@ void TestStartup::laterActivationsChangeNothing()
     TMainForm& form = startup.mainForm();
     QTRY_VERIFY(form.firstActivationDone());
 
-    auto* slashBox = form.findChild<QComboBox*>(QStringLiteral("SlashBox"));
+    auto* slashBox = findControl<QComboBox>(form, "SlashBox");
     slashBox->setCurrentIndex(1);
-    form.findChild<QTextEdit*>(QStringLiteral("StMemo"))->setPlainText(QStringLiteral("Welcome"));
+    findControl<QTextEdit>(form, "StMemo")->setPlainText(QStringLiteral("Welcome"));
     fake.documents.folder = QStringLiteral("/elsewhere");
 
     // As after a message box, a splash or the About box closed.
@@ -90,14 +91,13 @@ void TestStartup::laterActivationsChangeNothing()
     QApplication::sendEvent(&form, &activate);
 
     QCOMPARE(slashBox->currentText(), QStringLiteral("Close options"));
-    QVERIFY(form.findChild<QWidget*>(QStringLiteral("ClsSplPanel"))->isVisible());
-    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(),
+    QVERIFY(findControl<QWidget>(form, "ClsSplPanel")->isVisible());
+    QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(),
              QStringLiteral("/home/author/Documents"));
 
     // The default message texts are the ones kept at the first activation, not the edited one.
     form.ResetProject();
-    QCOMPARE(form.findChild<QTextEdit*>(QStringLiteral("StMemo"))->toPlainText(),
-             ProductInfo::greetingText());
+    QCOMPARE(findControl<QTextEdit>(form, "StMemo")->toPlainText(), ProductInfo::greetingText());
 }
 
 void TestStartup::newProjectMatchesStartUpState()
@@ -114,19 +114,18 @@ void TestStartup::newProjectMatchesStartUpState()
     QCOMPARE(settingsDiff(form.settings(), fresh), QString());
 
     // Change a setting on every tab, as an author would.
-    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("CaptionEdit")),
-                     QStringLiteral("X"));
-    form.findChild<QAbstractButton*>(QStringLiteral("MaxBukBox"))->click();
-    form.findChild<QAbstractButton*>(QStringLiteral("SecBut"))->click();
-    form.findChild<QAbstractButton*>(QStringLiteral("StrtBox"))->click();
-    form.findChild<QTextEdit*>(QStringLiteral("ClsMemo"))->setPlainText(QStringLiteral("Later"));
-    form.findChild<QComboBox*>(QStringLiteral("SlashBox"))->setCurrentIndex(1);
-    form.findChild<QAbstractButton*>(QStringLiteral("SpeedButton3"))->click();
-    form.findChild<QAbstractButton*>(QStringLiteral("FlatBox"))->click();
-    form.findChild<QAbstractButton*>(QStringLiteral("CustColorBox"))->click();
-    form.findChild<QComboBox*>(QStringLiteral("ColorDialog"))->setCurrentIndex(9);
-    form.findChild<QAbstractButton*>(QStringLiteral("GoodCompRB"))->click();
-    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("ExitCap")), QStringLiteral("!"));
+    QTest::keyClicks(findControl<QLineEdit>(form, "CaptionEdit"), QStringLiteral("X"));
+    findControl<QAbstractButton>(form, "MaxBukBox")->click();
+    findControl<QAbstractButton>(form, "SecBut")->click();
+    findControl<QAbstractButton>(form, "StrtBox")->click();
+    findControl<QTextEdit>(form, "ClsMemo")->setPlainText(QStringLiteral("Later"));
+    findControl<QComboBox>(form, "SlashBox")->setCurrentIndex(1);
+    findControl<QAbstractButton>(form, "SpeedButton3")->click();
+    findControl<QAbstractButton>(form, "FlatBox")->click();
+    findControl<QAbstractButton>(form, "CustColorBox")->click();
+    findControl<QComboBox>(form, "ColorDialog")->setCurrentIndex(9);
+    findControl<QAbstractButton>(form, "GoodCompRB")->click();
+    QTest::keyClicks(findControl<QLineEdit>(form, "ExitCap"), QStringLiteral("!"));
     QVERIFY(!settingsDiff(form.settings(), fresh).isEmpty());
 
     fake.documents.folder = QStringLiteral("/home/author/Books");
@@ -135,10 +134,10 @@ void TestStartup::newProjectMatchesStartUpState()
     expected.compile.pathName = QStringLiteral("/home/author/Books");
     QCOMPARE(settingsDiff(form.settings(), expected), QString());
     QVERIFY(form.statusText().isEmpty());
-    QVERIFY(form.findChild<QWidget*>(QStringLiteral("StSplPanel"))->isVisible());
-    QVERIFY(!form.findChild<QWidget*>(QStringLiteral("StImPanel"))->isVisible());
-    QVERIFY(form.findChild<QWidget*>(QStringLiteral("WEdit"))->isEnabled());
-    QVERIFY(!form.findChild<QWidget*>(QStringLiteral("ColorDialog"))->isEnabled());
+    QVERIFY(findControl<QWidget>(form, "StSplPanel")->isVisible());
+    QVERIFY(!findControl<QWidget>(form, "StImPanel")->isVisible());
+    QVERIFY(findControl<QWidget>(form, "WEdit")->isEnabled());
+    QVERIFY(!findControl<QWidget>(form, "ColorDialog")->isEnabled());
 }
 
 void TestStartup::splashClosesOnPictureClickOnly_data()
@@ -164,7 +163,7 @@ void TestStartup::splashClosesOnPictureClickOnly()
     splash.open();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
 
-    auto* line = splash.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* line = findControl<QLabel>(splash, "Label1");
     QCOMPARE(line->text(), QStringLiteral("Click to continue..."));
     // Where the words are drawn: centred across the picture on the line's own height.
     const QFontMetrics metrics(line->font());
@@ -211,11 +210,11 @@ void TestStartup::aboutBoxLinksAndPlace()
     QVERIFY(
         (about.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() <=
         4);
-    QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("WLabel")), Qt::LeftButton);
-    QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("MLabel")), Qt::LeftButton);
+    QTest::mouseClick(findControl<QLabel>(about, "WLabel"), Qt::LeftButton);
+    QTest::mouseClick(findControl<QLabel>(about, "MLabel"), Qt::LeftButton);
     QCOMPARE(desktop.opened, (QStringList{ProductInfo::WebAddress,
                                           QStringLiteral("mailto:") + ProductInfo::SupportEmail}));
-    QTest::mouseClick(about.findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTest::mouseClick(findControl<QAbstractButton>(about, "Button1"), Qt::LeftButton);
     QVERIFY(!about.isVisible());
 
     mainWindow.move(300, 250);

@@ -1,4 +1,5 @@
 #include "splash/ui/SplashEditor.h"
+#include "support/FindControl.h"
 #include "widgets/UpDown.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ void TestSplashEditor::selectorShowsOneSetOfOptions()
 {
     SplashEditor editor;
     editor.show();
-    auto* selector = editor.findChild<QComboBox*>(QStringLiteral("SlashBox"));
+    auto* selector = findControl<QComboBox>(editor, "SlashBox");
     QWidget* start = editor.startSide().panel;
     QWidget* close = editor.closeSide().panel;
     QVERIFY(start->isVisible() && !close->isVisible());
@@ -64,7 +65,7 @@ void TestSplashEditor::typingIntoTheSelectorChangesNothing()
     editor.show();
     editor.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
-    auto* selector = editor.findChild<QComboBox*>(QStringLiteral("SlashBox"));
+    auto* selector = findControl<QComboBox>(editor, "SlashBox");
     selector->setCurrentIndex(entry);
     selector->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(selector->hasFocus());
