@@ -287,6 +287,7 @@ void TestMainForm::focusColouring()
     QCOMPARE(editor.base("CaptionEdit"), Silver);
     QCOMPARE(editor.base("URlEdit"), White);
     QCOMPARE(editor.base("Edit2"), Silver);
+    QCOMPARE(editor.base("Edit3"), Silver);
 
     editor.clickAt("URlEdit");
     QCOMPARE(editor.base("URlEdit"), White);
