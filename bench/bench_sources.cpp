@@ -1,12 +1,14 @@
-// The root folder scan, the file list and the page list at book scale: a generated tree of
-// 100,000 files in 1,000 folders, timed through the editor's own windows on the offscreen
-// platform. Prints the figures; never fails on time.
+// The root folder scan, the file list and the page list at book scale: generated trees of
+// 100,000 files in 1,000 folders, 100,000 empty folders and 200,000 files in one folder, timed
+// through the editor's own windows on the offscreen platform, with the longest time the window's
+// event loop went unserved during each. Prints the figures; never fails on time.
 //
 // usage: bench_sources [RUNS]
 #include "app/Startup.h"
 #include "app/main.h"
 #include "platform/core/Prompts.h"
 #include "platform/ui/QtPlatform.h"
+#include "sources/core/PageListEditor.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -62,6 +65,68 @@ void makeTree(const QString& root)
         }
     }
 }
+
+// 100,000 empty folders, a thousand in each of a hundred.
+void makeEmptyFolders(const QString& root)
+{
+    for (int group = 0; group < 100; ++group) {
+        const QString parent = QStringLiteral("%1/group%2").arg(root).arg(group);
+        QDir().mkpath(parent);
+        for (int folder = 0; folder < 1000; ++folder)
+            QDir().mkdir(QStringLiteral("%1/f%2").arg(parent).arg(folder));
+    }
+}
+
+// 200,000 pages side by side.
+void makeFlatFolder(const QString& root)
+{
+    for (int file = 0; file < 200000; ++file) {
+        QFile f(QStringLiteral("%1/page%2.htm").arg(root).arg((file * 7919) % 200003));
+        f.open(QIODevice::WriteOnly);
+    }
+}
+
+// Watches the window's event loop: a timer that asks to run every millisecond notes the longest
+// wait between two of its runs, which is the longest time no event was served.
+class GapMeter {
+public:
+    GapMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
+            m_since.restart();
+        });
+    }
+    // Runs `start` from the event loop and serves events until `done` holds; returns the time
+    // from the start to done, in milliseconds.
+    double run(const std::function<void()>& start, const std::function<bool()>& done)
+    {
+        m_longest = 0;
+        bool started = false;
+        QTimer::singleShot(0, [&] {
+            start();
+            started = true;
+        });
+        QElapsedTimer total;
+        total.start();
+        m_since.start();
+        m_timer.start();
+        while (!started || !done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(); // the change shown
+        m_timer.stop();
+        m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
+        return total.nsecsElapsed() / 1e6;
+    }
+    double longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
 
 double median(std::vector<double> values)
 {
@@ -145,19 +210,37 @@ int main(int argc, char* argv[])
 
     auto* files = form.findChild<FilesTab*>(QStringLiteral("TabSheet2"));
     auto* pages = form.findChild<PagesTab*>(QStringLiteral("TabSheet3"));
-    const std::vector<double> loadTimes = repeat(runs, [&] { files->LoadRootFolder(root); });
+    GapMeter meter;
+    const auto idle = [&form] {
+        return !form.isBusy();
+    };
+    // A case run `runs` times through the event loop: its times and its longest gap.
+    struct Case {
+        std::vector<double> times;
+        double gap = 0;
+    };
+    const auto measure = [&](const std::function<void()>& start) {
+        Case result;
+        for (int i = 0; i < runs; ++i) {
+            result.times.push_back(meter.run(start, idle));
+            result.gap = std::max(result.gap, meter.longest());
+        }
+        return result;
+    };
+
+    const Case load = measure([&] { files->LoadRootFolder(root); });
     const qsizetype rows = files->fileList().size();
     const qsizetype available = pages->state().available.size();
 
     int column = 0;
-    const std::vector<double> sortTimes =
-        repeat(runs, [&] { files->FileListVColumnClick(column++ % 3); });
-    const std::vector<double> rebuildTimes = repeat(runs, [&] { files->FileListVClick(); });
+    const Case sort = measure([&] { files->FileListVColumnClick(column++ % 3); });
+    const Case rebuild = measure([&] { files->FileListVClick(); });
     const long peakKb = statusKb("VmHWM:");
 
     QStringList tenThousand;
     for (int i = 0; i < 10000; ++i)
         tenThousand << QStringLiteral("chapter%1\\page_%2.htm").arg(i % 97).arg(i * 7919 % 10007);
+    sortPageNames(tenThousand);
     form.setActiveTab(2);
     std::vector<double> addAllTimes, removeAllTimes;
     for (int i = 0; i < runs; ++i) {
@@ -168,15 +251,60 @@ int main(int argc, char* argv[])
         removeAllTimes.push_back(timeMs([&] { pages->RemAllClick(); }));
     }
 
+    // The cases where the window must never freeze.
+    // A book of 50,000 pages in an order of the author's, not the sorted one.
+    ProjectSettings book;
+    for (int i = 0; i < 50000; ++i)
+        book.htmlFiles << QStringLiteral("part%1\\Page_%2.htm").arg(i % 311).arg(i * 7919 % 50021);
+    Case removeAll;
+    for (int i = 0; i < runs; ++i) {
+        pages->apply(book);
+        QCoreApplication::processEvents();
+        removeAll.times.push_back(meter.run([&] { pages->RemAllClick(); }, [] { return true; }));
+        removeAll.gap = std::max(removeAll.gap, meter.longest());
+    }
+    form.setActiveTab(1);
+
+    QTemporaryDir emptyTree;
+    out << "making 100,000 empty folders...\n";
+    out.flush();
+    makeEmptyFolders(emptyTree.path());
+    const Case empty = measure([&] { files->LoadRootFolder(emptyTree.path()); });
+
+    QTemporaryDir flatTree;
+    out << "making 200,000 files in one folder...\n";
+    out.flush();
+    makeFlatFolder(flatTree.path());
+    const Case flat = measure([&] { files->LoadRootFolder(flatTree.path()); });
+    const qsizetype flatRows = files->fileList().size();
+    const Case flatClick = measure([&] { files->FileListVClick(); });
+
     out << "rows: " << rows << ", available pages: " << available << ", runs: " << runs << "\n";
     report("find ROOT -type f | sort", findTimes, 0);
-    report("LoadRootFolder to the list shown", loadTimes, 500);
-    out << "LoadRootFolder / find|sort: " << median(loadTimes) / median(findTimes)
-        << " (goal: at most 4)\n";
-    report("header click re-sorting", sortTimes, 150);
-    report("click rebuilding the available list", rebuildTimes, 200);
+    report("LoadRootFolder to the list shown, ticked and offered", load.times, 500);
+    out << "LoadRootFolder / find|sort: " << median(load.times) / median(findTimes)
+        << " (goal: at most 1.5)\n";
+    report("header click re-sorting", sort.times, 150);
+    report("click rebuilding the available list", rebuild.times, 200);
     report("\"Add All >>\" with 10,000 pages", addAllTimes, 50);
     report("\"<< Remove all\" with 10,000 pages", removeAllTimes, 50);
+    report("\"<< Remove all\" with 50,000 pages", removeAll.times, 0);
+    report("scan of 100,000 empty folders", empty.times, 0);
+    report("scan of 200,000 files in one folder", flat.times, 0);
+    out << "(" << flatRows << " rows)\n";
+    report("click in the file list with 200,000 rows", flatClick.times, 0);
+    out << "longest time the event loop went unserved (goal: at most 100 ms each):\n";
+    const std::pair<const char*, double> gaps[] = {
+        {"scan of 100,000 files in 1,000 folders", load.gap},
+        {"scan of 100,000 empty folders", empty.gap},
+        {"scan of 200,000 files in one folder", flat.gap},
+        {"click in the file list with 200,000 rows", flatClick.gap},
+        {"\"<< Remove all\" with 50,000 pages", removeAll.gap},
+        {"header click with 100,000 rows", sort.gap},
+        {"click in the file list with 100,000 rows", rebuild.gap},
+    };
+    for (const auto& [what, gap] : gaps)
+        out << "  " << what << ": " << gap << " ms\n";
     out << "memory: idle editor " << idleKb / 1024.0 << " MB, peak holding the rows "
         << peakKb / 1024.0 << " MB, above idle " << (peakKb - idleKb) / 1024.0
         << " MB (goal: at most 60)\n";

@@ -86,14 +86,21 @@ void FileList::addFileRows(QStringList relativeNames, const QList<int>& tickedEn
         sortRows();
 }
 
-void FileList::appendUnsorted(const QStringList& relativeNames, bool ticked)
+void FileList::addRows(std::vector<FileRow> rows)
 {
-    m_rows.reserve(m_rows.size() + size_t(relativeNames.size()));
-    for (const QString& name : relativeNames) {
-        FileRow row = FileRow::fromRelativeName(name);
-        row.ticked = ticked;
-        m_rows.push_back(std::move(row));
-    }
+    const size_t first = m_rows.size();
+    if (first == 0)
+        m_rows = std::move(rows);
+    else
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
+    if (m_sort.factor != 0 && first != m_rows.size())
+        sortRows();
+}
+
+void FileList::appendUnsorted(const std::vector<FileRow>& rows)
+{
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
 }
 
 QStringList FileList::tickedPageNames() const

@@ -34,9 +34,11 @@ public:
     // the cost; the names are released as they are turned into rows. `tickedEntries` are
     // positions in `relativeNames` whose rows come ticked, wherever the sort puts them.
     void addFileRows(QStringList relativeNames, const QList<int>& tickedEntries = {});
+    // Rows at their sorted places, as adding them one by one would place them.
+    void addRows(std::vector<FileRow> rows);
     // Rows that a running scan has found, shown as they come; the scan's end replaces the whole
     // list with the same rows in sorted order.
-    void appendUnsorted(const QStringList& relativeNames, bool ticked);
+    void appendUnsorted(const std::vector<FileRow>& rows);
     QString GetRowFileName(qsizetype index) const { return row(index).relativeName(); }
 
     void setTicked(qsizetype index, bool ticked) { m_rows[size_t(index)].ticked = ticked; }

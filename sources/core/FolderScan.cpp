@@ -171,13 +171,25 @@ private:
     void deliver()
     {
         m_sinceBatch.restart();
-        if (m_control.batch && !m_batch.isEmpty())
+        if (m_control.batch && !m_batch.empty())
             m_control.batch(std::exchange(m_batch, {}));
     }
 
-    void addFile(QString relativeName)
+    // The row is made here, sharing its folder's path and a handful of extension texts with the
+    // rows before it: a hundred thousand rows then cost one new text each.
+    void addFile(const QString& folderPath, const char* name, qsizetype length)
     {
-        m_batch << std::move(relativeName);
+        const char* dot = static_cast<const char*>(memrchr(name, '.', size_t(length)));
+        FileRow row;
+        row.path = folderPath;
+        // A name ending in "." keeps its dot, as FileRow does.
+        if (!dot || dot == name + length - 1) {
+            row.name = decodedName(name, length);
+        } else {
+            row.name = decodedName(name, dot - name);
+            row.extention = sharedExtension(dot + 1, name + length - dot - 1);
+        }
+        m_batch.push_back(std::move(row));
         ++m_outcome.files;
         if (m_sinceBatch.elapsed() >= m_control.batchIntervalMs)
             deliver();
@@ -253,10 +265,12 @@ private:
                 ++m_outcome.leftOut;
                 continue;
             }
+            if (!isFolder) {
+                addFile(folder.relative, name, length);
+                continue;
+            }
             const QString relative = folder.relative + decodedName(name, length);
-            if (!isFolder)
-                addFile(relative);
-            else if (isLink)
+            if (isLink)
                 queueLink(dirFd, name, relative);
             else
                 subfolders.push_back(
@@ -286,7 +300,20 @@ private:
     std::set<FolderId> m_entered;
     std::priority_queue<LinkedFolder, std::vector<LinkedFolder>, std::greater<LinkedFolder>>
         m_links;
-    QStringList m_batch;
+    QString sharedExtension(const char* text, qsizetype length)
+    {
+        const QByteArrayView bytes(text, length);
+        for (const auto& [known, shared] : m_extensions)
+            if (known == bytes)
+                return shared;
+        QString extension = decodedName(text, length);
+        if (m_extensions.size() < 64)
+            m_extensions.emplace_back(bytes.toByteArray(), extension);
+        return extension;
+    }
+
+    std::vector<FileRow> m_batch;
+    std::vector<std::pair<QByteArray, QString>> m_extensions;
     QElapsedTimer m_sinceBatch;
     ScanOutcome m_outcome;
 };
@@ -347,8 +374,9 @@ QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome)
 {
     QStringList found;
     ScanControl control;
-    control.batch = [&found](QStringList names) {
-        found += std::move(names);
+    control.batch = [&found](std::vector<FileRow> rows) {
+        for (const FileRow& row : rows)
+            found << row.relativeName();
     };
     const ScanOutcome result = ScanFolderTree(root, control);
     if (outcome)

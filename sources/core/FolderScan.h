@@ -1,8 +1,11 @@
 #pragma once
 
+#include "sources/core/FileRow.h"
+
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 // What a walk of the root folder met besides the files it lists.
 struct ScanOutcome {
@@ -21,9 +24,9 @@ struct ScanOutcome {
 struct ScanControl {
     // Checked before every entry; once set, the walk ends and keeps what it found.
     const std::atomic_bool* stop = nullptr;
-    // Receives the names found since its last call, every few milliseconds and once at the end,
-    // so every name found passes through it exactly once.
-    std::function<void(QStringList names)> batch;
+    // Receives the rows found since its last call, not ticked, every few milliseconds and once at
+    // the end, so every file found passes through it exactly once.
+    std::function<void(std::vector<FileRow> rows)> batch;
     int batchIntervalMs = 30;
 };
 

@@ -64,13 +64,13 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return QString::fromLatin1(titles[section]);
 }
 
-void FileListModel::appendRows(const QStringList& relativeNames)
+void FileListModel::appendRows(const std::vector<FileRow>& rows)
 {
-    if (relativeNames.isEmpty())
+    if (rows.empty())
         return;
     const int first = int(m_list.size());
-    beginInsertRows({}, first, first + int(relativeNames.size()) - 1);
-    m_list.appendUnsorted(relativeNames, true);
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_list.appendUnsorted(rows);
     endInsertRows();
 }
 

@@ -23,7 +23,7 @@ public:
     void beginChange() { beginResetModel(); }
     void endChange() { endResetModel(); }
     // Rows of a running scan, added at the end as they come.
-    void appendRows(const QStringList& relativeNames);
+    void appendRows(const std::vector<FileRow>& rows);
     // Every tick may have changed.
     void ticksChanged();
 

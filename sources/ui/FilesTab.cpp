@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <thread>
 
 FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
@@ -174,21 +175,35 @@ void FilesTab::LoadRootFolder(const QString& path)
     const FileListSort sort = m_list.sortState();
     m_task->start<ScanResult>(
         [this, path, sort] {
-            QStringList names;
+            std::vector<FileRow> rows;
             ScanControl control;
             control.stop = &m_stop;
-            control.batch = [this, &names](QStringList batch) {
-                names += batch;
+            control.batch = [this, &rows](std::vector<FileRow> batch) {
+                for (FileRow& row : batch)
+                    row.ticked = true;
+                // The window's copies share their texts with these rows.
+                rows.insert(rows.end(), batch.begin(), batch.end());
                 QMetaObject::invokeMethod(
                     this, [this, batch = std::move(batch)] { showScanned(batch); },
                     Qt::QueuedConnection);
             };
             ScanResult result;
             result.outcome = ScanFolderTree(path, control);
-            result.list.setSortState(sort);
-            result.list.addFileRows(std::move(names));
-            result.list.setAllTicked(true);
-            result.available = availableNames(result.list);
+            // The available list does not depend on the rows' order: it is made beside the sort.
+            QStringList available;
+            std::thread pages([&rows, &available] {
+                for (const FileRow& row : rows)
+                    if (!row.extention.isEmpty() && isPageFile(row.relativeName()))
+                        available << row.relativeName();
+                sortPageNames(available);
+            });
+            FileList sorted;
+            sorted.setSortState(sort);
+            std::vector<FileRow> copy = rows;
+            sorted.addRows(std::move(copy));
+            pages.join();
+            result.list = std::move(sorted);
+            result.available = std::move(available);
             return result;
         },
         [this](ScanResult result) {
@@ -196,11 +211,11 @@ void FilesTab::LoadRootFolder(const QString& path)
         });
 }
 
-void FilesTab::showScanned(const QStringList& names)
+void FilesTab::showScanned(const std::vector<FileRow>& rows)
 {
     if (!m_scanning)
         return;
-    m_model->appendRows(names);
+    m_model->appendRows(rows);
     emit scanProgress(m_list.size());
 }
 

@@ -62,7 +62,7 @@ signals:
 
 private:
     void showSortMark();
-    void showScanned(const QStringList& names);
+    void showScanned(const std::vector<FileRow>& rows);
     void finishScan(FileList list, const QStringList& available, const ScanOutcome& outcome);
 
     Prompts& m_prompts;

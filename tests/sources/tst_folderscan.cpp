@@ -263,8 +263,9 @@ void TestFolderScan::batchesCarryEveryNameOnceAndStopEndsTheWalk()
     QStringList seen;
     ScanControl control;
     control.batchIntervalMs = 0;
-    control.batch = [&seen](QStringList names) {
-        seen += names;
+    control.batch = [&seen](std::vector<FileRow> rows) {
+        for (const FileRow& row : rows)
+            seen << row.relativeName();
     };
     const ScanOutcome whole = ScanFolderTree(root.path(), control);
     QCOMPARE(seen.size(), 100);
@@ -277,8 +278,9 @@ void TestFolderScan::batchesCarryEveryNameOnceAndStopEndsTheWalk()
     std::atomic_bool stop = false;
     seen.clear();
     control.stop = &stop;
-    control.batch = [&](QStringList names) {
-        seen += names;
+    control.batch = [&](std::vector<FileRow> rows) {
+        for (const FileRow& row : rows)
+            seen << row.relativeName();
         stop = true;
     };
     const ScanOutcome stopped = ScanFolderTree(root.path(), control);
