@@ -1,5 +1,8 @@
 # Thin wrapper over CMake. `make run` builds and starts the editor, `make test` runs every test.
+# The editor and the benchmarks build optimised in build/; the tests build in build-test/ with
+# assertions on and warnings as errors.
 BUILD_DIR ?= build
+TEST_DIR ?= build-test
 ARGS ?=
 JOBS ?= $(shell nproc)
 
@@ -19,8 +22,12 @@ build: configure
 run: build
 	$(BUILD_DIR)/quillora $(ARGS)
 
-test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+# The benchmarks are built here too, so they never stop compiling unnoticed.
+test: deps
+	@test -f $(TEST_DIR)/build.ninja || cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=ON
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+	@cmake --build $(TEST_DIR) --target benchmarks -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
@@ -28,4 +35,4 @@ bench: build
 	$(BUILD_DIR)/bench/bench_sources
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR)

@@ -58,22 +58,6 @@ public:
     }
 };
 
-// TEMPORARY: the Files and Pages tabs are about to register their own controls through a
-// registerStyling(FocusColouring&, HoverStyling&) of their own, as the other tabs do. Until they
-// do, their controls are looked up here by name; remove this function then.
-void registerListStylingForNow(FilesTab& files, PagesTab& pages, FocusColouring&,
-                               HoverStyling& hover)
-{
-    FocusColouring::addFixedField(files.findChild<QWidget*>(QStringLiteral("Edit3")));
-    for (QWidget* tab : {static_cast<QWidget*>(&files), static_cast<QWidget*>(&pages)}) {
-        for (const char* name :
-             {"HTBut", "ReldBut", "SelAlBut", "UnSelAlBut", "AdAll", "RemAll", "Ad", "Rem"})
-            if (auto* button = tab->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-                hover.addButton(button, HoverStyling::Group::Lists);
-        hover.addResetSurface(tab, HoverStyling::Group::Lists);
-    }
-}
-
 } // namespace
 
 TMainForm::TMainForm(Platform& platform, QWidget* parent)
@@ -179,7 +163,8 @@ void TMainForm::FormCreate()
 void TMainForm::registerStyling()
 {
     m_options->registerStyling(*m_focusColouring, *m_hoverStyling);
-    registerListStylingForNow(*m_files, *m_pages, *m_focusColouring, *m_hoverStyling);
+    m_files->registerStyling(*m_focusColouring, *m_hoverStyling);
+    m_pages->registerStyling(*m_focusColouring, *m_hoverStyling);
     m_toolBar->registerStyling(*m_focusColouring, *m_hoverStyling);
     m_compile->registerStyling(*m_focusColouring, *m_hoverStyling);
     // Exit belongs to both groups; the status bar resets the settings buttons.

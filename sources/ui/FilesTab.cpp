@@ -5,6 +5,8 @@
 #include "sources/core/PageListEditor.h"
 #include "sources/ui/BackgroundTask.h"
 #include "sources/ui/FileListModel.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
 
 #include <QGridLayout>
@@ -302,4 +304,14 @@ void FilesTab::FileListVClick()
 void FilesTab::showSortMark()
 {
     m_header->setMark(m_list.sortState().markedColumn, m_list.sortState().markUp);
+}
+
+void FilesTab::registerStyling(FocusColouring&, HoverStyling& hover)
+{
+    FocusColouring::addFixedField(Edit3);
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(HTBut), static_cast<QAbstractButton*>(ReldBut),
+          static_cast<QAbstractButton*>(SelAlBut), static_cast<QAbstractButton*>(UnSelAlBut)})
+        hover.addButton(button, HoverStyling::Group::Lists);
+    hover.addResetSurface(this, HoverStyling::Group::Lists);
 }

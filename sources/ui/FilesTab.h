@@ -13,6 +13,8 @@ class FileListModel;
 class FileListView;
 class Prompts;
 class QLineEdit;
+class FocusColouring;
+class HoverStyling;
 class QPushButton;
 
 // The Files tab: the book's root folder and every file found under it, each with a tick. Its
@@ -37,6 +39,9 @@ public:
     // Makes the available list anew from the ticks; a long list is sorted on the worker, with the
     // tabs held off until it is back.
     void RebuildAvailableList();
+
+    // The tab's fields and buttons take part in the main window's focus and hover styling.
+    void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
 public slots:
     void HTButClick();

@@ -1,6 +1,8 @@
 #include "sources/ui/PagesTab.h"
 
 #include "sources/ui/PageListView.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
 
 #include <QComboBox>
@@ -282,4 +284,13 @@ void PagesTab::showState()
         focus->setFocus();
     state.focus = Focus::Unchanged;
     m_showing = false;
+}
+
+void PagesTab::registerStyling(FocusColouring&, HoverStyling& hover)
+{
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(AdAll), static_cast<QAbstractButton*>(RemAll),
+          static_cast<QAbstractButton*>(Ad), static_cast<QAbstractButton*>(Rem)})
+        hover.addButton(button, HoverStyling::Group::Lists);
+    hover.addResetSurface(this, HoverStyling::Group::Lists);
 }

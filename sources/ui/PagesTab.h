@@ -8,6 +8,8 @@
 class PageListView;
 class QComboBox;
 class QLabel;
+class FocusColouring;
+class HoverStyling;
 class QPushButton;
 class QStringListModel;
 class QToolButton;
@@ -32,6 +34,9 @@ public:
     void startScan();
     void finishScan();
     void rebuildAvailable(QStringList available);
+
+    // The tab's fields and buttons take part in the main window's focus and hover styling.
+    void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
 public slots:
     void FirstListClick();

@@ -3,6 +3,7 @@
 #include "sources/ui/PagesTab.h"
 #include "support/StartedEditor.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -28,6 +29,9 @@ struct Editor : StartedEditor {
     FilesTab* files = form.findChild<FilesTab*>("TabSheet2");
     PagesTab* pages = form.findChild<PagesTab*>("TabSheet3");
     QTemporaryDir root;
+    // Every change of the file list, scans and sorts included, keeps the model's promises.
+    QAbstractItemModelTester tester{find<QAbstractItemView>("FileListV")->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     // Chooses the temporary root with the ">>" button, as the author would, and waits for the
     // scan to end.
