@@ -1,8 +1,5 @@
 #include "sources/ui/FileListModel.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-
 FileListModel::FileListModel(FileList& list, QObject* parent)
     : QAbstractTableModel(parent)
     , m_list(list)
@@ -80,46 +77,4 @@ void FileListModel::ticksChanged()
 {
     if (m_list.size() > 0)
         emit dataChanged(index(0, 0), index(int(m_list.size()) - 1, 0), {Qt::CheckStateRole});
-}
-
-FileListHeader::FileListHeader(QWidget* parent)
-    : QHeaderView(Qt::Horizontal, parent)
-{
-    setSortIndicatorShown(false);
-    setHighlightSections(false);
-    setStretchLastSection(true);
-    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-void FileListHeader::setMark(int column, bool up)
-{
-    m_column = column;
-    m_up = up;
-    viewport()->update();
-}
-
-void FileListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
-{
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (logicalIndex != m_column || rect.width() < 24)
-        return;
-    const QPointF c(rect.right() - 10, rect.center().y() + 1);
-    const QPolygonF triangle =
-        m_up ? QPolygonF{{c.x() - 4, c.y() + 2}, {c.x() + 4, c.y() + 2}, {c.x(), c.y() - 3}}
-             : QPolygonF{{c.x() - 4, c.y() - 2}, {c.x() + 4, c.y() - 2}, {c.x(), c.y() + 3}};
-    painter->save();
-    // The style leaves an empty clip behind when it draws a section; ours is the section itself.
-    painter->setClipRect(rect);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(palette().color(QPalette::ButtonText));
-    painter->drawPolygon(triangle);
-    painter->restore();
-}
-
-void FileListView::mouseReleaseEvent(QMouseEvent* event)
-{
-    QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit clickedAnywhere();
 }

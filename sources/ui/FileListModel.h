@@ -3,8 +3,6 @@
 #include "sources/core/FileList.h"
 
 #include <QAbstractTableModel>
-#include <QHeaderView>
-#include <QTreeView>
 
 // Shows the rows of a FileList in place, without copying them; column 0 carries the tick.
 class FileListModel : public QAbstractTableModel {
@@ -29,36 +27,4 @@ public:
 
 private:
     FileList& m_list;
-};
-
-// Column headers that show the file list's own sort mark: an up-pointing triangle after an
-// ascending sort, a down-pointing one after a descending sort.
-class FileListHeader : public QHeaderView {
-    Q_OBJECT
-public:
-    explicit FileListHeader(QWidget* parent = nullptr);
-    void setMark(int column, bool up);
-    int markedColumn() const { return m_column; }
-    bool markPointsUp() const { return m_up; }
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-
-private:
-    int m_column = 0;
-    bool m_up = true;
-};
-
-// The file list's view: every mouse click in it, on a row or not, is reported after the view has
-// handled it, so a tick changed with the mouse counts at once.
-class FileListView : public QTreeView {
-    Q_OBJECT
-public:
-    using QTreeView::QTreeView;
-
-signals:
-    void clickedAnywhere();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -1,4 +1,6 @@
+#include "sources/ui/FileListHeader.h"
 #include "sources/ui/FileListModel.h"
+#include "sources/ui/FileListView.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "support/StartedEditor.h"
