@@ -196,15 +196,13 @@ void FilesTab::LoadRootFolder(const QString& path)
             // The available list does not depend on the rows' order: it is made beside the sort.
             QStringList available;
             std::thread pages([&rows, &available] {
-                for (const FileRow& row : rows)
-                    if (!row.extention.isEmpty() && isPageFile(row.relativeName()))
-                        available << row.relativeName();
-                sortPageNames(available);
+                FileList found; // unsorted: the rows in the order the walk gave them
+                found.appendUnsorted(rows);
+                available = availableNames(found);
             });
             FileList sorted;
             sorted.setSortState(sort);
-            std::vector<FileRow> copy = rows;
-            sorted.addRows(std::move(copy));
+            sorted.addRows(rows); // a copy that shares its texts with the rows above
             pages.join();
             result.list = std::move(sorted);
             result.available = std::move(available);
