@@ -4,6 +4,7 @@ class Prompts;
 class Desktop;
 class PictureLoader;
 class DocumentsFolder;
+class FileTypeRegistration;
 
 // The seams to the desktop that a window may use, handed down from the program entry (or a test).
 struct Platform {
@@ -11,4 +12,5 @@ struct Platform {
     Desktop& desktop;
     PictureLoader& pictures;
     DocumentsFolder& documents;
+    FileTypeRegistration& registration;
 };

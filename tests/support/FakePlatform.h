@@ -2,6 +2,7 @@
 
 #include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
+#include "platform/core/FileTypeRegistration.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
 #include "platform/core/QtPictureLoader.h"
@@ -63,13 +64,26 @@ public:
     QString path() const override { return folder; }
 };
 
-// All four seams together; pictures are read for real, from files the test makes.
+class FakeFileTypeRegistration : public FileTypeRegistration {
+public:
+    int calls = 0;
+    QString message; // what each call returns; empty: the registration went well
+
+    QString registerProjectFileType() override
+    {
+        ++calls;
+        return message;
+    }
+};
+
+// All the seams together; pictures are read for real, from files the test makes.
 struct FakePlatform {
     FakePrompts prompts;
     FakeDesktop desktop;
     QtPictureLoader pictures;
     FakeDocumentsFolder documents;
-    Platform platform{prompts, desktop, pictures, documents};
+    FakeFileTypeRegistration registration;
+    Platform platform{prompts, desktop, pictures, documents, registration};
 
     FakePlatform() { documents.folder = QStringLiteral("/home/author/Documents"); }
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/FileTypeRegistration.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The registration as freedesktop.org desktops read it: a MIME type for "*.qlp" and a desktop
+// entry under the user's data folder, and that entry as the type's default application in the
+// user's mimeapps.list.
+//
+// Each file is written whole or not at all. A folder that cannot be made, or a file that cannot
+// be opened, is passed over in silence, as a user who may not write there has nothing to act on;
+// a file that opened but could not be written is reported, and the files after it are left alone.
+class XdgFileTypeRegistration final : public FileTypeRegistration {
+public:
+    // Whether the desktop's caches are rebuilt after writing; tests leave them alone.
+    enum class Caches { Keep, Refresh };
+
+    XdgFileTypeRegistration(QString program, QString dataHome, QString configHome, Caches caches);
+
+    QString registerProjectFileType() override;
+
+    static QString mimeType();
+    static QString desktopFileName();
+
+    // The Exec value that starts `program` with the opened file as its first argument, quoted and
+    // escaped so that any path (blanks, quotes, "$", "%", backslashes) reaches the program intact.
+    static QString execValue(const QString& program);
+
+    // `mimeApps` (the bytes of a mimeapps.list, possibly empty) with this type's default set to
+    // our desktop entry; every other line is kept byte for byte.
+    static QByteArray withDefaultApplication(const QByteArray& mimeApps);
+
+private:
+    QString m_program;
+    QString m_dataHome;
+    QString m_configHome;
+    Caches m_caches;
+};
