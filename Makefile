@@ -5,8 +5,9 @@ BUILD_DIR ?= build
 TEST_DIR ?= build-test
 ARGS ?=
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -33,6 +34,16 @@ bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	$(BUILD_DIR)/bench/bench_startup $(BUILD_DIR)/quillora
 	$(BUILD_DIR)/bench/bench_sources
+
+# The project-file fuzz target, built with clang, libFuzzer and the address and undefined-behaviour
+# sanitizers in build-fuzz/. It works on a copy of the seed corpus that grows from run to run, so
+# fuzz/corpus/ keeps only the hand-written seeds; crashing inputs land in build-fuzz/findings/.
+fuzz: deps
+	@test -f build-fuzz/build.ninja || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_FUZZ=ON
+	@cmake --build build-fuzz --target fuzz_projectfile -j $(JOBS)
+	@mkdir -p build-fuzz/corpus build-fuzz/findings
+	@cp -n fuzz/corpus/* build-fuzz/corpus/
+	build-fuzz/fuzz/fuzz_projectfile build-fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR)

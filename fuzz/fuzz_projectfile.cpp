@@ -1,0 +1,254 @@
+#include "project/core/ColorText.h"
+#include "project/core/IniDocument.h"
+#include "project/core/ProductInfo.h"
+#include "project/core/ProjectFile.h"
+#include "project/core/ProjectSettings.h"
+#include "sources/core/FileList.h"
+#include "sources/core/PageListEditor.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// Any bytes may sit in a project file the author opens. This target reads them the way opening a
+// project does (the document, the settings over a new project's, the file list, the available
+// list, the toolbar colour) and checks what must hold for every file, besides the sanitizers'
+// watch over memory and undefined behaviour:
+// - the document written out and read again is the same document;
+// - settings saved and opened again are the settings that were saved, where nothing was cut;
+// - a project saved once saves to the same bytes again;
+// - the file list holds every stored name once, sorted, with the stored ticks;
+// - the available list comes out as its collation orders it, in the C locale and a real one.
+// A broken invariant prints what broke and aborts, which libFuzzer records as a crash.
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const char* detail = nullptr)
+{
+    std::fprintf(stderr, "fuzz_projectfile: %s%s%s\n", what, detail ? ": " : "",
+                 detail ? detail : "");
+    std::abort();
+}
+
+void require(bool holds, const char* what)
+{
+    if (!holds)
+        fail(what);
+}
+
+// The settings a project opened from this input starts from. A folder name outside
+// Windows-1252 makes the whole file save as UTF-8, so half the inputs take that path too.
+ProjectSettings newProject(size_t inputSize)
+{
+    const QString folder = inputSize % 2 == 0 ? QStringLiteral("/home/author/Documents")
+                                              : QStringLiteral("/home/Łukasz/Dokumenty");
+    return ProjectSettings::defaults(folder, ProductInfo::greetingText(),
+                                     ProductInfo::defaultCloseMessage());
+}
+
+void checkDocumentRoundTrip(const IniDocument& document)
+{
+    const IniDocument again = IniDocument::fromBytes(document.toBytes());
+    // A section without lines is not written at all.
+    QStringList written;
+    for (const QString& name : document.sectionNames())
+        if (document.lineCount(name) > 0)
+            written << name;
+    require(again.sectionNames() == written, "sections differ after writing the document");
+    for (const QString& name : written)
+        require(again.lines(name) == document.lines(name),
+                "lines differ after writing the document");
+}
+
+// Only the half of a splash that matches its type is stored. A file that says both "Image" and
+// "Mess" (the editor never writes that) is read as a message with the image half it holds,
+// which saving drops; the image half then comes back as a new project's.
+ProjectSettings storedPart(ProjectSettings settings, const ProjectSettings& fresh)
+{
+    const auto keepStored = [](SplashSettings& splash, const SplashSettings& freshSplash) {
+        if (splash.type == SplashType::Message) {
+            splash.imageName = freshSplash.imageName;
+            splash.imageCount = freshSplash.imageCount;
+            splash.imageClick = freshSplash.imageClick;
+        }
+    };
+    keepStored(settings.general.start, fresh.general.start);
+    keepStored(settings.general.close, fresh.general.close);
+    return settings;
+}
+
+const char* firstDifference(const ProjectSettings& a, const ProjectSettings& b)
+{
+    if (!(a.general == b.general))
+        return "General";
+    if (!(a.pages == b.pages))
+        return "Pages";
+    if (a.htmlFiles != b.htmlFiles)
+        return "HTMLFiles";
+    if (a.firstList != b.firstList)
+        return "FirstList";
+    if (a.fileListV != b.fileListV)
+        return "FileListV";
+    if (a.fileCheckV != b.fileCheckV)
+        return "FileCheckV";
+    if (!(a.toolBar == b.toolBar))
+        return "ToolBar";
+    if (a.butCaptions != b.butCaptions)
+        return "BUTCAPTIONS";
+    if (a.separators != b.separators)
+        return "SEPARATORS";
+    if (!(a.tools == b.tools))
+        return "TOOLS";
+    if (!(a.compile == b.compile))
+        return "Compile";
+    return nullptr;
+}
+
+QByteArray saved(const ProjectSettings& settings)
+{
+    IniDocument document;
+    ProjectFile::write(settings, document);
+    return document.toBytes();
+}
+
+qsizetype longestLine(const QByteArray& bytes)
+{
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf("\r\n", start);
+        if (end < 0)
+            end = bytes.size();
+        longest = std::max(longest, end - start);
+        start = end + 2;
+    }
+    return longest;
+}
+
+void checkSettingsRoundTrip(const ProjectSettings& opened, const ProjectSettings& fresh)
+{
+    const QByteArray first = saved(opened);
+    const ProjectSettings reopened =
+        ProjectFile::read(IniDocument::fromBytes(first), fresh).settings;
+
+    // Saving cuts a line at 255 bytes, and a multi-line text can grow on the way out ("~" alone
+    // reads as a line break and is written back as "^~"), so only a file with no line near the
+    // limit must bring back exactly what was saved. A cut never steps back more than three bytes,
+    // so every cut line is at least 252 bytes long.
+    if (longestLine(first) <= IniDocument::LineLimit - 4) {
+        if (const char* part = firstDifference(storedPart(opened, fresh), reopened))
+            fail("a saved project opens with other settings", part);
+    }
+
+    // Whatever was cut, what one save wrote reads back as itself: a second save changes nothing.
+    const QByteArray second = saved(reopened);
+    if (second != first) {
+        const ProjectSettings again =
+            ProjectFile::read(IniDocument::fromBytes(second), fresh).settings;
+        const char* part = firstDifference(reopened, again);
+        fail("a project saved twice gives other bytes", part ? part : "same settings");
+    }
+}
+
+void checkColour(const ProjectFile::Reading& reading)
+{
+    const QString& text = reading.settings.tools.color;
+    const ColorReading colour = TextToColor(text);
+    require(colour.color.has_value() == colour.error.isEmpty(),
+            "a colour reading has both or neither of colour and error");
+    require(reading.colorError == (text.isEmpty() ? QString() : colour.error),
+            "the reader reports another colour error than TextToColor");
+    if (colour.color)
+        require(TextToColor(ColorToText(*colour.color)).color == colour.color,
+                "a colour does not survive its own text");
+}
+
+QStringList sortedPlainly(QStringList names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void checkFileList(const ProjectSettings& settings, size_t inputSize)
+{
+    // The sort the author last chose lasts while the editor runs, so a project opens into any of
+    // them: none yet, or one or two clicks on one of the three headers.
+    FileList files;
+    if (const int choice = int(inputSize % 7); choice > 0) {
+        const int column = (choice - 1) / 2;
+        files.FileListVColumnClick(column);
+        if (choice % 2 == 0)
+            files.FileListVColumnClick(column);
+    }
+    const QStringList& names = settings.fileListV;
+    const QList<int>& ticked = settings.fileCheckV;
+    files.addFileRows(names, ticked);
+
+    require(files.size() == names.size(), "the file list has another number of rows");
+    QStringList shown;
+    QStringList shownTicked;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        shown << files.GetRowFileName(i);
+        if (files.row(i).ticked)
+            shownTicked << files.GetRowFileName(i);
+        if (i > 0)
+            require(files.FileListVCompare(files.row(i - 1), files.row(i)) <= 0,
+                    "the file list is out of order");
+    }
+    require(sortedPlainly(shown) == sortedPlainly(names),
+            "the file list does not hold the stored names");
+    QStringList storedTicked;
+    for (int entry : ticked)
+        storedTicked << names.at(entry);
+    require(sortedPlainly(shownTicked) == sortedPlainly(storedTicked),
+            "the file list ticks other rows than stored");
+
+    // Adding rows one at a time is the rule the batch must match, placement of equals included;
+    // it takes quadratic time, so only short lists are compared.
+    if (names.size() <= 200) {
+        FileList oneByOne;
+        oneByOne.setSortState(files.sortState());
+        for (const QString& name : names)
+            oneByOne.AddFileRow(name);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            require(oneByOne.GetRowFileName(i) == shown.at(i),
+                    "adding rows together places them otherwise than one by one");
+    }
+}
+
+void checkPageSort(const QStringList& names, const QLocale& locale)
+{
+    QLocale::setDefault(locale);
+    QStringList sorted = names;
+    sortPageNames(sorted);
+    require(sortedPlainly(sorted) == sortedPlainly(names),
+            "sorting the available list changes its names");
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        if (collator.compare(sorted.at(i - 1), sorted.at(i)) > 0)
+            fail("the available list is out of order", qPrintable(locale.name()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const IniDocument document = IniDocument::fromBytes(bytes);
+    checkDocumentRoundTrip(document);
+
+    const ProjectSettings fresh = newProject(size);
+    ProjectFile::Reading reading = ProjectFile::read(document, fresh);
+    checkColour(reading);
+    checkSettingsRoundTrip(reading.settings, fresh);
+
+    checkFileList(reading.settings, size);
+    // The C locale is what a bare system and the test runs have; en_US stands for a desktop's.
+    checkPageSort(reading.settings.firstList, QLocale::c());
+    checkPageSort(reading.settings.firstList, QLocale(QLocale::English, QLocale::UnitedStates));
+    return 0;
+}
