@@ -182,11 +182,11 @@ QWidget* OptionsTab::buildSecondColumn()
     return box;
 }
 
-void OptionsTab::apply(const ProjectSettings& settings)
+QString OptionsTab::apply(const ProjectSettings& settings)
 {
     const auto& general = settings.general;
     CaptionEdit->setText(general.caption);
-    m_icon->setPath(general.icon);
+    const QString iconError = m_icon->setPath(general.icon);
 
     PNBox->setChecked(general.pageNames);
     PopOkBox->setChecked(general.popMay);
@@ -209,6 +209,7 @@ void OptionsTab::apply(const ProjectSettings& settings)
 
     m_splash->selectStartOptions(true);
     m_splash->apply(settings);
+    return iconError;
 }
 
 void OptionsTab::readInto(ProjectSettings& settings) const

@@ -27,8 +27,9 @@ public:
     ~OptionsTab() override;
 
     // Title, icon, window options and About box text, in the order a new project sets them, then
-    // the splash options, shown from the start options.
-    void apply(const ProjectSettings& settings);
+    // the splash options, shown from the start options. Returns the picture loader's message when
+    // the icon does not load; the built-in icon shows then, and its path is kept.
+    QString apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 

@@ -202,7 +202,7 @@ QWidget* ToolBarTab::buildLogoGroup()
     return box;
 }
 
-void ToolBarTab::apply(const ProjectSettings& settings)
+QString ToolBarTab::apply(const ProjectSettings& settings)
 {
     for (int row = 0; row < ToolbarButtonCount; ++row) {
         m_rows[row].box->setChecked(settings.toolBar.visible[row]);
@@ -219,14 +219,15 @@ void ToolBarTab::apply(const ProjectSettings& settings)
         SeparBox->item(row)->setCheckState(settings.separators[row] ? Qt::Checked : Qt::Unchecked);
     SyncToolbarSeparators();
 
-    // The drop-down names its colour in the colour text as soon as it changes; a project without a
-    // colour clears that text again afterwards.
+    // The drop-down names its colour in the colour text as soon as it changes; the project's own
+    // text is put back afterwards, so a colour the drop-down does not offer, or a text that is no
+    // colour, is saved again as it was read.
     ColorDialog->setCurrentIndex(toolbarColorIndex(settings.tools.color).value_or(SilverIndex));
     ColorDialogChange();
     m_colorText = settings.tools.color;
 
     LogoEdit->setText(settings.toolBar.logoText);
-    m_logo->setPath(settings.toolBar.logoPath);
+    return m_logo->setPath(settings.toolBar.logoPath);
 }
 
 void ToolBarTab::readInto(ProjectSettings& settings) const

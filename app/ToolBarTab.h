@@ -28,8 +28,10 @@ public:
     explicit ToolBarTab(Platform& platform, QWidget* parent = nullptr);
     ~ToolBarTab() override;
 
-    // Buttons and captions, then options, colour and separators, then the logo.
-    void apply(const ProjectSettings& settings);
+    // Buttons and captions, then options, colour and separators, then the logo. Returns the
+    // picture loader's message when the logo does not load; the built-in logo shows then, and
+    // its path is kept.
+    QString apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 

@@ -9,9 +9,13 @@
 #include "app/ToolBarTab.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
+#include "platform/core/FileTypeRegistration.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProductInfo.h"
+#include "project/core/ProjectFile.h"
+#include "project/core/ProjectFileIO.h"
+#include "sources/ui/BackgroundTask.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
@@ -19,6 +23,8 @@
 #include "widgets/HoverStyling.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +40,7 @@
 namespace {
 
 const QString StartStatus = QStringLiteral("Select first the folder with your HTML or TXT files");
+const QString ProjectFilter = QStringLiteral("Quillora Project (*.qlp)|*.qlp");
 
 // Tabs of a fixed width, as wide as their longest caption needs and no wider.
 class FixedTabBar : public QTabBar {
@@ -67,6 +74,7 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     , m_platform(platform)
     , m_focusColouring(new FocusColouring(this))
     , m_hoverStyling(new HoverStyling(this))
+    , m_fileTask(new BackgroundTask(this))
 {
     setObjectName(QStringLiteral("MainForm"));
     QFont compact = font();
@@ -145,6 +153,8 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     connect(ExitBut, &QPushButton::clicked, this, &TMainForm::ExitButClick);
     connect(Panel6, &HeaderStrip::aboutRequested, this, &TMainForm::AbButClick);
     connect(Panel6, &HeaderStrip::productNameClicked, this, &TMainForm::MainLabelClick);
+    connect(Panel6, &HeaderStrip::newProjectRequested, this, &TMainForm::NewPRButClick);
+    connect(Panel6, &HeaderStrip::openProjectRequested, this, &TMainForm::OpenPRButClick);
     connect(Panel6, &HeaderStrip::saveProjectRequested, this, &TMainForm::SavPrButClick);
 
     FormCreate();
@@ -240,25 +250,40 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::FormActivate()
 {
     // Only the first activation sets things up; returning from a message box, a splash or the
-    // About box must leave the editor exactly as it was.
+    // About box must leave the editor exactly as it was. It is marked at once, since opening a
+    // project serves events, among them further activations.
     if (m_activated)
         return;
+    m_activated = true;
+    if (const QString message = m_platform.registration.registerProjectFileType();
+        !message.isEmpty())
+        m_platform.prompts.error(message);
     SplashEditor* splash = m_options->splashEditor();
     splash->selectStartOptions(false);
     m_defaultStartMessage = splash->startMemoText();
     m_defaultCloseMessage = splash->closeMemoText();
-    m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
+    if (!m_commandLineProject.isEmpty()) {
+        // The editor still holds a new project's settings, which the file is read over.
+        m_projectFileName = m_commandLineProject;
+        m_hasProjectFile = LoadProjectFile(m_projectFileName);
+    } else {
+        m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
+    }
     m_toolBar->SyncToolbarSeparators();
-    m_activated = true;
     StartupTrace::note(QStringLiteral("first activation"));
+}
+
+void TMainForm::holdOff(bool held)
+{
+    // While a long operation runs, nothing may start another one or change what it works on.
+    m_busy = held;
+    PageControl1->setEnabled(!held);
+    Panel6->setProjectCommandsEnabled(!held);
 }
 
 void TMainForm::setBusy(bool busy)
 {
-    // While a long operation runs, nothing may start another one or change what it works on.
-    m_busy = busy;
-    PageControl1->setEnabled(!busy);
-    Panel6->setProjectCommandsEnabled(!busy);
+    holdOff(busy);
     if (busy)
         m_statusBeforeBusy = statusText();
     else
@@ -304,7 +329,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     case Prompts::Answer::Yes:
-        SavPrButClick();
+        // A cancelled save dialog still lets the editor close; a write that failed does not,
+        // since closing would lose the work the author just asked to keep.
+        if (saveCommand() == SaveOutcome::Failed) {
+            event->ignore();
+            return;
+        }
         break;
     case Prompts::Answer::No:
         break;
@@ -343,6 +373,102 @@ void TMainForm::MainLabelClick()
 
 void TMainForm::SavPrButClick()
 {
-    // Writing project files arrives with the project file format; until then there is nothing
-    // to save to.
+    saveCommand();
+}
+
+TMainForm::SaveOutcome TMainForm::saveCommand()
+{
+    if (m_hasProjectFile)
+        return SaveProjectFile(m_projectFileName) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    const auto chosen =
+        m_platform.prompts.saveFile(QStringLiteral("Select the filename to save the project..."),
+                                    ProjectFilter, QStringLiteral("qlp"), m_lastSaveName);
+    if (!chosen)
+        return SaveOutcome::Cancelled;
+    m_lastSaveName = ProjectFile::withExtension(*chosen, false);
+    m_projectFileName = m_lastSaveName;
+    if (!SaveProjectFile(m_projectFileName))
+        return SaveOutcome::Failed;
+    m_hasProjectFile = true;
+    return SaveOutcome::Saved;
+}
+
+void TMainForm::NewPRButClick()
+{
+    // The reset follows whatever the save did, except a write that failed: the author has just
+    // been told the project is not on disk, and resetting would throw it away.
+    if (m_platform.prompts.askYesNo(QStringLiteral("Save current project?")) &&
+        saveCommand() == SaveOutcome::Failed)
+        return;
+    ResetProject();
+}
+
+void TMainForm::OpenPRButClick()
+{
+    if (m_platform.prompts.askYesNo(QStringLiteral("Save current project?")) &&
+        saveCommand() == SaveOutcome::Failed)
+        return;
+    const auto chosen =
+        m_platform.prompts.openFile(QStringLiteral("Select the Quillora Project file to open..."),
+                                    ProjectFilter, {m_lastOpenName, true});
+    if (!chosen)
+        return;
+    m_lastOpenName = ProjectFile::withExtension(*chosen, QFileInfo::exists(*chosen));
+    ResetProject();
+    m_projectFileName = m_lastOpenName;
+    m_hasProjectFile = LoadProjectFile(m_projectFileName);
+}
+
+bool TMainForm::SaveProjectFile(const QString& path)
+{
+    setStatusText(QStringLiteral("saving project %1...").arg(ProjectFile::statusPath(path)));
+    holdOff(true);
+    const ProjectSettings project = settings();
+    const QString error =
+        m_fileTask->run<QString>([&project, path] { return saveProject(project, path); });
+    holdOff(false);
+    if (!error.isEmpty()) {
+        setStatusText(QStringLiteral("project %1 not saved").arg(ProjectFile::statusPath(path)));
+        m_platform.prompts.error(error);
+        return false;
+    }
+    setStatusText(QStringLiteral("project %1 saved").arg(ProjectFile::statusPath(path)));
+    return true;
+}
+
+bool TMainForm::LoadProjectFile(const QString& path)
+{
+    setStatusText(QStringLiteral("opening project %1...").arg(ProjectFile::statusPath(path)));
+    holdOff(true);
+    LoadedProject loaded = m_fileTask->run<LoadedProject>([path, project = settings(),
+                                                           sort = m_files->fileList().sortState(),
+                                                           folder = QDir::currentPath()]() mutable {
+        return loadProject(path, std::move(project), sort, folder);
+    });
+    if (!loaded.error.isEmpty()) {
+        holdOff(false);
+        setStatusText(QStringLiteral("project %1 not opened").arg(ProjectFile::statusPath(path)));
+        m_platform.prompts.error(loaded.error);
+        return false;
+    }
+    showLoaded(loaded);
+    holdOff(false);
+    setStatusText(QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
+    return true;
+}
+
+// The settings go to the tabs as a new project's would; a picture that does not load, or a
+// colour that is no colour, is reported in the order the file holds them, and shows the built-in
+// picture or the default colour while its stored text is kept.
+void TMainForm::showLoaded(LoadedProject& loaded)
+{
+    const ProjectSettings& s = loaded.settings;
+    const QString iconError = m_options->apply(s);
+    m_files->showLoaded(s.pages.path, std::move(loaded.files));
+    m_pages->showLoaded(s);
+    const QString logoError = m_toolBar->apply(s);
+    m_compile->apply(s);
+    for (const QString& message : {iconError, loaded.colorError, logoError})
+        if (!message.isEmpty())
+            m_platform.prompts.error(message);
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class BackgroundTask;
 class CompileTab;
 class FilesTab;
 class FocusColouring;
@@ -21,6 +22,7 @@ class SplashEditor;
 class TAbForm;
 class TOpSForm;
 class ToolBarTab;
+struct LoadedProject;
 struct Platform;
 
 // The project editor: the header with the project commands, the five tabs that hold the open
@@ -35,6 +37,8 @@ public:
     void setAboutBox(TAbForm* aboutBox) { m_aboutBox = aboutBox; }
 
     ProjectSettings settings() const;
+    // Every tab shows these settings, as a new project's are shown.
+    void showProject(const ProjectSettings& settings);
     // Every setting back to the state of a new project, and every list emptied.
     void ResetProject();
 
@@ -43,6 +47,17 @@ public:
     // Makes a tab active from code, which runs no check of the Options tab.
     void setActiveTab(int index);
     bool firstActivationDone() const { return m_activated; }
+
+    // The project named as the program's first argument, opened at the first activation.
+    void setCommandLineProject(const QString& path) { m_commandLineProject = path; }
+    QString projectFileName() const { return m_projectFileName; }
+    bool hasProjectFile() const { return m_hasProjectFile; }
+
+    // Write the project to `path`, or read it from there over a new project's settings. Both
+    // hold off the tabs and the project commands while they run and keep the window answering;
+    // they return whether the file was written or read. An error is shown as a message.
+    bool SaveProjectFile(const QString& path);
+    bool LoadProjectFile(const QString& path);
     bool isBusy() const { return m_busy; }
     // Holds off the tabs and the project commands while a long operation runs.
     void setBusy(bool busy);
@@ -51,6 +66,8 @@ public slots:
     void ExitButClick();
     void AbButClick();
     void MainLabelClick();
+    void NewPRButClick();
+    void OpenPRButClick();
     void SavPrButClick();
 
 protected:
@@ -63,7 +80,13 @@ private:
     void FormActivate();
     void PageControl1Change();
     void CaptionEditChange(const QString& caption);
-    void showProject(const ProjectSettings& settings);
+    void showLoaded(LoadedProject& loaded);
+
+    // What a Save ended in; the commands that save first go on unless a write failed.
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    SaveOutcome saveCommand();
+    // Holds off the tabs and the project commands, without touching the status text.
+    void holdOff(bool held);
     void registerStyling();
     void showScanControls(bool scanning);
     void scanEnded(bool foundPages, const QString& report);
@@ -84,6 +107,11 @@ private:
     QString m_defaultCloseMessage;
     QString m_projectFileName;
     bool m_hasProjectFile = false;
+    QString m_commandLineProject;
+    // Each file dialog opens with the name last chosen in it during this run.
+    QString m_lastSaveName;
+    QString m_lastOpenName;
+    BackgroundTask* m_fileTask;
 
     HeaderStrip* Panel6;
     QTabWidget* PageControl1;

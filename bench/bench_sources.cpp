@@ -6,6 +6,7 @@
 // usage: bench_sources [RUNS]
 #include "app/Startup.h"
 #include "app/main.h"
+#include "bench/BenchSupport.h"
 #include "platform/core/Prompts.h"
 #include "platform/ui/QtPlatform.h"
 #include "sources/core/PageListEditor.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -26,22 +28,7 @@
 
 namespace {
 
-// Answers nothing and shows nothing: the benchmark's folder always holds pages.
-class SilentPrompts : public Prompts {
-public:
-    void information(const QString&) override {}
-    void error(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-    Answer askYesNoCancel(const QString&) override { return Answer::No; }
-    std::optional<QString> openFile(const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseFolder(const QString&) override { return {}; }
-};
-
-QTextStream out(stdout);
+using namespace bench;
 
 // 1,000 folders of 100 files, an eighth of each kind, names in no particular order.
 void makeTree(const QString& root)
@@ -86,71 +73,6 @@ void makeFlatFolder(const QString& root)
     }
 }
 
-// Watches the window's event loop: a timer that asks to run every millisecond notes the longest
-// wait between two of its runs, which is the longest time no event was served.
-class GapMeter {
-public:
-    GapMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
-            m_since.restart();
-        });
-    }
-    // Runs `start` from the event loop and serves events until `done` holds; returns the time
-    // from the start to done, in milliseconds.
-    double run(const std::function<void()>& start, const std::function<bool()>& done)
-    {
-        m_longest = 0;
-        bool started = false;
-        QTimer::singleShot(0, [&] {
-            start();
-            started = true;
-        });
-        QElapsedTimer total;
-        total.start();
-        m_since.start();
-        m_timer.start();
-        while (!started || !done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::processEvents(); // the change shown
-        m_timer.stop();
-        m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
-        return total.nsecsElapsed() / 1e6;
-    }
-    double longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longest = 0;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double timeMs(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QCoreApplication::processEvents(); // the change shown
-    return timer.nsecsElapsed() / 1e6;
-}
-
-std::vector<double> repeat(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timeMs(work));
-    return times;
-}
-
 long statusKb(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -161,15 +83,6 @@ long statusKb(const char* field)
     return 0;
 }
 
-void report(const char* what, const std::vector<double>& times, double goal)
-{
-    const auto [low, high] = std::minmax_element(times.begin(), times.end());
-    out << what << ": median " << median(times) << " ms (min " << *low << ", max " << *high;
-    if (goal > 0)
-        out << "; goal under " << goal << " ms";
-    out << ")\n";
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -177,6 +90,8 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUILLORA_SPLASH_TICK_MS", "0");
     QApplication app(argc, argv);
+    // The editor registers its file type at start; a benchmark leaves the real home alone.
+    QStandardPaths::setTestModeEnabled(true);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(1);

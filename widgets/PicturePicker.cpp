@@ -36,13 +36,16 @@ void PicturePicker::clear()
     show(m_builtIn);
 }
 
-void PicturePicker::setPath(const QString& path)
+QString PicturePicker::setPath(const QString& path)
 {
     m_path = path;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         show(m_builtIn);
-    else if (const auto picture = m_platform.pictures.load(path); picture.ok())
-        show(picture.image);
+        return {};
+    }
+    const auto picture = m_platform.pictures.load(path);
+    show(picture.ok() ? picture.image : m_builtIn);
+    return picture.error;
 }
 
 void PicturePicker::show(const QImage& image)

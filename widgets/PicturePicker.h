@@ -17,8 +17,10 @@ public:
     // Runs the file dialog; returns whether a new picture was taken.
     bool choose(const QString& title, const QString& filter);
     void clear();
-    // Takes a stored path as it is; the preview shows it when it loads.
-    void setPath(const QString& path);
+    // Takes a stored path as it is, so that saving writes it back unchanged. The preview shows
+    // the picture, or the built-in one when it does not load; then the loader's message is
+    // returned.
+    QString setPath(const QString& path);
     QString path() const { return m_path; }
 
 private:

@@ -8,6 +8,13 @@
 //
 // Filters use the "Description|*.a;*.b" form that project code writes; the implementation turns
 // it into whatever its dialogs take.
+// Where a file dialog starts: the name chosen in it last, if any, and whether an open dialog takes
+// the name of a file that does not exist yet.
+struct FileDialogStart {
+    QString name;
+    bool acceptNewName = false;
+};
+
 class Prompts {
 public:
     enum class Answer { Yes, No, Cancel };
@@ -19,8 +26,11 @@ public:
     virtual bool askYesNo(const QString& text) = 0;
     virtual Answer askYesNoCancel(const QString& text) = 0;
 
-    virtual std::optional<QString> openFile(const QString& title, const QString& filter) = 0;
+    virtual std::optional<QString> openFile(const QString& title, const QString& filter,
+                                            const FileDialogStart& start = {}) = 0;
+    // The dialog asks before an existing file is replaced.
     virtual std::optional<QString> saveFile(const QString& title, const QString& filter,
-                                            const QString& defaultSuffix) = 0;
+                                            const QString& defaultSuffix,
+                                            const QString& startName = {}) = 0;
     virtual std::optional<QString> chooseFolder(const QString& title) = 0;
 };

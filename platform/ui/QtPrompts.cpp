@@ -57,21 +57,34 @@ Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
     return Answer::Cancel;
 }
 
-std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter)
-{
-    return chosen(
-        QFileDialog::getOpenFileName(dialogParent(), caption, QString(), toQtFileFilter(filter)));
-}
+namespace {
 
-std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter,
-                                           const QString& defaultSuffix)
+// A dialog that starts at the name chosen last, which the dialog takes as its folder and file.
+std::optional<QString> runFileDialog(QFileDialog& dialog)
 {
-    QFileDialog dialog(dialogParent(), caption, QString(), toQtFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return chosen(dialog.selectedFiles().constFirst());
+}
+
+} // namespace
+
+std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter,
+                                           const FileDialogStart& start)
+{
+    QFileDialog dialog(dialogParent(), caption, start.name, toQtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(start.acceptNewName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter,
+                                           const QString& defaultSuffix, const QString& startName)
+{
+    QFileDialog dialog(dialogParent(), caption, startName, toQtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    return runFileDialog(dialog);
 }
 
 std::optional<QString> QtPrompts::chooseFolder(const QString& caption)

@@ -10,8 +10,10 @@ public:
     void error(const QString& text) override;
     bool askYesNo(const QString& text) override;
     Answer askYesNoCancel(const QString& text) override;
-    std::optional<QString> openFile(const QString& title, const QString& filter) override;
+    std::optional<QString> openFile(const QString& title, const QString& filter,
+                                    const FileDialogStart& start) override;
     std::optional<QString> saveFile(const QString& title, const QString& filter,
-                                    const QString& defaultSuffix) override;
+                                    const QString& defaultSuffix,
+                                    const QString& startName) override;
     std::optional<QString> chooseFolder(const QString& title) override;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -217,12 +218,26 @@ QString IniDocument::close(const QString& path)
 {
     if (!m_changed)
         return {};
+    const auto failed = [&path](const QFileDevice& file) {
+        return QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString());
+    };
+    // Unbuffered, so that a disk that fills up shows in the write itself: a buffered write that
+    // the disk cuts short at the final flush has been seen to pass as a whole one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(file);
     const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString());
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0) {
+            file.cancelWriting();
+            return failed(file);
+        }
+        written += step;
+    }
+    // On disk before it replaces the old file, so that a crash cannot leave an empty project.
+    if (::fdatasync(file.handle()) != 0 || !file.commit())
+        return failed(file);
     m_changed = false;
     return {};
 }

@@ -289,6 +289,14 @@ QString outputFolderOf(const QString& path, const QString& currentFolder)
     return folder.startsWith(u'/') ? folder : currentFolder + u'/' + folder;
 }
 
+QString withExtension(const QString& name, bool existingFile)
+{
+    const QString extension = QStringLiteral(".qlp");
+    if (existingFile || name.endsWith(extension, Qt::CaseInsensitive))
+        return name;
+    return name + extension;
+}
+
 QString statusPath(const QString& path)
 {
     QString shown = path;

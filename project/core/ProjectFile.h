@@ -27,6 +27,10 @@ Reading read(const IniDocument& document, ProjectSettings newProject);
 // file name or a relative path lies in `currentFolder`.
 QString outputFolderOf(const QString& path, const QString& currentFolder);
 
+// The name a file dialog returned, with ".qlp" added when it was typed without it; the name of a
+// file that exists, which an open dialog may pick whatever its ending, is taken as it stands.
+QString withExtension(const QString& name, bool existingFile);
+
 // The path as the status bar shows it, with A to Z made small.
 QString statusPath(const QString& path);
 

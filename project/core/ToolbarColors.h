@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/core/ColorText.h"
+
 #include <QRgb>
 #include <QString>
 #include <array>
@@ -34,12 +36,14 @@ inline constexpr std::array<ToolbarColor, 16> ToolbarColors{{
 
 inline constexpr int SilverIndex = 8;
 
-// The drop-down position of the colour a project stores under `storedName`; none for an empty
-// text or a name the drop-down does not offer.
-inline std::optional<int> toolbarColorIndex(const QString& storedName)
+// The drop-down position of the colour a project stores as `colorText`, by name or by number;
+// none for a text that is no colour or a colour the drop-down does not offer.
+inline std::optional<int> toolbarColorIndex(const QString& colorText)
 {
-    for (int i = 0; i < int(ToolbarColors.size()); ++i)
-        if (storedName == QLatin1String(ToolbarColors[i].storedName))
+    const ColorReading reading = TextToColor(colorText);
+    const std::optional<unsigned> rgb = reading.color ? colorRgb(*reading.color) : std::nullopt;
+    for (int i = 0; rgb && i < int(ToolbarColors.size()); ++i)
+        if (*rgb == ToolbarColors[size_t(i)].rgb)
             return i;
     return std::nullopt;
 }

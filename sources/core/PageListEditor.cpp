@@ -203,6 +203,11 @@ void PageListEditor::reset()
     m_state.availableScroll = m_state.pagesScroll = 0;
 }
 
+void PageListEditor::enableListButtons()
+{
+    m_state.adAll = m_state.remAll = m_state.upDown = true;
+}
+
 void PageListEditor::restore(QStringList available, QStringList pages, int startIndex,
                              QString startPageKey)
 {

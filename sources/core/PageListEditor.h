@@ -67,6 +67,8 @@ public:
     void finishScan();
     // A new project: all lists empty, the four move buttons off; the arrows stay as they are.
     void reset();
+    // An opened project offers the move buttons whether or not its lists hold anything.
+    void enableListButtons();
     // A stored project's lists and start page, as saved.
     void restore(QStringList available, QStringList pages, int startIndex, QString startPageKey);
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Runs one piece of work at a time on a thread of its own and hands the result back on the
 // window's thread, so the window keeps serving its events however long the work takes.
@@ -28,6 +30,21 @@ public:
             done(std::move(*result));
         });
         m_thread->start();
+    }
+
+    // Runs `work` on the worker and serves the window's events until it has ended, so that a
+    // command can go on with the result where it stands. The caller holds off whatever could
+    // start other work or change what this work reads meanwhile.
+    template <typename Result> Result run(std::function<Result()> work)
+    {
+        std::optional<Result> result;
+        QEventLoop loop;
+        start<Result>(std::move(work), [&result, &loop](Result done) {
+            result = std::move(done);
+            loop.quit();
+        });
+        loop.exec();
+        return std::move(*result);
     }
 
     // Blocks until the work has ended; its result is dropped.

@@ -119,6 +119,15 @@ void FilesTab::apply(const ProjectSettings& settings)
     m_model->endChange();
 }
 
+void FilesTab::showLoaded(const QString& rootFolder, FileList rows)
+{
+    Edit3->setText(rootFolder);
+    m_model->beginChange();
+    m_list = std::move(rows);
+    m_model->endChange();
+    showSortMark();
+}
+
 void FilesTab::readInto(ProjectSettings& settings) const
 {
     settings.pages.path = Edit3->text();

@@ -28,6 +28,8 @@ public:
     // The root folder and the file list; a new project has neither.
     void apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
+    // The root folder and rows of an opened project, ticked and sorted already.
+    void showLoaded(const QString& rootFolder, FileList rows);
 
     QString rootFolder() const;
     const FileList& fileList() const { return m_list; }

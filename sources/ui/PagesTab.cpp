@@ -217,10 +217,22 @@ void PagesTab::rebuildAvailable(QStringList available)
 
 void PagesTab::apply(const ProjectSettings& settings)
 {
-    run([this, &settings] {
+    restore(settings, false);
+}
+
+void PagesTab::showLoaded(const ProjectSettings& settings)
+{
+    restore(settings, true);
+}
+
+void PagesTab::restore(const ProjectSettings& settings, bool listButtonsOn)
+{
+    run([this, &settings, listButtonsOn] {
         m_editor.reset();
         m_editor.restore(settings.firstList, settings.htmlFiles, settings.pages.startText,
                          settings.pages.startPage);
+        if (listButtonsOn)
+            m_editor.enableListButtons();
     });
 }
 

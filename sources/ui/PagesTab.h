@@ -25,6 +25,8 @@ public:
     // the four move buttons off.
     void apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
+    // The lists of an opened project: the move buttons are on whatever the lists hold.
+    void showLoaded(const ProjectSettings& settings);
 
     const PageListEditor::State& state() const { return m_editor.state(); }
     bool hasAvailable() const { return !m_editor.state().available.isEmpty(); }
@@ -51,6 +53,7 @@ public slots:
 
 private:
     template <typename Command> void run(Command command);
+    void restore(const ProjectSettings& settings, bool listButtonsOn);
     void showState();
 
     PageListEditor m_editor;

@@ -7,13 +7,13 @@ class TestToolbarRules : public QObject {
     Q_OBJECT
 
 private slots:
-    void colourByStoredName_data();
-    void colourByStoredName();
+    void colourByColourText_data();
+    void colourByColourText();
     void separatorOfHiddenButtonIsDropped_data();
     void separatorOfHiddenButtonIsDropped();
 };
 
-void TestToolbarRules::colourByStoredName_data()
+void TestToolbarRules::colourByColourText_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("index"); // -1: none
@@ -24,17 +24,20 @@ void TestToolbarRules::colourByStoredName_data()
     QTest::newRow("last") << "clWhite" << 15;
     QTest::newRow("empty") << "" << -1;
     QTest::newRow("display name") << "Red" << -1;
-    QTest::newRow("other case") << "clred" << -1;
-    QTest::newRow("hexadecimal colour text") << "$00FF0000" << -1;
+    QTest::newRow("other case") << "clred" << 9;
+    QTest::newRow("blue as a number, red in the low byte") << "$00FF0000" << 12;
+    QTest::newRow("a colour the drop-down does not offer") << "$00C08040" << -1;
+    QTest::newRow("a system colour") << "clBtnFace" << -1;
+    QTest::newRow("no colour") << "navy" << -1;
 }
 
-void TestToolbarRules::colourByStoredName()
+void TestToolbarRules::colourByColourText()
 {
     QFETCH(QString, stored);
     QFETCH(int, index);
     QCOMPARE(toolbarColorIndex(stored).value_or(-1), index);
-    if (index >= 0)
-        QCOMPARE(QLatin1String(ToolbarColors[index].storedName), stored);
+    if (index >= 0 && stored.startsWith(QLatin1String("cl")))
+        QCOMPARE(QString::fromLatin1(ToolbarColors[index].storedName).toLower(), stored.toLower());
 }
 
 void TestToolbarRules::separatorOfHiddenButtonIsDropped_data()

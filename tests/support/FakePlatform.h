@@ -20,6 +20,7 @@ public:
     QQueue<std::optional<QString>> fileAnswers;   // open and save dialogs
     QQueue<std::optional<QString>> folderAnswers; // the folder chooser
     QStringList dialogs;                          // title and filter of each dialog shown
+    QStringList dialogStarts;                     // the name each file dialog started with
 
     void information(const QString& text) override { shown << QStringLiteral("info: ") + text; }
     void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
@@ -33,15 +34,17 @@ public:
         shown << QStringLiteral("yes/no/cancel: ") + text;
         return yesNoCancelAnswers.isEmpty() ? Answer::Cancel : yesNoCancelAnswers.dequeue();
     }
-    std::optional<QString> openFile(const QString& title, const QString& filter) override
+    std::optional<QString> openFile(const QString& title, const QString& filter,
+                                    const FileDialogStart& start) override
     {
         dialogs << title + QStringLiteral(" | ") + filter;
+        dialogStarts << start.name;
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
     }
-    std::optional<QString> saveFile(const QString& title, const QString& filter,
-                                    const QString&) override
+    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString&,
+                                    const QString& startName) override
     {
-        return openFile(title, filter);
+        return openFile(title, filter, {startName, true});
     }
     std::optional<QString> chooseFolder(const QString& title) override
     {

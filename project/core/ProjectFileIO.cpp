@@ -1,0 +1,32 @@
+#include "project/core/ProjectFileIO.h"
+
+#include "project/core/IniDocument.h"
+#include "project/core/ProjectFile.h"
+#include "sources/core/PageListEditor.h"
+
+QString saveProject(const ProjectSettings& settings, const QString& path)
+{
+    IniDocument document;
+    ProjectFile::write(settings, document);
+    return document.close(path);
+}
+
+LoadedProject loadProject(const QString& path, ProjectSettings newProject, const FileListSort& sort,
+                          const QString& currentFolder)
+{
+    LoadedProject loaded;
+    const IniDocument document = IniDocument::open(path, &loaded.error);
+    if (!loaded.error.isEmpty())
+        return loaded;
+    ProjectFile::Reading reading = ProjectFile::read(document, std::move(newProject));
+    loaded.settings = std::move(reading.settings);
+    loaded.colorError = std::move(reading.colorError);
+
+    ProjectSettings& s = loaded.settings;
+    s.compile.pathName = ProjectFile::outputFolderOf(path, currentFolder);
+    sortPageNames(s.firstList);
+    loaded.files.setSortState(sort);
+    loaded.files.addFileRows(std::move(s.fileListV), s.fileCheckV);
+    s.fileListV.clear();
+    return loaded;
+}

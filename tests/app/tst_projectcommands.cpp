@@ -1,0 +1,562 @@
+#include "project/core/ProductInfo.h"
+#include "sources/ui/FileListHeader.h"
+#include "sources/ui/FilesTab.h"
+#include "support/SettingsDiff.h"
+#include "support/StartedEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// New, Open and Save, the save on closing and the open at start-up, through the editor's own
+// windows with the desktop faked: what reaches the disk, byte for byte, and what comes back.
+class TestProjectCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void gardenNotesByteForByte();
+    void everySettingAndListComesBack();
+    void ticksLandOnTheirRowsWhateverTheSort();
+    void saveAsksForANameOnce();
+    void newSavesANamedProjectThenResets();
+    void openOffersToSaveFirst();
+    void cancellingTheOpenDialogKeepsTheProject();
+    void savingOverAFileReplacesItWhole();
+    void openingAFileThatIsNotThereNamesTheProject();
+    void commandLineOpen();
+    void closing_data();
+    void closing();
+    void aFailedSaveKeepsTheOldFile_data();
+    void aFailedSaveKeepsTheOldFile();
+    void aFileThatCannotBeReadIsReported();
+    void brokenPicturesAndColoursStopNothing();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+};
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The example project of the file format: its root folder, four rows, two pages, a start
+// message and a navy toolbar, with Linux paths and addresses of our own.
+ProjectSettings gardenNotes(const ProjectSettings& newProject)
+{
+    ProjectSettings s = newProject;
+    s.general.caption = QStringLiteral("Garden Notes");
+    s.general.pageNames = true;
+    s.general.brows = true;
+    s.general.about = QStringLiteral("Garden Notes\nSecond edition");
+    s.general.email = QStringLiteral("ann@garden.example");
+    s.general.url = QStringLiteral("https://garden.example");
+    s.general.mailBox = true;
+    s.general.urlBox = false;
+    s.general.start.type = SplashType::Message;
+    s.general.start.messText = QStringLiteral("Welcome!");
+    s.general.start.messCount = QStringLiteral("5");
+    s.general.start.messClick = true;
+    s.general.close.type = SplashType::None;
+    s.pages.path = QStringLiteral("/home/ann/Books/Garden");
+    s.htmlFiles = QStringList{"index.htm", "notes.txt"};
+    s.pages.startText = 0;
+    s.pages.startPage = QStringLiteral("INDEX.HTM");
+    s.firstList = QStringList{"about.htm"};
+    s.fileListV = QStringList{"about.htm", "index.htm", "notes.txt", "pics\\rose.jpg"};
+    s.fileCheckV = QList<int>{0, 1, 2};
+    s.toolBar.colorButtons = true;
+    s.tools.customColor = true;
+    s.tools.color = QStringLiteral("clNavy");
+    s.separators[1] = s.separators[5] = true;
+    s.toolBar.logoText = QStringLiteral("https://garden.example/logo");
+    s.compile.exeName = QStringLiteral("Garden Notes");
+    s.compile.pathName = QStringLiteral("/home/ann/books");
+    s.compile.compression = Compression::Medium;
+    return s;
+}
+
+const QByteArray GardenNotesFile = "[General]\r\n"
+                                   "Caption=Garden Notes\r\n"
+                                   "PageNames=YES\r\n"
+                                   "Brows=YES\r\n"
+                                   "CustomWidth=800\r\n"
+                                   "CustomHeight=600\r\n"
+                                   "About=Garden Notes^~Second edition\r\n"
+                                   "Email=ann@garden.example\r\n"
+                                   "URL=https://garden.example\r\n"
+                                   "MailBox=YES\r\n"
+                                   "StartMess=YES\r\n"
+                                   "StartMessText=Welcome!\r\n"
+                                   "StartMessCount=5\r\n"
+                                   "StartMessClick=YES\r\n"
+                                   "\r\n"
+                                   "[Pages]\r\n"
+                                   "Path=/home/ann/Books/Garden\r\n"
+                                   "StartText=0\r\n"
+                                   "StartPage=INDEX.HTM\r\n"
+                                   "\r\n"
+                                   "[HTMLFiles]\r\n"
+                                   "0=index.htm\r\n"
+                                   "1=notes.txt\r\n"
+                                   "Count=1\r\n"
+                                   "\r\n"
+                                   "[FirstList]\r\n"
+                                   "0=about.htm\r\n"
+                                   "Count=0\r\n"
+                                   "\r\n"
+                                   "[FileListV]\r\n"
+                                   "0=about.htm\r\n"
+                                   "1=index.htm\r\n"
+                                   "2=notes.txt\r\n"
+                                   "3=pics\\rose.jpg\r\n"
+                                   "Count=3\r\n"
+                                   "\r\n"
+                                   "[FileCheckV]\r\n"
+                                   "0=YES\r\n"
+                                   "1=YES\r\n"
+                                   "2=YES\r\n"
+                                   "\r\n"
+                                   "[ToolBar]\r\n"
+                                   "Reload=NO\r\n"
+                                   "Stop=NO\r\n"
+                                   "Find=NO\r\n"
+                                   "COLORBUTTONS=YES\r\n"
+                                   "LogoText=https://garden.example/logo\r\n"
+                                   "\r\n"
+                                   "[BUTCAPTIONS]\r\n"
+                                   "Back=Back\r\n"
+                                   "Forw=Forward\r\n"
+                                   "Reld=Reload\r\n"
+                                   "Stop=Stop\r\n"
+                                   "Home=Start Page\r\n"
+                                   "Prnt=Print\r\n"
+                                   "Find=Find\r\n"
+                                   "Abut=About\r\n"
+                                   "Exit=Exit\r\n"
+                                   "\r\n"
+                                   "[TOOLS]\r\n"
+                                   "Color=clNavy\r\n"
+                                   "\r\n"
+                                   "[SEPARATORS]\r\n"
+                                   "Sep2=YES\r\n"
+                                   "Sep6=YES\r\n"
+                                   "\r\n"
+                                   "[Compile]\r\n"
+                                   "ExeName=Garden Notes\r\n"
+                                   "PathName=/home/ann/books\r\n"
+                                   "Compression=2\r\n"
+                                   "\r\n";
+
+// Files may grow to a few bytes and no further while this lives, as on a disk that is full.
+struct DiskFull {
+    rlimit before{};
+    DiskFull()
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the test
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit tiny = before;
+        tiny.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~DiskFull() { setrlimit(RLIMIT_FSIZE, &before); }
+};
+
+// An editor that saves to and opens from the names the test queues.
+struct Editor : StartedEditor {
+    void saveAs(const QString& path)
+    {
+        fake.prompts.fileAnswers << path;
+        form.SavPrButClick();
+    }
+    void open(const QString& path, bool saveFirst = false)
+    {
+        fake.prompts.yesNoAnswers << saveFirst;
+        fake.prompts.fileAnswers << path;
+        click("OpenPRBut");
+    }
+    QString status() const { return form.statusText(); }
+    bool tabsEnabled() const { return find<QTabWidget>("PageControl1")->isEnabled(); }
+};
+
+} // namespace
+
+void TestProjectCommands::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestProjectCommands::gardenNotesByteForByte()
+{
+    const QString first = path(QStringLiteral("garden.qlp"));
+    {
+        Editor editor;
+        editor.form.showProject(gardenNotes(editor.form.settings()));
+        editor.saveAs(first);
+    }
+    QCOMPARE(contents(first), GardenNotesFile);
+    QCOMPARE(GardenNotesFile.count("\r\n"), 71);
+
+    // Read into a fresh editor and saved again: the same bytes, the output folder aside, which
+    // an open takes from where the file lies.
+    const QString again = path(QStringLiteral("again.qlp"));
+    {
+        Editor editor;
+        editor.open(first);
+        editor.form.SavPrButClick(); // named by the open: no dialog
+        QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
+        QVERIFY(QFile::rename(first, again));
+    }
+    QByteArray expected = GardenNotesFile;
+    expected.replace("PathName=/home/ann/books", "PathName=" + m_dir.path().toUtf8());
+    QCOMPARE(contents(again), expected);
+}
+
+void TestProjectCommands::everySettingAndListComesBack()
+{
+    const QString file = path(QStringLiteral("every.qlp"));
+    ProjectSettings saved;
+    {
+        Editor editor;
+        const ProjectSettings newProject = editor.form.settings();
+        ProjectSettings s = gardenNotes(newProject);
+        s.general.caption = QStringLiteral("Été = summer");
+        s.general.icon.clear();
+        s.general.popMay = true;
+        s.general.customWidth = QStringLiteral("1024");
+        s.general.urlBox = true;
+        // A picture splash keeps only its picture half in the file; the message half is a new
+        // project's when it comes back.
+        s.general.start = newProject.general.start;
+        s.general.start.type = SplashType::Image;
+        s.general.start.imageClick = false;
+        s.general.close.type = SplashType::Message;
+        s.general.close.messText = QStringLiteral("Bye\nnow");
+        s.toolBar.visible = {false, true, true, true, true, true, true, true, false};
+        s.toolBar.caption = s.toolBar.bigButtons = s.toolBar.noFlatButtons = true;
+        s.butCaptions[4] = QStringLiteral("Home");
+        s.tools.color = QStringLiteral("$00C08040");
+        s.compile.compression = Compression::Good;
+        s.separators[0] = false; // no separator after a hidden button survives
+        editor.form.showProject(s);
+        saved = editor.form.settings();
+        editor.saveAs(file);
+    }
+    Editor editor;
+    editor.open(file);
+    ProjectSettings expected = saved;
+    expected.compile.pathName = m_dir.path();
+    QVERIFY2(editor.form.settings() == expected,
+             qPrintable(settingsDiff(editor.form.settings(), expected)));
+    QVERIFY(editor.form.hasProjectFile());
+    QCOMPARE(editor.form.projectFileName(), file);
+    QCOMPARE(editor.status(), QStringLiteral("project ") + file.toLower());
+    QVERIFY(editor.tabsEnabled());
+    // An opened project offers the move buttons whatever its lists hold.
+    for (const char* button : {"AdAll", "RemAll", "UpFil", "DownFil"})
+        QVERIFY2(editor.find(button)->isEnabled(), button);
+}
+
+void TestProjectCommands::ticksLandOnTheirRowsWhateverTheSort()
+{
+    const QString file = path(QStringLiteral("ticks.qlp"));
+    write(file, "[FileListV]\r\n0=b.htm\r\n1=a.htm\r\n2=c.htm\r\nCount=2\r\n"
+                "[FileCheckV]\r\n1=YES\r\n");
+    Editor editor;
+    auto* header = editor.find<FileListHeader>("FileListVHeader");
+    editor.form.setActiveTab(1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 20, 5));
+    editor.open(file);
+    const FileList& list = editor.find<FilesTab>("TabSheet2")->fileList();
+    QStringList shown;
+    for (const FileRow& row : list.rows())
+        shown << row.relativeName() + (row.ticked ? QStringLiteral(" ticked") : QString());
+    QCOMPARE(shown, (QStringList{"c.htm", "b.htm", "a.htm ticked"}));
+}
+
+void TestProjectCommands::saveAsksForANameOnce()
+{
+    Editor editor;
+    const QString typed = path(QStringLiteral("named"));
+    editor.saveAs(typed);
+    const QString file = typed + QStringLiteral(".qlp");
+    QCOMPARE(editor.fake.prompts.dialogs,
+             QStringList{"Select the filename to save the project... | Quillora Project "
+                         "(*.qlp)|*.qlp"});
+    QVERIFY(QFile::exists(file));
+    QVERIFY(editor.form.hasProjectFile());
+    QCOMPARE(editor.status(),
+             QStringLiteral("project ") + file.toLower() + QStringLiteral(" saved"));
+
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Second"));
+    editor.click("SavPrBut");
+    QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
+    QVERIFY(contents(file).contains("Caption=Second\r\n"));
+
+    // New forgets the name; the save dialog starts at the name chosen in it last.
+    editor.fake.prompts.yesNoAnswers << false;
+    editor.click("NewPRBut");
+    QVERIFY(!editor.form.hasProjectFile());
+    editor.click("SavPrBut");
+    QCOMPARE(editor.fake.prompts.dialogStarts, (QStringList{QString(), file}));
+}
+
+void TestProjectCommands::newSavesANamedProjectThenResets()
+{
+    const QString file = path(QStringLiteral("new.qlp"));
+    Editor editor;
+    editor.saveAs(file);
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Kept"));
+    editor.fake.prompts.yesNoAnswers << true;
+    editor.click("NewPRBut");
+    QCOMPARE(editor.fake.prompts.shown.last(), QStringLiteral("yes/no: Save current project?"));
+    QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
+    QVERIFY(contents(file).contains("Caption=Kept\r\n"));
+    QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), ProjectSettings::DefaultTitle);
+    QVERIFY(editor.form.projectFileName().isEmpty());
+}
+
+void TestProjectCommands::openOffersToSaveFirst()
+{
+    Editor editor;
+    editor.fake.prompts.yesNoAnswers << true;
+    editor.fake.prompts.fileAnswers << std::nullopt << std::nullopt;
+    editor.click("OpenPRBut");
+    QCOMPARE(editor.fake.prompts.dialogs,
+             (QStringList{"Select the filename to save the project... | Quillora Project "
+                          "(*.qlp)|*.qlp",
+                          "Select the Quillora Project file to open... | Quillora Project "
+                          "(*.qlp)|*.qlp"}));
+}
+
+void TestProjectCommands::cancellingTheOpenDialogKeepsTheProject()
+{
+    Editor editor;
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Kept"));
+    const ProjectSettings before = editor.form.settings();
+    editor.fake.prompts.yesNoAnswers << false;
+    editor.fake.prompts.fileAnswers << std::nullopt;
+    editor.click("OpenPRBut");
+    QCOMPARE(editor.form.settings(), before);
+}
+
+void TestProjectCommands::savingOverAFileReplacesItWhole()
+{
+    const QString file = path(QStringLiteral("replace.qlp"));
+    write(file, "[Old]\r\nOnly=here\r\n");
+    Editor editor;
+    editor.saveAs(file);
+    QVERIFY(!contents(file).contains("Only=here"));
+    QVERIFY(contents(file).startsWith("[General]\r\nCaption="));
+}
+
+void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()
+{
+    const QString file = path(QStringLiteral("later.qlp"));
+    Editor editor;
+    editor.open(path(QStringLiteral("later")));
+    QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no: Save current project?"});
+    QVERIFY(editor.form.hasProjectFile());
+    QCOMPARE(editor.form.projectFileName(), file);
+    QCOMPARE(editor.form.settings().htmlFiles, QStringList{QString()});
+    editor.click("SavPrBut");
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
+    QCOMPARE(editor.fake.prompts.dialogStarts, QStringList{QString()});
+    QFile::remove(file);
+}
+
+void TestProjectCommands::commandLineOpen()
+{
+    QTemporaryDir dir(m_dir.filePath(QStringLiteral("Mixed Case XXXXXX")));
+    const QString file = dir.filePath(QStringLiteral("Start.qlp"));
+    write(file, "[General]\r\nCaption=From the command line\r\n");
+    FakePlatform fake;
+    Startup startup(fake.platform);
+    TMainForm& form = startup.mainForm();
+    form.setCommandLineProject(file);
+    startup.showMainWindow();
+    QTRY_VERIFY(form.firstActivationDone());
+    QCOMPARE(fake.registration.calls, 1);
+    QCOMPARE(findControl<QLineEdit>(form, "CaptionEdit")->text(),
+             QStringLiteral("From the command line"));
+    QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), dir.path());
+    QVERIFY(form.hasProjectFile());
+    form.SavPrButClick();
+    QVERIFY(fake.prompts.dialogs.isEmpty());
+    QVERIFY(contents(file).contains("Caption=From the command line\r\n"));
+}
+
+void TestProjectCommands::closing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+
+    const QString file = path(QStringLiteral("closing.qlp"));
+    QTest::newRow("Yes saves") << int(Prompts::Answer::Yes) << file << true << true;
+    QTest::newRow("Yes, save dialog cancelled")
+        << int(Prompts::Answer::Yes) << QString() << true << false;
+    QTest::newRow("Yes, the write fails")
+        << int(Prompts::Answer::Yes) << path(QStringLiteral("gone/closing.qlp")) << false << false;
+    QTest::newRow("No") << int(Prompts::Answer::No) << file << true << false;
+    QTest::newRow("Cancel") << int(Prompts::Answer::Cancel) << file << false << false;
+}
+
+void TestProjectCommands::closing()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+
+    QFile::remove(saveAs);
+    Editor editor;
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
+    editor.fake.prompts.fileAnswers
+        << (saveAs.isEmpty() ? std::nullopt : std::optional<QString>(saveAs));
+    editor.click("ExitBut");
+    QCOMPARE(editor.form.isVisible(), !closes);
+    QCOMPARE(QFile::exists(saveAs), saved);
+}
+
+void TestProjectCommands::aFailedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("a full disk, through a dialog") << "full" << false;
+    QTest::newRow("a full disk, to the project's own file") << "full" << true;
+    QTest::newRow("a read-only folder") << "readonly" << true;
+    QTest::newRow("a folder that vanished") << "vanished" << true;
+}
+
+void TestProjectCommands::aFailedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, named);
+
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("book.qlp"));
+    const QByteArray old = "[General]\r\nCaption=Old work\r\n";
+    write(file, old);
+    Editor editor;
+    if (named)
+        editor.open(file);
+    if (target == QStringLiteral("readonly")) {
+        if (geteuid() == 0)
+            QSKIP("root writes into a read-only folder all the same");
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else if (target == QStringLiteral("vanished")) {
+        QVERIFY(dir.remove());
+    }
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("New work"));
+    const bool wasNamed = editor.form.hasProjectFile();
+    editor.fake.prompts.shown.clear();
+    {
+        std::optional<DiskFull> full;
+        if (target == QStringLiteral("full"))
+            full.emplace();
+        if (named)
+            editor.click("SavPrBut");
+        else
+            editor.saveAs(file);
+    }
+
+    QCOMPARE(editor.fake.prompts.shown.size(), 1);
+    QVERIFY2(editor.fake.prompts.shown.first().startsWith(QStringLiteral("error: ")),
+             qPrintable(editor.fake.prompts.shown.first()));
+    QCOMPARE(editor.status(),
+             QStringLiteral("project ") + file.toLower() + QStringLiteral(" not saved"));
+    QVERIFY(editor.tabsEnabled());
+    QCOMPARE(editor.form.hasProjectFile(), wasNamed);
+    if (target == QStringLiteral("readonly"))
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+    if (target == QStringLiteral("vanished")) {
+        QVERIFY(!QFile::exists(file));
+    } else {
+        // The old file as it was, and no temporary file left beside it.
+        QCOMPARE(contents(file), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.qlp"});
+    }
+}
+
+void TestProjectCommands::aFileThatCannotBeReadIsReported()
+{
+    QTemporaryDir dir;
+    Editor editor;
+    editor.open(dir.path()); // a folder stands where the file should be
+    QCOMPARE(editor.fake.prompts.shown.size(), 2);
+    QVERIFY(editor.fake.prompts.shown.last().startsWith(QStringLiteral("error: ")));
+    QVERIFY(!editor.form.hasProjectFile());
+    QVERIFY(editor.tabsEnabled());
+    QCOMPARE(editor.status(),
+             QStringLiteral("project ") + dir.path().toLower() + QStringLiteral(" not opened"));
+}
+
+// A picture that does not load and a colour that is no colour are reported, show the built-in
+// picture or the default colour, and keep their stored texts; everything after them is read and
+// the project counts as opened, so a save gives the author's file back.
+void TestProjectCommands::brokenPicturesAndColoursStopNothing()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("broken.qlp"));
+    const QString icon = dir.filePath(QStringLiteral("gone.ico"));
+    const QString logo = dir.filePath(QStringLiteral("logo.bmp"));
+    write(logo, "not a picture");
+    write(file, "[General]\r\nCaption=Broken\r\nIcon=" + icon.toUtf8() +
+                    "\r\n[HTMLFiles]\r\n0=index.htm\r\nCount=0\r\n[TOOLS]\r\nColor=navy\r\n"
+                    "[ToolBar]\r\nLogoText=after\r\nLogoPath=" +
+                    logo.toUtf8() + "\r\n[Compile]\r\nExeName=kept\r\n");
+
+    Editor editor;
+    editor.open(file);
+    const QStringList shown = editor.fake.prompts.shown.mid(1);
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(shown[0].contains(QStringLiteral("gone.ico")), qPrintable(shown[0]));
+    QCOMPARE(shown[1], QStringLiteral("error: 'navy' is not a valid integer value"));
+    QVERIFY2(shown[2].contains(QStringLiteral("logo.bmp")), qPrintable(shown[2]));
+
+    const ProjectSettings s = editor.form.settings();
+    QCOMPARE(s.htmlFiles, QStringList{"index.htm"});
+    QCOMPARE(s.compile.exeName, QStringLiteral("kept"));
+    QCOMPARE(s.general.icon, icon);
+    QCOMPARE(s.toolBar.logoPath, logo);
+    QCOMPARE(s.tools.color, QStringLiteral("navy"));
+    QVERIFY(!editor.find<QLabel>("IcImag")->pixmap().isNull());
+    QCOMPARE(editor.find<QComboBox>("ColorDialog")->currentText(), QStringLiteral("Silver"));
+    QVERIFY(editor.form.hasProjectFile());
+
+    editor.click("SavPrBut");
+    const QByteArray again = contents(file);
+    QVERIFY(again.contains("Icon=" + icon.toUtf8() + "\r\n"));
+    QVERIFY(again.contains("Color=navy\r\n"));
+    QVERIFY(again.contains("LogoPath=" + logo.toUtf8() + "\r\n"));
+}
+
+QTEST_MAIN(TestProjectCommands)
+#include "tst_projectcommands.moc"
