@@ -16,7 +16,9 @@ const QByteArray DefaultsGroup = QByteArrayLiteral("[Default Applications]");
 enum class Outcome { Written, Skipped, Failed };
 
 // QSaveFile writes beside the target and renames on commit, so a write that fails part way leaves
-// the earlier file as it was instead of half a file.
+// the earlier file as it was instead of half a file. The explicit flush is needed: commit() does
+// not see a failure of the final buffered write and renames the cut-off file into place
+// (QTBUG-75077, still so in Qt 6.4).
 Outcome writeWhole(const QString& path, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -24,112 +26,16 @@ Outcome writeWhole(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Outcome::Skipped;
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return Outcome::Failed;
     return Outcome::Written;
 }
 
-QByteArray mimePackage()
+// The Exec value that starts `program` with the opened file as its first argument. The program is
+// quoted so that any path (blanks, quotes, "$", "%", backslashes) reaches it intact.
+QString execValue(const QString& program)
 {
-    return QByteArrayLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-               "  <mime-type type=\"") +
-           XdgFileTypeRegistration::mimeType().toUtf8() +
-           QByteArrayLiteral("\">\n"
-                             "    <comment>Quillora Project</comment>\n"
-                             "    <sub-class-of type=\"text/plain\"/>\n"
-                             "    <glob pattern=\"*.qlp\"/>\n"
-                             "  </mime-type>\n"
-                             "</mime-info>\n");
-}
-
-QByteArray desktopEntry(const QString& program)
-{
-    return QByteArrayLiteral("[Desktop Entry]\n"
-                             "Type=Application\n"
-                             "Name=Quillora\n"
-                             "GenericName=E-book Editor\n"
-                             "Comment=Make HTML e-books and shape their reader window\n"
-                             "Exec=") +
-           XdgFileTypeRegistration::execValue(program).toUtf8() +
-           QByteArrayLiteral("\n"
-                             "Icon=org.quillora.Quillora\n"
-                             "Terminal=false\n"
-                             "Categories=Office;Publishing;\n"
-                             "Keywords=ebook;e-book;HTML;book;\n"
-                             "MimeType=") +
-           XdgFileTypeRegistration::mimeType().toUtf8() + QByteArrayLiteral(";\n");
-}
-
-// Whether a mimeapps.list line sets our type; group headers, comments and blanks set none. MIME
-// types compare without regard to case.
-bool setsOurType(const QByteArray& line)
-{
-    const QByteArray text = line.trimmed();
-    const qsizetype equals = text.indexOf('=');
-    if (text.startsWith('#') || equals < 0)
-        return false;
-    return text.left(equals).trimmed().compare(XdgFileTypeRegistration::mimeType().toUtf8(),
-                                               Qt::CaseInsensitive) == 0;
-}
-
-// The user's mimeapps.list, empty when there is none yet. Nothing when it is there but cannot be
-// read: rewriting it then would lose the user's other choices.
-std::optional<QByteArray> readMimeApps(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-bool isGroupHeader(const QByteArray& line)
-{
-    return line.trimmed().startsWith('[');
-}
-
-// The caches are rebuilt in the background: the editor's window must not wait for them, and a
-// desktop without the tools simply reads the files on its own schedule.
-void refreshCache(const QString& tool, const QString& folder)
-{
-    const QString executable = QStandardPaths::findExecutable(tool);
-    if (executable.isEmpty())
-        return;
-    QProcess process;
-    process.setProgram(executable);
-    process.setArguments({folder});
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.startDetached();
-}
-
-} // namespace
-
-XdgFileTypeRegistration::XdgFileTypeRegistration(QString program, QString dataHome,
-                                                 QString configHome, Caches caches)
-    : m_program(std::move(program))
-    , m_dataHome(std::move(dataHome))
-    , m_configHome(std::move(configHome))
-    , m_caches(caches)
-{
-}
-
-QString XdgFileTypeRegistration::mimeType()
-{
-    return QStringLiteral("application/x-quillora-project");
-}
-
-QString XdgFileTypeRegistration::desktopFileName()
-{
-    return QStringLiteral("org.quillora.Quillora.desktop");
-}
-
-QString XdgFileTypeRegistration::execValue(const QString& program)
-{
-    // The program is always quoted; inside double quotes these four stand for themselves only
-    // after a backslash.
+    // Inside double quotes these four stand for themselves only after a backslash.
     QString argument = QStringLiteral("\"");
     for (const QChar c : program) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
@@ -158,9 +64,29 @@ QString XdgFileTypeRegistration::execValue(const QString& program)
     return value + QStringLiteral(" %f");
 }
 
-QByteArray XdgFileTypeRegistration::withDefaultApplication(const QByteArray& mimeApps)
+// Whether a mimeapps.list line sets our type; group headers, comments and blanks set none. MIME
+// types compare without regard to case.
+bool setsOurType(const QByteArray& line)
 {
-    const QByteArray ours = mimeType().toUtf8() + '=' + desktopFileName().toUtf8();
+    const QByteArray text = line.trimmed();
+    const qsizetype equals = text.indexOf('=');
+    if (text.startsWith('#') || equals < 0)
+        return false;
+    return text.left(equals).trimmed().compare(XdgFileTypeRegistration::mimeType().toUtf8(),
+                                               Qt::CaseInsensitive) == 0;
+}
+
+bool isGroupHeader(const QByteArray& line)
+{
+    return line.trimmed().startsWith('[');
+}
+
+// `mimeApps` (the bytes of a mimeapps.list, possibly empty) with our entry as the type's default;
+// every other line is kept byte for byte.
+QByteArray withDefaultApplication(const QByteArray& mimeApps)
+{
+    const QByteArray ours = XdgFileTypeRegistration::mimeType().toUtf8() + '=' +
+                            XdgFileTypeRegistration::desktopFileName().toUtf8();
 
     QList<QByteArray> lines;
     if (!mimeApps.isEmpty()) {
@@ -203,6 +129,86 @@ QByteArray XdgFileTypeRegistration::withDefaultApplication(const QByteArray& mim
         }
     }
     return lines.join('\n') + '\n';
+}
+
+QByteArray mimePackage()
+{
+    return QByteArrayLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"") +
+           XdgFileTypeRegistration::mimeType().toUtf8() +
+           QByteArrayLiteral("\">\n"
+                             "    <comment>Quillora Project</comment>\n"
+                             "    <sub-class-of type=\"text/plain\"/>\n"
+                             "    <glob pattern=\"*.qlp\"/>\n"
+                             "  </mime-type>\n"
+                             "</mime-info>\n");
+}
+
+QByteArray desktopEntry(const QString& program)
+{
+    return QByteArrayLiteral("[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=Quillora\n"
+                             "GenericName=E-book Editor\n"
+                             "Comment=Make HTML e-books and shape their reader window\n"
+                             "Exec=") +
+           execValue(program).toUtf8() +
+           QByteArrayLiteral("\n"
+                             "Icon=org.quillora.Quillora\n"
+                             "Terminal=false\n"
+                             "Categories=Office;Publishing;\n"
+                             "Keywords=ebook;e-book;HTML;book;\n"
+                             "MimeType=") +
+           XdgFileTypeRegistration::mimeType().toUtf8() + QByteArrayLiteral(";\n");
+}
+
+// The user's mimeapps.list, empty when there is none yet. Nothing when it is there but cannot be
+// read: rewriting it then would lose the user's other choices.
+std::optional<QByteArray> readMimeApps(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// The caches are rebuilt in the background: the editor's window must not wait for them, and a
+// desktop without the tools simply reads the files on its own schedule.
+void refreshCache(const QString& tool, const QString& folder)
+{
+    const QString executable = QStandardPaths::findExecutable(tool);
+    if (executable.isEmpty())
+        return;
+    QProcess process;
+    process.setProgram(executable);
+    process.setArguments({folder});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.startDetached();
+}
+
+} // namespace
+
+XdgFileTypeRegistration::XdgFileTypeRegistration(QString program, QString dataHome,
+                                                 QString configHome, Caches caches)
+    : m_program(std::move(program))
+    , m_dataHome(std::move(dataHome))
+    , m_configHome(std::move(configHome))
+    , m_caches(caches)
+{
+}
+
+QString XdgFileTypeRegistration::mimeType()
+{
+    return QStringLiteral("application/x-quillora-project");
+}
+
+QString XdgFileTypeRegistration::desktopFileName()
+{
+    return QStringLiteral("org.quillora.Quillora.desktop");
 }
 
 QString XdgFileTypeRegistration::registerProjectFileType()

@@ -2,7 +2,6 @@
 
 #include "platform/core/FileTypeRegistration.h"
 
-#include <QByteArray>
 #include <QString>
 
 // The registration as freedesktop.org desktops read it: a MIME type for "*.qlp" and a desktop
@@ -23,14 +22,6 @@ public:
 
     static QString mimeType();
     static QString desktopFileName();
-
-    // The Exec value that starts `program` with the opened file as its first argument, quoted and
-    // escaped so that any path (blanks, quotes, "$", "%", backslashes) reaches the program intact.
-    static QString execValue(const QString& program);
-
-    // `mimeApps` (the bytes of a mimeapps.list, possibly empty) with this type's default set to
-    // our desktop entry; every other line is kept byte for byte.
-    static QByteArray withDefaultApplication(const QByteArray& mimeApps);
 
 private:
     QString m_program;
