@@ -13,7 +13,8 @@
 // a file that opened but could not be written is reported, and the files after it are left alone.
 class XdgFileTypeRegistration final : public FileTypeRegistration {
 public:
-    // Whether the desktop's caches are rebuilt after writing; tests leave them alone.
+    // Whether the desktop's caches are rebuilt after writing; a test that only reads the files
+    // back has no need of it.
     enum class Caches { Keep, Refresh };
 
     XdgFileTypeRegistration(QString program, QString dataHome, QString configHome, Caches caches);
