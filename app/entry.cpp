@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/main.h"
 #include "platform/ui/QtPlatform.h"
 #include "platform/ui/QtPrompts.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     QtPlatform desktop(prompts);
 
     Startup startup(desktop.platform);
+    // The desktop opens a project file by passing it first; any further argument is ignored.
+    startup.mainForm().setCommandLineProject(QApplication::arguments().value(1));
     startup.showMainWindow();
 
     // The start-up benchmark's probe: report once the window is up and its first events are

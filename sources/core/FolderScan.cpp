@@ -330,7 +330,8 @@ bool isHoldableName(const char* name, qsizetype length)
 {
     bool ascii = true;
     for (qsizetype i = 0; i < length; ++i) {
-        if (name[i] == '\\')
+        // A backslash would split the name; a line break would split the project file's line.
+        if (name[i] == '\\' || name[i] == '\n' || name[i] == '\r')
             return false;
         ascii = ascii && uchar(name[i]) < 0x80;
     }
@@ -343,7 +344,7 @@ bool isHoldableName(const char* name, qsizetype length)
 
 bool isUsableRootFolder(const QString& root)
 {
-    if (root.contains(u'\\'))
+    if (root.contains(u'\\') || root.contains(u'\n') || root.contains(u'\r'))
         return false;
     // Bytes that were not UTF-8 come back as U+FFFD, which leads to no folder at all.
     return !root.contains(QChar::ReplacementCharacter) || QFileInfo::exists(root);
@@ -356,8 +357,9 @@ QString ScanOutcome::report() const
         parts << QStringLiteral("Scan stopped: %1")
                      .arg(counted(files, "1 file listed", "%1 files listed"));
     if (leftOut > 0)
-        parts << counted(leftOut, "1 name left out (not UTF-8 or holding a backslash)",
-                         "%1 names left out (not UTF-8 or holding a backslash)");
+        parts << counted(leftOut,
+                         "1 name left out (not UTF-8, or holding a backslash or a line break)",
+                         "%1 names left out (not UTF-8, or holding a backslash or a line break)");
     if (unreadable > 0)
         parts << counted(unreadable, "1 folder or file could not be read",
                          "%1 folders or files could not be read");

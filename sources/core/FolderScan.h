@@ -44,9 +44,10 @@ ScanOutcome ScanFolderTree(const QString& root, const ScanControl& control);
 QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome = nullptr);
 
 // Whether a path can serve as the root folder: relative file names are joined to it with a
-// backslash, and it must lead back to its folder, so it may hold neither a backslash nor a
-// character that stands for bytes that were not UTF-8.
+// backslash, it must lead back to its folder, and a project file holds it on one line, so it may
+// hold no backslash, no line break and no character that stands for bytes that were not UTF-8.
 bool isUsableRootFolder(const QString& root);
 
-// Whether a name read from the file system can be part of a relative file name.
+// Whether a name read from the file system can be part of a relative file name, which a project
+// file holds on one line.
 bool isHoldableName(const char* name, qsizetype length);

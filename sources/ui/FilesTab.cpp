@@ -167,8 +167,9 @@ void FilesTab::LoadRootFolder(const QString& path)
         return;
     if (!isUsableRootFolder(path)) {
         m_prompts.information(
-            QStringLiteral("The folder \"%1\" cannot be a book's root folder: its path holds a "
-                           "backslash or a name that is not UTF-8. Rename it or choose another.")
+            QStringLiteral(
+                "The folder \"%1\" cannot be a book's root folder: its path holds a "
+                "backslash, a line break or a name that is not UTF-8. Rename it or choose another.")
                 .arg(path));
         return;
     }

@@ -136,6 +136,13 @@ void TestFolderScan::hostileTrees_data()
         folder(root + "/c\\d");
         touch(root + "/c\\d/e.htm");
     }) << QStringList{"a\\b.htm"} << qsizetype(3);
+    QTest::newRow("a line break in a name") << Build([](const QByteArray& root, const QByteArray&) {
+        touch(root + "/two\nlines.htm");
+        touch(root + "/cr\r.htm");
+        folder(root + "/dir\nx");
+        touch(root + "/dir\nx/in.htm");
+        touch(root + "/good.htm");
+    }) << QStringList{"good.htm"} << qsizetype(3);
     QTest::newRow("a trailing dot") << Build([](const QByteArray& root, const QByteArray&) {
         touch(root + "/odd.");
         touch(root + "/odd");

@@ -311,8 +311,9 @@ void TestSourceTabs::scanReportsWhatItLeftOut()
                    0644));
     e.choose();
     QCOMPARE(e.rows(), QStringList{"a.htm"});
-    QCOMPARE(e.form.statusText(),
-             QStringLiteral("2 names left out (not UTF-8 or holding a backslash)"));
+    QCOMPARE(
+        e.form.statusText(),
+        QStringLiteral("2 names left out (not UTF-8, or holding a backslash or a line break)"));
     std::filesystem::remove_all(
         std::filesystem::path(QFile::encodeName(e.root.path()).toStdString()));
 }
