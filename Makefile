@@ -34,6 +34,7 @@ bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	$(BUILD_DIR)/bench/bench_startup $(BUILD_DIR)/quillora
 	$(BUILD_DIR)/bench/bench_sources
+	$(BUILD_DIR)/bench/bench_project
 
 # The project-file fuzz target, built with clang, libFuzzer and the address and undefined-behaviour
 # sanitizers in build-fuzz/. It works on a copy of the seed corpus that grows from run to run, so

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <vector>
@@ -25,6 +26,10 @@ int main(int argc, char* argv[])
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUILLORA_SPLASH_TICK_MS"), QStringLiteral("0"));
     env.insert(QStringLiteral("QUILLORA_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    // The editor registers its file type at every start; the runs do it in a home of their own.
+    const QTemporaryDir home;
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
 
     std::vector<double> times;
     for (int i = 0; i <= runs; ++i) {

@@ -9,18 +9,37 @@
 
 namespace {
 
-// Sections and keys match without regard to case. Keys are mostly digits and ASCII words, which
-// fold without leaving the ASCII range.
-QString fold(QStringView text)
+// Sections and keys match without regard to case: each UTF-16 unit is compared in its simple
+// case-folded form. Keys are mostly digits and ASCII words, which fold without a table.
+char16_t folded(char16_t c)
 {
-    bool plain = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) {
-            plain = false;
-            break;
-        }
-    }
-    return plain ? text.toString() : text.toString().toCaseFolded();
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+size_t foldedHash(QStringView text)
+{
+    size_t hash = 14695981039346656037ull;
+    for (QChar c : text)
+        hash = (hash ^ folded(c.unicode())) * 1099511628211ull;
+    return hash;
+}
+
+bool sameFolded(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && folded(a[i].unicode()) != folded(b[i].unicode()))
+            return false;
+    return true;
+}
+
+QStringView keyOfLine(const QString& line)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    return equals < 0 ? QStringView() : QStringView(line).left(equals);
 }
 
 QString cutLine(QString line)
@@ -37,6 +56,43 @@ QString cutLine(QString line)
 }
 
 } // namespace
+
+template <typename KeyOf>
+void IniDocument::KeyIndex::add(qsizetype position, QStringView key, KeyOf keyOf)
+{
+    if ((m_count + 1) * 2 > qsizetype(m_slots.size())) {
+        std::vector<qint32> old(std::max<size_t>(16, m_slots.size() * 2), 0);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (qint32 entry : old) {
+            if (entry == 0)
+                continue;
+            size_t slot = foldedHash(keyOf(entry - 1)) & mask;
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & mask;
+            m_slots[slot] = entry;
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = foldedHash(key) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask)
+        if (sameFolded(keyOf(m_slots[slot] - 1), key))
+            return; // the first one stays
+    m_slots[slot] = qint32(position + 1);
+    ++m_count;
+}
+
+template <typename KeyOf>
+qsizetype IniDocument::KeyIndex::find(QStringView key, KeyOf keyOf) const
+{
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = foldedHash(key) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask)
+        if (sameFolded(keyOf(m_slots[slot] - 1), key))
+            return m_slots[slot] - 1;
+    return -1;
+}
 
 // Reading rules: a line ends at LF or CR LF, and a CR anywhere else is dropped; a line keeps its
 // first 255 bytes; byte 26 ends the file; empty lines are skipped; "[name]" starts a section, a
@@ -62,11 +118,13 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
 
         const char* line = start;
         qsizetype lineLength = length;
-        if (std::memchr(start, '\r', size_t(length))) {
+        if (lineLength > 0 && line[lineLength - 1] == '\r')
+            --lineLength; // CR LF, the usual end
+        if (std::memchr(line, '\r', size_t(lineLength))) {
             withoutCr.resize(0);
-            for (qsizetype i = 0; i < length; ++i)
-                if (start[i] != '\r')
-                    withoutCr.append(start[i]);
+            for (qsizetype i = 0; i < lineLength; ++i)
+                if (line[i] != '\r')
+                    withoutCr.append(line[i]);
             line = withoutCr.constData();
             lineLength = withoutCr.size();
         }
@@ -78,15 +136,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
                             : CodePage::fromWindows1252(line, lineLength);
 
         if (text.size() >= 2 && text.front() == u'[' && text.back() == u']') {
-            QString name = text.mid(1, text.size() - 2);
-            QString key = fold(name);
-            if (doc.m_sectionIndex.contains(key)) {
-                current = nullptr;
-                continue;
-            }
-            doc.m_sectionIndex.insert(std::move(key), qsizetype(doc.m_sections.size()));
-            doc.m_sections.push_back({std::move(name), {}, {}});
-            current = &doc.m_sections.back();
+            const QString name = text.mid(1, text.size() - 2);
+            current = doc.findSection(name) ? nullptr : &doc.sectionFor(name);
         } else if (current) {
             doc.appendLine(*current, std::move(text));
         }
@@ -115,23 +166,34 @@ IniDocument IniDocument::open(const QString& path, QString* error)
 
 void IniDocument::appendLine(Section& section, QString line)
 {
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals >= 0) {
-        QString key = fold(QStringView(line).left(equals));
-        if (!section.keys.contains(key))
-            section.keys.insert(std::move(key), section.lines.size());
-    }
     section.lines.append(std::move(line));
+    const qsizetype position = section.lines.size() - 1;
+    if (const QStringView key = keyOfLine(section.lines.at(position)); key.data())
+        section.keys.add(position, key, [&section](qsizetype i) {
+            return keyOfLine(section.lines.at(i));
+        });
+}
+
+qsizetype IniDocument::sectionPosition(QStringView name) const
+{
+    return m_sectionIndex.find(name,
+                               [this](qsizetype i) { return QStringView(m_sections[size_t(i)].name); });
+}
+
+const IniDocument::Section* IniDocument::findSection(QStringView name) const
+{
+    const qsizetype position = sectionPosition(name);
+    return position < 0 ? nullptr : &m_sections[size_t(position)];
 }
 
 const QString* IniDocument::find(QStringView section, QStringView key) const
 {
-    const auto s = m_sectionIndex.constFind(fold(section));
-    if (s == m_sectionIndex.cend())
+    const Section* found = findSection(section);
+    if (!found)
         return nullptr;
-    const Section& found = m_sections[size_t(*s)];
-    const auto line = found.keys.constFind(fold(key));
-    return line == found.keys.cend() ? nullptr : &found.lines.at(*line);
+    const qsizetype line =
+        found->keys.find(key, [found](qsizetype i) { return keyOfLine(found->lines.at(i)); });
+    return line < 0 ? nullptr : &found->lines.at(line);
 }
 
 QString IniDocument::readText(QStringView section, QStringView key,
@@ -148,11 +210,12 @@ int IniDocument::readNumber(QStringView section, QStringView key, int defaultVal
 
 IniDocument::Section& IniDocument::sectionFor(const QString& name)
 {
-    QString key = fold(name);
-    if (const auto found = m_sectionIndex.constFind(key); found != m_sectionIndex.cend())
-        return m_sections[size_t(*found)];
-    m_sectionIndex.insert(std::move(key), qsizetype(m_sections.size()));
+    if (const qsizetype position = sectionPosition(name); position >= 0)
+        return m_sections[size_t(position)];
     m_sections.push_back({name, {}, {}});
+    m_sectionIndex.add(qsizetype(m_sections.size() - 1), name, [this](qsizetype i) {
+        return QStringView(m_sections[size_t(i)].name);
+    });
     return m_sections.back();
 }
 
@@ -160,8 +223,11 @@ void IniDocument::writeText(const QString& section, const QString& key, const QS
 {
     Section& target = sectionFor(section);
     QString line = cutLine(key + u'=' + value);
-    if (const auto found = target.keys.constFind(fold(key)); found != target.keys.cend())
-        target.lines[*found] = std::move(line);
+    const qsizetype found =
+        target.keys.find(key, [&target](qsizetype i) { return keyOfLine(target.lines.at(i)); });
+    // The key stays the same text up to case, so the index need not move.
+    if (found >= 0)
+        target.lines[found] = std::move(line);
     else
         appendLine(target, std::move(line));
     m_changed = true;
@@ -252,14 +318,14 @@ QStringList IniDocument::sectionNames() const
 
 QStringList IniDocument::lines(QStringView section) const
 {
-    const auto found = m_sectionIndex.constFind(fold(section));
-    return found == m_sectionIndex.cend() ? QStringList() : m_sections[size_t(*found)].lines;
+    const Section* found = findSection(section);
+    return found ? found->lines : QStringList();
 }
 
 qsizetype IniDocument::lineCount(QStringView section) const
 {
-    const auto found = m_sectionIndex.constFind(fold(section));
-    return found == m_sectionIndex.cend() ? 0 : m_sections[size_t(*found)].lines.size();
+    const Section* found = findSection(section);
+    return found ? found->lines.size() : 0;
 }
 
 std::optional<qint32> IniNumbers::parse(QStringView text)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,18 +43,33 @@ public:
     qsizetype lineCount(QStringView section) const;
 
 private:
+    // Finds the first of some texts whose key matches, without regard to case and without a copy
+    // of any key: open addressing over positions in the texts themselves.
+    class KeyIndex {
+    public:
+        // `key(i)` gives the key of text i; texts without a key are never added.
+        template <typename KeyOf> void add(qsizetype position, QStringView key, KeyOf keyOf);
+        template <typename KeyOf> qsizetype find(QStringView key, KeyOf keyOf) const;
+
+    private:
+        std::vector<qint32> m_slots; // position + 1; 0 for an empty slot
+        qsizetype m_count = 0;
+    };
+
     struct Section {
         QString name;
         QStringList lines;
-        QHash<QString, qsizetype> keys; // folded key -> first line holding it
+        KeyIndex keys;
     };
 
     const QString* find(QStringView section, QStringView key) const;
+    qsizetype sectionPosition(QStringView name) const;
+    const Section* findSection(QStringView name) const;
     Section& sectionFor(const QString& name);
     void appendLine(Section& section, QString line);
 
     std::vector<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex; // folded name -> position
+    KeyIndex m_sectionIndex;
     bool m_changed = false;
 };
 

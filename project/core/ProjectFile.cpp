@@ -86,6 +86,27 @@ void writeSplash(Writer& out, const QString& prefix, const SplashSettings& splas
     }
 }
 
+// The decimal key of a list entry, without an allocation for each of many thousands.
+class NumberKey {
+public:
+    explicit NumberKey(qsizetype number)
+    {
+        char16_t* end = m_digits + sizeof(m_digits) / sizeof(char16_t);
+        m_begin = end;
+        do {
+            *--m_begin = char16_t(u'0' + number % 10);
+            number /= 10;
+        } while (number > 0);
+        m_size = end - m_begin;
+    }
+    operator QStringView() const { return {m_begin, m_size}; }
+
+private:
+    char16_t m_digits[20];
+    char16_t* m_begin;
+    qsizetype m_size;
+};
+
 class Reader {
 public:
     explicit Reader(const IniDocument& document)
@@ -93,29 +114,29 @@ public:
     {
     }
 
-    QString text(const QString& section, const QString& key, const QString& defaultValue) const
+    QString text(QStringView section, QStringView key, const QString& defaultValue) const
     {
         return m_document.readText(section, key, defaultValue);
     }
-    bool flag(const QString& section, const QString& key) const
+    bool flag(QStringView section, QStringView key) const
     {
         return m_document.readText(section, key, {}) == Yes;
     }
-    int number(const QString& section, const QString& key, int defaultValue) const
+    int number(QStringView section, QStringView key, int defaultValue) const
     {
         return m_document.readNumber(section, key, defaultValue);
     }
     // Entries "0" up to "Count"; a missing entry reads as an empty name. A section of n lines
     // holds at most n - 1 entries beside its count, so a larger count can only name missing
     // entries: the list stops there rather than filling memory with two billion empty names.
-    QStringList list(const QString& section) const
+    QStringList list(QStringView section) const
     {
         const qsizetype last = std::min<qsizetype>(
             number(section, Count, 0), std::max<qsizetype>(m_document.lineCount(section) - 1, 0));
         QStringList entries;
         entries.reserve(last + 1);
         for (qsizetype i = 0; i <= last; ++i)
-            entries << m_document.readText(section, QString::number(i), {});
+            entries << m_document.readText(section, NumberKey(i), {});
         return entries;
     }
 
@@ -242,7 +263,7 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     s.fileListV = in.list(QStringLiteral("FileListV"));
     s.fileCheckV.clear();
     for (qsizetype row = 0; row < s.fileListV.size(); ++row)
-        if (in.flag(QStringLiteral("FileCheckV"), QString::number(row)))
+        if (in.flag(QStringLiteral("FileCheckV"), NumberKey(row)))
             s.fileCheckV << int(row);
 
     for (int row = 0; row < ToolbarButtonCount; ++row) {

@@ -1,0 +1,131 @@
+// Saving and opening a project at book scale: 100,000 file rows, 50,000 pages and 50,000
+// available entries, through the editor's own window on the offscreen platform, with the longest
+// time the window's event loop went unserved during each; and the reading of the same file into
+// an IniDocument beside QSettings. Prints the figures; never fails on time.
+//
+// usage: bench_project [RUNS]
+#include "app/Startup.h"
+#include "app/main.h"
+#include "bench/BenchSupport.h"
+#include "platform/ui/QtPlatform.h"
+#include "project/core/IniDocument.h"
+#include "project/core/ProjectFileIO.h"
+#include "sources/ui/FilesTab.h"
+#include "sources/ui/PagesTab.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace bench;
+
+namespace {
+
+// Rows of pages in 1,000 folders, every row ticked: the first half are in the book, the other half
+// wait in the available list.
+ProjectSettings bigProject()
+{
+    ProjectSettings s = ProjectSettings::defaults(QStringLiteral("/tmp"), QStringLiteral("Hello"),
+                                                  QStringLiteral("Bye"));
+    s.pages.path = QStringLiteral("/books/big");
+    QStringList pages;
+    for (int i = 0; i < 100000; ++i) {
+        const QString name = QStringLiteral("chapter%1\\page%2.%3")
+                                 .arg(i / 100, 4, 10, QLatin1Char('0'))
+                                 .arg(i, 6, 10, QLatin1Char('0'))
+                                 .arg(i % 3 == 0 ? QStringLiteral("txt") : QStringLiteral("htm"));
+        s.fileListV << name;
+        s.fileCheckV << i;
+        pages << name;
+    }
+    s.htmlFiles = pages.mid(0, 50000);
+    s.firstList = pages.mid(50000);
+    s.pages.startText = 0;
+    s.pages.startPage = s.htmlFiles.first().toUpper();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QUILLORA_SPLASH_TICK_MS", "0");
+    QApplication app(argc, argv);
+    // The editor registers its file type at start; a benchmark leaves the real home alone.
+    QStandardPaths::setTestModeEnabled(true);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(1);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("big.qlp"));
+    const QString copy = dir.filePath(QStringLiteral("saved.qlp"));
+    const QString error = saveProject(bigProject(), file);
+    if (!error.isEmpty()) {
+        out << error << '\n';
+        return 1;
+    }
+    out << "project file of " << QFileInfo(file).size() / 1024 << " KB: 100,000 rows, 50,000 "
+        << "pages, 50,000 available\n";
+
+    SilentPrompts prompts;
+    QtPlatform desktop(prompts);
+    Startup startup(desktop.platform);
+    startup.showMainWindow();
+    TMainForm& form = startup.mainForm();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    form.setActiveTab(1);
+    QCoreApplication::processEvents();
+
+    GapMeter meter;
+    const auto always = [] {
+        return true;
+    };
+    std::vector<double> opens, saves, resets;
+    double openGap = 0;
+    double saveGap = 0;
+    double resetGap = 0;
+    for (int i = 0; i < runs; ++i) {
+        resets.push_back(meter.run([&form] { form.ResetProject(); }, always));
+        resetGap = std::max(resetGap, meter.longest());
+        opens.push_back(meter.run([&form, &file] { form.LoadProjectFile(file); }, always));
+        openGap = std::max(openGap, meter.longest());
+        saves.push_back(meter.run([&form, &copy] { form.SaveProjectFile(copy); }, always));
+        saveGap = std::max(saveGap, meter.longest());
+    }
+    const auto* files = form.findChild<FilesTab*>(QStringLiteral("TabSheet2"));
+    const auto* pages = form.findChild<PagesTab*>(QStringLiteral("TabSheet3"));
+    out << "opened: " << files->fileList().size() << " rows, " << pages->state().pages.size()
+        << " pages, " << pages->state().available.size() << " available\n";
+
+    const std::vector<double> iniReads =
+        repeat(runs, [&file] { IniDocument::open(file, nullptr); });
+    // QSettings keeps each file it has read; a fresh copy for every run makes it read again.
+    QStringList copies;
+    for (int i = 0; i < runs; ++i) {
+        copies << dir.filePath(QStringLiteral("copy%1.qlp").arg(i));
+        QFile::copy(file, copies.last());
+    }
+    const std::vector<double> qsettingsReads = repeat(runs, [&copies] {
+        // It splits the file into sections at once and reads their keys when asked; asking for
+        // every key makes it read the whole file, as the document does.
+        const QSettings settings(copies.takeFirst(), QSettings::IniFormat);
+        settings.allKeys();
+    });
+
+    report("LoadProjectFile, lists shown", opens, 300);
+    out << "  longest unserved gap " << openGap << " ms (goal under 100)\n";
+    report("SaveProjectFile", saves, 300);
+    out << "  longest unserved gap " << saveGap << " ms (goal under 100)\n";
+    report("ResetProject before an open", resets, 0);
+    out << "  longest unserved gap " << resetGap << " ms (goal under 100)\n";
+    report("file into an IniDocument", iniReads, 0);
+    report("file into QSettings (IniFormat)", qsettingsReads, 0);
+    out << "IniDocument / QSettings: " << median(iniReads) / median(qsettingsReads)
+        << " (goal at most 0.5)\n";
+    return 0;
+}
