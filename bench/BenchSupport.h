@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
@@ -15,6 +16,25 @@
 namespace bench {
 
 inline QTextStream out(stdout);
+
+// The editor's windows on the offscreen platform, with the start-up greeting shortened; to be
+// called before the application object is made.
+inline void setUpEnvironment()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QUILLORA_SPLASH_TICK_MS", "0");
+}
+
+// The number of runs asked for on the command line (5 by default), with figures printed to one
+// decimal. The editor registers its file type at every start; a benchmark leaves the real home
+// alone.
+inline int setUpRuns(int argc, char* argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(1);
+    return argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+}
 
 // Answers nothing and shows nothing: the benchmarks' folders and files always hold what they need.
 class SilentPrompts : public Prompts {

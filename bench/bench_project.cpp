@@ -51,14 +51,9 @@ ProjectSettings bigProject()
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUILLORA_SPLASH_TICK_MS", "0");
+    setUpEnvironment();
     QApplication app(argc, argv);
-    // The editor registers its file type at start; a benchmark leaves the real home alone.
-    QStandardPaths::setTestModeEnabled(true);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    out.setRealNumberNotation(QTextStream::FixedNotation);
-    out.setRealNumberPrecision(1);
+    const int runs = setUpRuns(argc, argv);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("big.qlp"));
