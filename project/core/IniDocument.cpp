@@ -82,8 +82,7 @@ void IniDocument::KeyIndex::add(qsizetype position, QStringView key, KeyOf keyOf
     ++m_count;
 }
 
-template <typename KeyOf>
-qsizetype IniDocument::KeyIndex::find(QStringView key, KeyOf keyOf) const
+template <typename KeyOf> qsizetype IniDocument::KeyIndex::find(QStringView key, KeyOf keyOf) const
 {
     if (m_slots.empty())
         return -1;
@@ -169,15 +168,14 @@ void IniDocument::appendLine(Section& section, QString line)
     section.lines.append(std::move(line));
     const qsizetype position = section.lines.size() - 1;
     if (const QStringView key = keyOfLine(section.lines.at(position)); key.data())
-        section.keys.add(position, key, [&section](qsizetype i) {
-            return keyOfLine(section.lines.at(i));
-        });
+        section.keys.add(position, key,
+                         [&section](qsizetype i) { return keyOfLine(section.lines.at(i)); });
 }
 
 qsizetype IniDocument::sectionPosition(QStringView name) const
 {
-    return m_sectionIndex.find(name,
-                               [this](qsizetype i) { return QStringView(m_sections[size_t(i)].name); });
+    return m_sectionIndex.find(
+        name, [this](qsizetype i) { return QStringView(m_sections[size_t(i)].name); });
 }
 
 const IniDocument::Section* IniDocument::findSection(QStringView name) const
@@ -213,9 +211,8 @@ IniDocument::Section& IniDocument::sectionFor(const QString& name)
     if (const qsizetype position = sectionPosition(name); position >= 0)
         return m_sections[size_t(position)];
     m_sections.push_back({name, {}, {}});
-    m_sectionIndex.add(qsizetype(m_sections.size() - 1), name, [this](qsizetype i) {
-        return QStringView(m_sections[size_t(i)].name);
-    });
+    m_sectionIndex.add(qsizetype(m_sections.size() - 1), name,
+                       [this](qsizetype i) { return QStringView(m_sections[size_t(i)].name); });
     return m_sections.back();
 }
 
@@ -223,6 +220,11 @@ void IniDocument::writeText(const QString& section, const QString& key, const QS
 {
     Section& target = sectionFor(section);
     QString line = cutLine(key + u'=' + value);
+    // A line break would end the entry early and start a line of its own, perhaps a section
+    // header that hides the rest of the file; a text pasted into a one-line field can hold one.
+    for (QChar& c : line)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
     const qsizetype found =
         target.keys.find(key, [&target](qsizetype i) { return keyOfLine(target.lines.at(i)); });
     // The key stays the same text up to case, so the index need not move.

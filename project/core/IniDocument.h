@@ -27,6 +27,7 @@ public:
     // when it is empty or not such a number.
     int readNumber(QStringView section, QStringView key, int defaultValue) const;
 
+    // A line break in the value is written as a blank, so that the entry stays one line.
     void writeText(const QString& section, const QString& key, const QString& value);
     void writeNumber(const QString& section, const QString& key, int value);
 

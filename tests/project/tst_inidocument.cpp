@@ -22,6 +22,7 @@ private slots:
     void codePageIsChosenByContent();
     void sectionsFollowTheirFirstWrite();
     void writingReplacesAKeyInPlace();
+    void aValueNeverSplitsItsLine();
     void closeWritesOnlyAChangedDocument();
     void closeKeepsTheOldFileWhenWritingFails();
     void openingAMissingFileGivesAnEmptyDocument();
@@ -249,6 +250,18 @@ void TestIniDocument::writingReplacesAKeyInPlace()
     IniDocument document = IniDocument::fromBytes("[S]\r\na=1\r\nb=2\r\nA=3\r\n");
     document.writeText(QStringLiteral("s"), QStringLiteral("A"), QStringLiteral("9"));
     QCOMPARE(document.lines(u"S"), (QStringList{"A=9", "b=2", "A=3"}));
+}
+
+void TestIniDocument::aValueNeverSplitsItsLine()
+{
+    IniDocument document;
+    document.writeText(QStringLiteral("General"), QStringLiteral("Caption"),
+                       QStringLiteral("Book\r\n[Pages]\nPath=/elsewhere"));
+    document.writeText(QStringLiteral("Pages"), QStringLiteral("Path"), QStringLiteral("/book"));
+    const IniDocument read = IniDocument::fromBytes(document.toBytes());
+    QCOMPARE(read.readText(u"General", u"Caption", {}),
+             QStringLiteral("Book  [Pages] Path=/elsewhere"));
+    QCOMPARE(read.readText(u"Pages", u"Path", {}), QStringLiteral("/book"));
 }
 
 void TestIniDocument::closeWritesOnlyAChangedDocument()
