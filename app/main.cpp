@@ -262,13 +262,14 @@ void TMainForm::FormActivate()
     splash->selectStartOptions(false);
     m_defaultStartMessage = splash->startMemoText();
     m_defaultCloseMessage = splash->closeMemoText();
+    // The editor still holds a new project's settings, which a named file is read over. A file
+    // that cannot be read leaves the editor as a new project, output folder included.
     if (!m_commandLineProject.isEmpty()) {
-        // The editor still holds a new project's settings, which the file is read over.
         m_projectFileName = m_commandLineProject;
         m_hasProjectFile = LoadProjectFile(m_projectFileName);
-    } else {
-        m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
     }
+    if (!m_hasProjectFile)
+        m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
     m_toolBar->SyncToolbarSeparators();
     StartupTrace::note(QStringLiteral("first activation"));
 }

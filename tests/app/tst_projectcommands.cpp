@@ -34,6 +34,7 @@ private slots:
     void savingOverAFileReplacesItWhole();
     void openingAFileThatIsNotThereNamesTheProject();
     void commandLineOpen();
+    void commandLineOpenOfAFileThatCannotBeRead();
     void closing_data();
     void closing();
     void aFailedSaveKeepsTheOldFile_data();
@@ -407,6 +408,21 @@ void TestProjectCommands::commandLineOpen()
     form.SavPrButClick();
     QVERIFY(fake.prompts.dialogs.isEmpty());
     QVERIFY(contents(file).contains("Caption=From the command line\r\n"));
+}
+
+void TestProjectCommands::commandLineOpenOfAFileThatCannotBeRead()
+{
+    QTemporaryDir dir;
+    FakePlatform fake;
+    Startup startup(fake.platform);
+    TMainForm& form = startup.mainForm();
+    form.setCommandLineProject(dir.path()); // a folder stands where the file should be
+    startup.showMainWindow();
+    QTRY_VERIFY(form.firstActivationDone());
+    QCOMPARE(fake.prompts.shown.size(), 1);
+    QVERIFY(fake.prompts.shown.first().startsWith(QStringLiteral("error: ")));
+    QVERIFY(!form.hasProjectFile());
+    QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), fake.documents.folder);
 }
 
 void TestProjectCommands::closing_data()
