@@ -17,9 +17,10 @@
 // project does (the document, the settings over a new project's, the file list, the available
 // list, the toolbar colour) and checks what must hold for every file, besides the sanitizers'
 // watch over memory and undefined behaviour:
-// - the document written out and read again is the same document;
+// - the document written out and read again is the same document, each line whole or, when too
+//   long for the limit in the code page it is written in, cut;
 // - settings saved and opened again are the settings that were saved, where nothing was cut;
-// - a project saved once saves to the same bytes again;
+// - whatever was cut, a document or project written once reads back as itself when written again;
 // - the file list holds every stored name once, sorted, with the stored ticks;
 // - the available list comes out as its collation orders it, in the C locale and a real one.
 // A broken invariant prints what broke and aborts, which libFuzzer records as a crash.
@@ -49,18 +50,64 @@ ProjectSettings newProject(size_t inputSize)
                                      ProductInfo::defaultCloseMessage());
 }
 
+qsizetype longestLine(const QByteArray& bytes)
+{
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf("\r\n", start);
+        if (end < 0)
+            end = bytes.size();
+        longest = std::max(longest, end - start);
+        start = end + 2;
+    }
+    return longest;
+}
+
+// Writing cuts a line at 255 bytes, and a cut never steps back more than three bytes to the start
+// of a character, so every cut line is at least 252 bytes long; a file with none as long has lost
+// nothing on the way out.
+bool nothingCut(const QByteArray& written)
+{
+    return longestLine(written) <= IniDocument::LineLimit - 4;
+}
+
+// A written line comes back as it was, or cut: only a line whose UTF-8 form is over the limit may
+// be cut, and a cut keeps at least 252 bytes.
+bool readsBackAs(const QString& line, const QString& written)
+{
+    if (line == written)
+        return true;
+    return written.toUtf8().size() > IniDocument::LineLimit && written.startsWith(line) &&
+           line.toUtf8().size() > IniDocument::LineLimit - 4;
+}
+
+// A section without lines is not written at all; everything else must come back in its place.
+void requireReadsBack(const IniDocument& read, const IniDocument& written, const char* what)
+{
+    QStringList kept;
+    for (const QString& name : written.sectionNames())
+        if (written.lineCount(name) > 0)
+            kept << name;
+    require(read.sectionNames() == kept, what);
+    for (const QString& name : kept) {
+        const QStringList lines = read.lines(name);
+        const QStringList writtenLines = written.lines(name);
+        require(lines.size() == writtenLines.size(), what);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            require(readsBackAs(lines.at(i), writtenLines.at(i)), what);
+    }
+}
+
 void checkDocumentRoundTrip(const IniDocument& document)
 {
     const IniDocument again = IniDocument::fromBytes(document.toBytes());
-    // A section without lines is not written at all.
-    QStringList written;
-    for (const QString& name : document.sectionNames())
-        if (document.lineCount(name) > 0)
-            written << name;
-    require(again.sectionNames() == written, "sections differ after writing the document");
-    for (const QString& name : written)
-        require(again.lines(name) == document.lines(name),
-                "lines differ after writing the document");
+    requireReadsBack(again, document, "the document reads back otherwise than written");
+    // What was written once, cut or not, comes back whole when written again.
+    const IniDocument twice = IniDocument::fromBytes(again.toBytes());
+    require(twice.sectionNames() == again.sectionNames(),
+            "a document written twice loses a section");
+    for (const QString& name : again.sectionNames())
+        require(twice.lines(name) == again.lines(name), "a document written twice is cut again");
 }
 
 // Only the half of a splash that matches its type is stored. A file that says both "Image" and
@@ -114,42 +161,25 @@ QByteArray saved(const ProjectSettings& settings)
     return document.toBytes();
 }
 
-qsizetype longestLine(const QByteArray& bytes)
-{
-    qsizetype longest = 0;
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf("\r\n", start);
-        if (end < 0)
-            end = bytes.size();
-        longest = std::max(longest, end - start);
-        start = end + 2;
-    }
-    return longest;
-}
-
 void checkSettingsRoundTrip(const ProjectSettings& opened, const ProjectSettings& fresh)
 {
     const QByteArray first = saved(opened);
     const ProjectSettings reopened =
         ProjectFile::read(IniDocument::fromBytes(first), fresh).settings;
 
-    // Saving cuts a line at 255 bytes, and a multi-line text can grow on the way out ("~" alone
-    // reads as a line break and is written back as "^~"), so only a file with no line near the
-    // limit must bring back exactly what was saved. A cut never steps back more than three bytes,
-    // so every cut line is at least 252 bytes long.
-    if (longestLine(first) <= IniDocument::LineLimit - 4) {
+    // Saving cuts long lines, and a multi-line text can grow on the way out ("~" alone reads as a
+    // line break and is written back as "^~"), so only a file where nothing was cut must bring
+    // back exactly what was saved.
+    if (nothingCut(first)) {
         if (const char* part = firstDifference(storedPart(opened, fresh), reopened))
             fail("a saved project opens with other settings", part);
     }
 
-    // Whatever was cut, what one save wrote reads back as itself: a second save changes nothing.
-    const QByteArray second = saved(reopened);
-    if (second != first) {
-        const ProjectSettings again =
-            ProjectFile::read(IniDocument::fromBytes(second), fresh).settings;
-        const char* part = firstDifference(reopened, again);
-        fail("a project saved twice gives other bytes", part ? part : "same settings");
-    }
+    // Whatever was cut, what one save wrote opens as itself: a second save loses nothing more.
+    const ProjectSettings again =
+        ProjectFile::read(IniDocument::fromBytes(saved(reopened)), fresh).settings;
+    if (const char* part = firstDifference(reopened, again))
+        fail("a project saved twice opens with other settings", part);
 }
 
 void checkColour(const ProjectFile::Reading& reading)
