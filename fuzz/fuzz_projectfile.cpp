@@ -248,6 +248,16 @@ void checkFileList(const ProjectSettings& settings, size_t inputSize)
     }
 }
 
+// QCollator::compare puts an empty text before every other, even one made only of characters the
+// collation ignores (control characters, say), while the collation itself, and so its keys, holds
+// the two equal. Either order of such a pair is sorted, so the collation decides it.
+int collationOrder(const QCollator& collator, const QString& a, const QString& b)
+{
+    if (a.isEmpty() != b.isEmpty())
+        return collator.sortKey(a).compare(collator.sortKey(b));
+    return collator.compare(a, b);
+}
+
 void checkPageSort(const QStringList& names, const QLocale& locale)
 {
     QLocale::setDefault(locale);
@@ -258,7 +268,7 @@ void checkPageSort(const QStringList& names, const QLocale& locale)
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (qsizetype i = 1; i < sorted.size(); ++i)
-        if (collator.compare(sorted.at(i - 1), sorted.at(i)) > 0)
+        if (collationOrder(collator, sorted.at(i - 1), sorted.at(i)) > 0)
             fail("the available list is out of order", qPrintable(locale.name()));
 }
 

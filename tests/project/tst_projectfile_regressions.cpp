@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
-#include <algorithm>
 
 // Project files that once broke the fuzz target (fuzz/fuzz_projectfile.cpp), read the same way it
 // reads them, each checked for the outcome that is right. The files sit in data/ byte for byte as
@@ -111,36 +110,52 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation_data()
     QTest::addColumn<QLocale>("locale");
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const char* file :
-         {"available-list-of-64-with-C-and-a.qlp", "available-list-of-70-mixed-case.qlp"}) {
+         {"available-list-of-64-with-C-and-a.qlp", "available-list-of-70-mixed-case.qlp",
+          "available-list-with-an-empty-and-a-control-name.qlp"}) {
         QTest::addRow("%s, C", file) << QString::fromLatin1(file) << QLocale::c();
         QTest::addRow("%s, en_US", file) << QString::fromLatin1(file) << english;
     }
 }
 
 // A list of 64 names or more is sorted through collation keys, a shorter one by comparing names;
-// both must give the order the comparison gives, case ignored.
+// either way no two neighbours may stand the other way round under the collation, case ignored.
 void TestProjectFileRegressions::availableListSortsAsItsCollation()
 {
     QFETCH(QString, file);
     QFETCH(QLocale, locale);
     QLocale::setDefault(locale);
-    QStringList names =
+    const QStringList names =
         ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject()).settings.firstList;
     QVERIFY(names.size() >= 64);
 
+    QStringList sorted = names;
+    sortPageNames(sorted);
+    QStringList before = names;
+    QStringList after = sorted;
+    before.sort();
+    after.sort();
+    QCOMPARE(after, before);
+
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QStringList expected = names;
-    std::stable_sort(
-        expected.begin(), expected.end(),
-        [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    sortPageNames(names);
-
+    QStringList wrong;
+    for (qsizetype i = 1; i < sorted.size(); ++i) {
+        const QString& a = sorted.at(i - 1);
+        const QString& b = sorted.at(i);
+        // QCollator::compare puts an empty name before every other, even one made only of
+        // characters the collation ignores; the collation holds those two equal, and so may the
+        // sort.
+        const int order = a.isEmpty() != b.isEmpty()
+                              ? collator.sortKey(a).compare(collator.sortKey(b))
+                              : collator.compare(a, b);
+        if (order > 0)
+            wrong << QStringLiteral("%1 before %2").arg(a, b);
+    }
     // Open fault: in the C locale Qt's collation keys are the names' UTF-8 bytes, case kept,
     // while its comparison ignores case, so "C" sorts before "a" in a long list only.
     if (locale == QLocale::c())
         QEXPECT_FAIL("", "the C locale's collation keys do not ignore case", Abort);
-    QCOMPARE(names, expected);
+    QCOMPARE(wrong, QStringList());
 }
 
 QTEST_APPLESS_MAIN(TestProjectFileRegressions)
