@@ -243,29 +243,41 @@ void IniDocument::writeNumber(const QString& section, const QString& key, int va
 QByteArray IniDocument::toBytes() const
 {
     bool fits = true;
-    qsizetype estimate = 0;
     for (const Section& section : m_sections) {
         fits = fits && CodePage::fitsWindows1252(section.name);
-        estimate += section.name.size() + 6;
-        for (const QString& line : section.lines) {
+        for (const QString& line : section.lines)
             fits = fits && CodePage::fitsWindows1252(line);
-            estimate += line.size() + 2;
-        }
     }
+    if (!fits)
+        return encoded(CodePage::Encoding::Utf8);
+    // Windows-1252 text whose bytes happen to form UTF-8 ("Ã©" is the UTF-8 of "é") would read
+    // back as other characters; UTF-8 keeps it as it is.
+    QByteArray bytes = encoded(CodePage::Encoding::Windows1252);
+    if (CodePage::detect(bytes.constData(), bytes.size()) == CodePage::Encoding::Utf8)
+        bytes = encoded(CodePage::Encoding::Utf8);
+    return bytes;
+}
 
+QByteArray IniDocument::encoded(CodePage::Encoding encoding) const
+{
+    const bool utf8 = encoding == CodePage::Encoding::Utf8;
+    qsizetype estimate = 0;
+    for (const Section& section : m_sections)
+        for (const QString& line : section.lines)
+            estimate += line.size() + 2;
     QByteArray bytes;
-    bytes.reserve(fits ? estimate : estimate * 2);
-    const auto append = [&bytes, fits](const QString& text, bool cut) {
-        if (fits) {
+    bytes.reserve(utf8 ? estimate * 2 : estimate + 1024);
+    const auto append = [&bytes, utf8](const QString& text, bool cut) {
+        if (!utf8) {
             bytes += CodePage::toWindows1252(text);
             return;
         }
         // A line that fits in 255 characters may still need more than 255 bytes in UTF-8.
-        const QByteArray utf8 = text.toUtf8();
-        const qsizetype length =
-            cut ? CodePage::utf8CutPoint(utf8.constData(), utf8.size(), IniDocument::LineLimit)
-                : utf8.size();
-        bytes.append(utf8.constData(), length);
+        const QByteArray utf8Text = text.toUtf8();
+        const qsizetype length = cut ? CodePage::utf8CutPoint(utf8Text.constData(), utf8Text.size(),
+                                                              IniDocument::LineLimit)
+                                     : utf8Text.size();
+        bytes.append(utf8Text.constData(), length);
     };
     for (const Section& section : m_sections) {
         if (section.lines.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/core/CodePage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -64,6 +66,7 @@ private:
     };
 
     const QString* find(QStringView section, QStringView key) const;
+    QByteArray encoded(CodePage::Encoding encoding) const;
     qsizetype sectionPosition(QStringView name) const;
     const Section* findSection(QStringView name) const;
     Section& sectionFor(const QString& name);

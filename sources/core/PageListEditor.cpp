@@ -243,8 +243,10 @@ void sortPageNames(QStringList& names)
     }
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
     keys.reserve(size_t(names.size()));
+    // The C locale's keys keep the case that its comparison ignores; keys of the folded names
+    // order as the comparison does in every locale.
     for (qsizetype i = 0; i < names.size(); ++i)
-        keys.emplace_back(collator.sortKey(names.at(i)), i);
+        keys.emplace_back(collator.sortKey(names.at(i).toCaseFolded()), i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
     QStringList sorted;

@@ -212,6 +212,8 @@ void TestIniDocument::codePageIsChosenByContent_data()
         << "Café € „x”" << QByteArray("Caf\xe9 \x80 \x84x\x94");
     QTest::newRow("anything else makes the file UTF-8")
         << "Café 円" << QByteArray("Caf\xc3\xa9 \xe5\x86\x86");
+    QTest::newRow("Windows-1252 that would read as UTF-8 is written as UTF-8")
+        << "CafÃ©" << QByteArray("Caf\xc3\x83\xc2\xa9");
 }
 
 void TestIniDocument::codePageIsChosenByContent()
