@@ -223,7 +223,7 @@ void OptionsTab::readInto(ProjectSettings& settings) const
     general.maximize = MaxBukBox->isChecked();
     general.customWidth = WEdit->text();
     general.customHeight = HEdit->text();
-    general.about = AboutMemo->toPlainText();
+    general.about = Widgets::plainText(AboutMemo);
     general.email = MailEdit->text();
     general.url = URlEdit->text();
     general.mailBox = MailBox->isChecked();

@@ -386,7 +386,14 @@ TMainForm::SaveOutcome TMainForm::saveCommand()
                                     ProjectFilter, QStringLiteral("qlp"), m_lastSaveName);
     if (!chosen)
         return SaveOutcome::Cancelled;
-    m_lastSaveName = ProjectFile::withExtension(*chosen, false);
+    // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only the
+    // name it returns; a name that gets its ending here is asked about here.
+    const QString path = ProjectFile::withExtension(*chosen, false);
+    if (path != *chosen && QFileInfo::exists(path) &&
+        !m_platform.prompts.askYesNo(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
+        return SaveOutcome::Cancelled;
+    m_lastSaveName = path;
     m_projectFileName = m_lastSaveName;
     if (!SaveProjectFile(m_projectFileName))
         return SaveOutcome::Failed;

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace Widgets {
 
@@ -60,6 +62,15 @@ QLabel* label(QWidget* parent, const QString& text, QWidget* buddy, const char* 
         buddy->setAccessibleName(accessible);
     }
     return result;
+}
+
+QString plainText(const QTextEdit* edit)
+{
+    QString text = edit->document()->toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    return text;
 }
 
 } // namespace Widgets

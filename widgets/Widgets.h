@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTextEdit;
 class QWidget;
 
 // Small factories for the main window's controls: each control is created with its name as its
@@ -26,5 +27,9 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title);
 // A label that names `buddy` for screen readers and moves the focus to it on its mnemonic.
 QLabel* label(QWidget* parent, const QString& text, QWidget* buddy = nullptr,
               const char* name = nullptr);
+
+// The text of a multi-line box as the author typed it, lines ended by LF. Unlike toPlainText(),
+// it keeps non-breaking spaces, which French and other typography put before many signs.
+QString plainText(const QTextEdit* edit);
 
 } // namespace Widgets

@@ -3,7 +3,10 @@
 #include "project/core/CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHashFunctions>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <cstring>
 #include <unistd.h>
 
@@ -18,12 +21,15 @@ char16_t folded(char16_t c)
     return QChar(c).toCaseFolded().unicode();
 }
 
+// Qt's seeded hash of the folded text: a file made so that its keys collide under a fixed hash
+// would turn every look-up into a walk through all of them.
 size_t foldedHash(QStringView text)
 {
-    size_t hash = 14695981039346656037ull;
-    for (QChar c : text)
-        hash = (hash ^ folded(c.unicode())) * 1099511628211ull;
-    return hash;
+    QVarLengthArray<char16_t, 64> units(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        units[i] = folded(text[i].unicode());
+    return qHashBits(units.constData(), size_t(units.size()) * sizeof(char16_t),
+                     QHashSeed::globalSeed());
 }
 
 bool sameFolded(QStringView a, QStringView b)
@@ -149,6 +155,16 @@ IniDocument IniDocument::open(const QString& path, QString* error)
     QFile file(path);
     if (!file.exists())
         return {};
+    // A device or a pipe would be read without end; no project is anywhere near this size.
+    const QFileInfo info(path);
+    constexpr qint64 Largest = qint64(512) << 20;
+    if (!info.isFile() || info.size() > Largest) {
+        if (error)
+            *error = QStringLiteral("Cannot open \"%1\": %2")
+                         .arg(path, info.isFile() ? QStringLiteral("the file is too large")
+                                                  : QStringLiteral("it is not a file"));
+        return {};
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString());
@@ -334,6 +350,29 @@ QStringList IniDocument::lines(QStringView section) const
 {
     const Section* found = findSection(section);
     return found ? found->lines : QStringList();
+}
+
+qsizetype IniDocument::highestNumberedKey(QStringView section) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return -1;
+    qsizetype highest = -1;
+    for (const QString& line : found->lines) {
+        const QStringView key = keyOfLine(line);
+        // Only the form a number is written in: digits, no sign, no leading zero.
+        if (key.isEmpty() || key.size() > 18 || (key.size() > 1 && key.front() == u'0'))
+            continue;
+        qsizetype number = 0;
+        bool digits = true;
+        for (QChar c : key) {
+            digits = digits && c >= u'0' && c <= u'9';
+            number = number * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            highest = std::max(highest, number);
+    }
+    return highest;
 }
 
 qsizetype IniDocument::lineCount(QStringView section) const

@@ -44,6 +44,8 @@ public:
     QStringList sectionNames() const;
     QStringList lines(QStringView section) const;
     qsizetype lineCount(QStringView section) const;
+    // The largest key of the section written as a decimal number, or -1.
+    qsizetype highestNumberedKey(QStringView section) const;
 
 private:
     // Finds the first of some texts whose key matches, without regard to case and without a copy

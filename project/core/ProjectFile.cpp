@@ -126,13 +126,14 @@ public:
     {
         return m_document.readNumber(section, key, defaultValue);
     }
-    // Entries "0" up to "Count"; a missing entry reads as an empty name. A section of n lines
-    // holds at most n - 1 entries beside its count, so a larger count can only name missing
-    // entries: the list stops there rather than filling memory with two billion empty names.
+    // Entries "0" up to "Count"; a missing entry reads as an empty name. Past the highest entry
+    // the section holds, a count can only name missing entries, so the list stops there rather
+    // than filling memory with two billion empty names.
     QStringList list(QStringView section) const
     {
-        const qsizetype last = std::min<qsizetype>(
-            number(section, Count, 0), std::max<qsizetype>(m_document.lineCount(section) - 1, 0));
+        const qsizetype last =
+            std::min<qsizetype>(number(section, Count, 0),
+                                std::max<qsizetype>(m_document.highestNumberedKey(section), 0));
         QStringList entries;
         entries.reserve(last + 1);
         for (qsizetype i = 0; i <= last; ++i)
@@ -201,9 +202,14 @@ void write(const ProjectSettings& s, IniDocument& document)
     for (int row : ticked)
         out.flag(QStringLiteral("FileCheckV"), QString::number(row), true);
 
-    for (int row = 0; row < ToolbarButtonCount; ++row)
-        if (!s.toolBar.visible[size_t(row)])
-            out.text(ToolBar, latin(ToolbarButtons[size_t(row)].visibilityKey),
+    // The file keeps the hidden buttons in an order of its own, with Find last.
+    constexpr std::array<ToolbarButton, ToolbarButtonCount> HiddenOrder{
+        ToolbarButton::Back,  ToolbarButton::Forward,   ToolbarButton::Reload,
+        ToolbarButton::Stop,  ToolbarButton::StartPage, ToolbarButton::Print,
+        ToolbarButton::About, ToolbarButton::Exit,      ToolbarButton::Find};
+    for (ToolbarButton button : HiddenOrder)
+        if (!s.toolBar.visible[size_t(button)])
+            out.text(ToolBar, latin(ToolbarButtons[size_t(button)].visibilityKey),
                      QStringLiteral("NO"));
     for (int row = 0; row < ToolbarButtonCount; ++row)
         out.text(QStringLiteral("BUTCAPTIONS"), latin(ToolbarButtons[size_t(row)].captionKey),

@@ -234,7 +234,7 @@ void SplashEditor::readSide(const Side& side, SplashSettings& settings) const
     settings.imageName = side.imageEdit->text();
     settings.imageCount = side.imageCount->text();
     settings.imageClick = side.imageClick->isChecked();
-    settings.messText = side.memo->toPlainText();
+    settings.messText = Widgets::plainText(side.memo);
     settings.messCount = side.mesCount->text();
     settings.messClick = side.mesClick->isChecked();
 }
@@ -253,9 +253,9 @@ void SplashEditor::registerStyling(FocusColouring& focus, HoverStyling& hover)
 
 QString SplashEditor::startMemoText() const
 {
-    return m_start.memo->toPlainText();
+    return Widgets::plainText(m_start.memo);
 }
 QString SplashEditor::closeMemoText() const
 {
-    return m_close.memo->toPlainText();
+    return Widgets::plainText(m_close.memo);
 }

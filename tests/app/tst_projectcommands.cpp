@@ -32,6 +32,9 @@ private slots:
     void openOffersToSaveFirst();
     void cancellingTheOpenDialogKeepsTheProject();
     void savingOverAFileReplacesItWhole();
+    void aNameThatGetsItsEndingAsksBeforeReplacing_data();
+    void aNameThatGetsItsEndingAsksBeforeReplacing();
+    void multiLineTextsKeepEveryCharacter();
     void openingAFileThatIsNotThereNamesTheProject();
     void commandLineOpen();
     void commandLineOpenOfAFileThatCannotBeRead();
@@ -371,6 +374,47 @@ void TestProjectCommands::savingOverAFileReplacesItWhole()
     editor.saveAs(file);
     QVERIFY(!contents(file).contains("Only=here"));
     QVERIFY(contents(file).startsWith("[General]\r\nCaption="));
+}
+
+void TestProjectCommands::aNameThatGetsItsEndingAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replaced") << true;
+    QTest::newRow("kept") << false;
+}
+
+void TestProjectCommands::aNameThatGetsItsEndingAsksBeforeReplacing()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Vol.2.qlp"));
+    const QByteArray old = "[General]\r\nCaption=Volume two\r\n";
+    write(file, old);
+    Editor editor;
+    editor.fake.prompts.yesNoAnswers << replace;
+    editor.saveAs(dir.filePath(QStringLiteral("Vol.2")));
+    QCOMPARE(
+        editor.fake.prompts.shown,
+        QStringList{
+            QStringLiteral("yes/no: %1 already exists.\nDo you want to replace it?").arg(file)});
+    QCOMPARE(contents(file) == old, !replace);
+    QCOMPARE(editor.form.hasProjectFile(), replace);
+}
+
+// What toPlainText() would change, a non-breaking space, comes back from the text boxes as it
+// was read.
+void TestProjectCommands::multiLineTextsKeepEveryCharacter()
+{
+    const QString file = path(QStringLiteral("nbsp.qlp"));
+    const QByteArray stored = "[General]\r\nCaption=Notes\r\nAbout=Bienvenue\xa0!^~x\r\n"
+                              "StartMess=YES\r\nStartMessText=Salut\xa0!\r\n";
+    write(file, stored);
+    Editor editor;
+    editor.open(file);
+    editor.click("SavPrBut");
+    const QByteArray saved = contents(file);
+    QVERIFY2(saved.contains("About=Bienvenue\xa0!^~x\r\n"), saved.constData());
+    QVERIFY2(saved.contains("StartMessText=Salut\xa0!\r\n"), saved.constData());
 }
 
 void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // The text form of a project file: what reading keeps and drops, how keys are found, numbers, the
 // line limit in both code pages, and the bytes a written document becomes.
@@ -26,6 +27,8 @@ private slots:
     void closeWritesOnlyAChangedDocument();
     void closeKeepsTheOldFileWhenWritingFails();
     void openingAMissingFileGivesAnEmptyDocument();
+    void openingSomethingElseThanAFileIsAnError_data();
+    void openingSomethingElseThanAFileIsAnError();
 };
 
 // Each case: the file's bytes and what the document then holds, section by section, as
@@ -310,6 +313,31 @@ void TestIniDocument::openingAMissingFileGivesAnEmptyDocument()
     QVERIFY(error.isEmpty());
     QVERIFY(document.sectionNames().isEmpty());
     QVERIFY(!document.isChanged());
+}
+
+void TestIniDocument::openingSomethingElseThanAFileIsAnError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a device that never ends") << "device";
+    QTest::newRow("a pipe nobody writes to") << "pipe";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestIniDocument::openingSomethingElseThanAFileIsAnError()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.path();
+    if (kind == QStringLiteral("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == QStringLiteral("pipe")) {
+        path = dir.filePath(QStringLiteral("pipe.qlp"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    QString error;
+    const IniDocument document = IniDocument::open(path, &error);
+    QCOMPARE(error, QStringLiteral("Cannot open \"%1\": it is not a file").arg(path));
+    QVERIFY(document.sectionNames().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestIniDocument)

@@ -17,6 +17,7 @@ private slots:
     void aColourThatIsNoColourIsReportedAndReadingGoesOn();
     void writerLeavesOutWhatItsConditionsSay();
     void toolBarSectionStandsAtItsFirstEntry();
+    void hiddenButtonsAreWrittenWithFindLast();
     void multiLineTexts();
     void aLongTitleIsStoredCut();
     void outputFolder_data();
@@ -127,7 +128,7 @@ void TestProjectFile::readingRules_data()
         << QByteArray("StartImage=YES\r\nStartMess=YES\r\nStartMessText=Hi") << 2;
     QTest::newRow("a picture splash takes its defaults") << QByteArray("CloseImage=YES") << 3;
     QTest::newRow("an empty list") << QByteArray("[HTMLFiles]\r\nCount=-1") << 4;
-    QTest::newRow("a count beyond its entries stops at the section's lines")
+    QTest::newRow("a count beyond its entries stops at the last entry")
         << QByteArray("[HTMLFiles]\r\n0=a.htm\r\nCount=2000000000") << 5;
     QTest::newRow("a separator after a hidden button is dropped")
         << QByteArray("[ToolBar]\r\nStop=NO\r\n[SEPARATORS]\r\nSep4=YES\r\nSep5=YES") << 6;
@@ -139,6 +140,8 @@ void TestProjectFile::readingRules_data()
     QTest::newRow("key and section in other case")
         << QByteArray("[general]\r\ncaption=Other\r\n[compile]\r\ncompression=$3") << 9;
     QTest::newRow("an emptied About text is the default") << QByteArray("About=") << 10;
+    QTest::newRow("entries missing between others read as empty names")
+        << QByteArray("[HTMLFiles]\r\n0=a.htm\r\n3=b.htm\r\nCount=3") << 11;
 }
 
 void TestProjectFile::readingRules()
@@ -169,7 +172,7 @@ void TestProjectFile::readingRules()
         expected.htmlFiles.clear();
         break;
     case 5:
-        expected.htmlFiles = QStringList{"a.htm", QString()};
+        expected.htmlFiles = QStringList{"a.htm"};
         break;
     case 6:
         expected.toolBar.visible[3] = false;
@@ -187,6 +190,9 @@ void TestProjectFile::readingRules()
         file = bytes;
         break;
     case 10:
+        break;
+    case 11:
+        expected.htmlFiles = QStringList{"a.htm", QString(), QString(), "b.htm"};
         break;
     }
     QCOMPARE(read(file), expected);
@@ -248,6 +254,17 @@ void TestProjectFile::toolBarSectionStandsAtItsFirstEntry()
     IniDocument withOption;
     ProjectFile::write(s, withOption);
     QCOMPARE(withOption.sectionNames().indexOf(QStringLiteral("ToolBar")), 6);
+}
+
+void TestProjectFile::hiddenButtonsAreWrittenWithFindLast()
+{
+    ProjectSettings s = newProject();
+    s.toolBar.visible.fill(false);
+    IniDocument document;
+    ProjectFile::write(s, document);
+    QCOMPARE(document.lines(u"ToolBar").mid(0, 9),
+             (QStringList{"Back=NO", "Forward=NO", "Reload=NO", "Stop=NO", "Start=NO", "Print=NO",
+                          "About=NO", "Exit=NO", "Find=NO"}));
 }
 
 void TestProjectFile::multiLineTexts()
