@@ -10,7 +10,10 @@
 
 // Project files that once broke the fuzz target (fuzz/fuzz_projectfile.cpp), read the same way it
 // reads them, each checked for the outcome that is right. The files sit in data/ byte for byte as
-// the fuzzer wrote them, some after libFuzzer shrank them.
+// they broke it: most as the fuzzer wrote them, some after libFuzzer shrank them, a few made by
+// hand to show a fault the fuzzer's findings pointed to. A row whose fault is still open names it
+// and is an expected failure; once the fault is fixed the row passes, shows as XPASS and fails, and
+// its mark goes.
 class TestProjectFileRegressions : public QObject {
     Q_OBJECT
 
@@ -32,8 +35,8 @@ QByteArray dataFile(const QString& name)
     return file.readAll();
 }
 
-// The fuzzer's new project for these inputs: every one of them has an even size, which gives the
-// output folder that fits Windows-1252.
+// The fuzzer's new project for the project rows: those inputs have an even size, which gave them
+// the output folder that fits Windows-1252.
 ProjectSettings newProject()
 {
     return ProjectSettings::defaults(QStringLiteral("/home/author/Documents"),
@@ -65,33 +68,35 @@ QStringList linesNotReadBack(const IniDocument& read, const IniDocument& written
     return wrong;
 }
 
-// The open fault behind the first test: a file is written in Windows-1252 whenever every
-// character fits, but the reader takes any valid UTF-8 with a multi-byte sequence for UTF-8, so
-// texts such as "Ã¯" (bytes C3 AF in Windows-1252) come back as "ï". The expected failure goes
-// once the writer avoids such bytes; a pass then shows as XPASS and fails the test.
-const char* const MisreadCodePage =
-    "saved Windows-1252 bytes that form valid UTF-8 are read back as UTF-8";
-
 } // namespace
 
 void TestProjectFileRegressions::writtenDocumentReadsBack_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("asProject"); // the settings read from it saved, or the document itself
+    QTest::addColumn<QString>("openFault");
+    // Windows-1252 bytes that happen to form UTF-8 were read back as UTF-8: "Ã¯" came back as
+    // "ï". Each file is read as Windows-1252 for a stray byte that reading or saving drops.
     QTest::newRow("document: mojibake lines after a stray byte")
-        << QStringLiteral("document-in-cp1252-that-is-utf8.qlp") << false;
+        << QStringLiteral("document-in-cp1252-that-is-utf8.qlp") << false << QString();
     QTest::newRow("project: caption")
-        << QStringLiteral("caption-in-cp1252-that-is-utf8.qlp") << true;
+        << QStringLiteral("caption-in-cp1252-that-is-utf8.qlp") << true << QString();
     QTest::newRow("project: UTF-8 file with a stray byte")
-        << QStringLiteral("utf8-project-with-a-stray-byte.qlp") << true;
+        << QStringLiteral("utf8-project-with-a-stray-byte.qlp") << true << QString();
     QTest::newRow("project: page list")
-        << QStringLiteral("page-list-in-cp1252-that-is-utf8.qlp") << true;
+        << QStringLiteral("page-list-in-cp1252-that-is-utf8.qlp") << true << QString();
+    // Such text now goes out as UTF-8, where a section name of 200 such characters takes 400
+    // bytes; its header is cut on reading, is no header any more, and the section is lost.
+    QTest::newRow("document: long section name")
+        << QStringLiteral("document-with-a-long-cp1252-section-name.qlp") << false
+        << QStringLiteral("a section name over the limit in UTF-8 is written uncut");
 }
 
 void TestProjectFileRegressions::writtenDocumentReadsBack()
 {
     QFETCH(QString, file);
     QFETCH(bool, asProject);
+    QFETCH(QString, openFault);
     IniDocument written = IniDocument::fromBytes(dataFile(file));
     if (asProject) {
         const ProjectSettings settings = ProjectFile::read(written, newProject()).settings;
@@ -100,7 +105,8 @@ void TestProjectFileRegressions::writtenDocumentReadsBack()
     }
     const IniDocument read = IniDocument::fromBytes(written.toBytes());
 
-    QEXPECT_FAIL("", MisreadCodePage, Abort);
+    if (!openFault.isEmpty())
+        QEXPECT_FAIL("", qPrintable(openFault), Abort);
     QCOMPARE(linesNotReadBack(read, written), QStringList());
 }
 
@@ -108,25 +114,38 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("openFault");
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (const char* file :
-         {"available-list-of-64-with-C-and-a.qlp", "available-list-of-70-mixed-case.qlp",
-          "available-list-with-an-empty-and-a-control-name.qlp"}) {
-        QTest::addRow("%s, C", file) << QString::fromLatin1(file) << QLocale::c();
-        QTest::addRow("%s, en_US", file) << QString::fromLatin1(file) << english;
-    }
+    const auto both = [&english](const char* file, const QString& faultInC,
+                                 const QString& faultInEnglish) {
+        QTest::addRow("%s, C", file) << QString::fromLatin1(file) << QLocale::c() << faultInC;
+        QTest::addRow("%s, en_US", file) << QString::fromLatin1(file) << english << faultInEnglish;
+    };
+    // The C locale's collation keys kept the case its comparison ignores: "C" came before "a".
+    // The first file's count of 96 gave 64 names under the old list rule; the list now ends at
+    // its highest entry present, and the file reads as six names that take the short way.
+    both("available-list-of-64-with-C-and-a.qlp", {}, {});
+    both("available-list-of-70-mixed-case.qlp", {}, {});
+    // An empty name and one the collation ignores entirely: either order is right.
+    both("available-list-with-an-empty-and-a-control-name.qlp", {}, {});
+    // Keys of case-folded names: in the C locale they order by UTF-8 bytes, the comparison by
+    // UTF-16 units, which disagree between U+E000 to U+FFFF and characters beyond U+FFFF.
+    both("available-list-with-an-emoji-and-a-halfwidth-name.qlp",
+         QStringLiteral("C-locale keys order U+FF71 before U+1F600, the comparison after"), {});
+    // Folding turns the combining mark U+0345 into the letter iota, which the collation orders
+    // as a letter, not as the accent it was.
+    both("available-list-with-a-combining-ypogegrammeni.qlp", {},
+         QStringLiteral("keys of folded names order U+0345 as the letter iota"));
 }
 
-// A list of 64 names or more is sorted through collation keys, a shorter one by comparing names;
-// either way no two neighbours may stand the other way round under the collation, case ignored.
 void TestProjectFileRegressions::availableListSortsAsItsCollation()
 {
     QFETCH(QString, file);
     QFETCH(QLocale, locale);
+    QFETCH(QString, openFault);
     QLocale::setDefault(locale);
     const QStringList names =
         ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject()).settings.firstList;
-    QVERIFY(names.size() >= 64);
 
     QStringList sorted = names;
     sortPageNames(sorted);
@@ -151,10 +170,8 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation()
         if (order > 0)
             wrong << QStringLiteral("%1 before %2").arg(a, b);
     }
-    // Open fault: in the C locale Qt's collation keys are the names' UTF-8 bytes, case kept,
-    // while its comparison ignores case, so "C" sorts before "a" in a long list only.
-    if (locale == QLocale::c())
-        QEXPECT_FAIL("", "the C locale's collation keys do not ignore case", Abort);
+    if (!openFault.isEmpty())
+        QEXPECT_FAIL("", qPrintable(openFault), Abort);
     QCOMPARE(wrong, QStringList());
 }
 
