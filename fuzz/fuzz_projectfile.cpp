@@ -4,9 +4,8 @@
 #include "project/core/ProjectFile.h"
 #include "project/core/ProjectSettings.h"
 #include "sources/core/FileList.h"
-#include "sources/core/PageListEditor.h"
+#include "sources/core/PageNameOrder.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <algorithm>
 #include <cstdint>
@@ -248,16 +247,6 @@ void checkFileList(const ProjectSettings& settings, size_t inputSize)
     }
 }
 
-// QCollator::compare puts an empty text before every other, even one made only of characters the
-// collation ignores (control characters, say), while the collation itself, and so its keys, holds
-// the two equal. Either order of such a pair is sorted, so the collation decides it.
-int collationOrder(const QCollator& collator, const QString& a, const QString& b)
-{
-    if (a.isEmpty() != b.isEmpty())
-        return collator.sortKey(a).compare(collator.sortKey(b));
-    return collator.compare(a, b);
-}
-
 void checkPageSort(const QStringList& names, const QLocale& locale)
 {
     QLocale::setDefault(locale);
@@ -265,10 +254,10 @@ void checkPageSort(const QStringList& names, const QLocale& locale)
     sortPageNames(sorted);
     require(sortedPlainly(sorted) == sortedPlainly(names),
             "sorting the available list changes its names");
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The sort must agree with the comparison that inserting and merging use.
+    const PageNameOrder order;
     for (qsizetype i = 1; i < sorted.size(); ++i)
-        if (collationOrder(collator, sorted.at(i - 1), sorted.at(i)) > 0)
+        if (order.compare(sorted.at(i - 1), sorted.at(i)) > 0)
             fail("the available list is out of order", qPrintable(locale.name()));
 }
 

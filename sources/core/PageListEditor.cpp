@@ -3,10 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
-PageListEditor::PageListEditor()
-{
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-}
+PageListEditor::PageListEditor() = default;
 
 QString PageListEditor::counterText() const
 {
@@ -79,8 +76,7 @@ void PageListEditor::RemAllClick()
     QStringList merged;
     merged.reserve(m_state.available.size() + returning.size());
     std::merge(m_state.available.cbegin(), m_state.available.cend(), returning.cbegin(),
-               returning.cend(), std::back_inserter(merged),
-               [this](const QString& a, const QString& b) { return m_collator.compare(a, b) < 0; });
+               returning.cend(), std::back_inserter(merged), m_order);
     m_state.available = std::move(merged);
     m_state.pages.clear();
     m_state.pageSelected = -1;
@@ -220,40 +216,14 @@ void PageListEditor::restore(QStringList available, QStringList pages, int start
 
 void PageListEditor::insertAvailable(const QString& entry)
 {
-    const auto place = std::upper_bound(
-        m_state.available.begin(), m_state.available.end(), entry,
-        [this](const QString& a, const QString& b) { return m_collator.compare(a, b) < 0; });
+    const auto place =
+        std::upper_bound(m_state.available.begin(), m_state.available.end(), entry, m_order);
     m_state.available.insert(place, entry);
 }
 
 void PageListEditor::sortAvailable(QStringList& entries) const
 {
-    sortPageNames(entries);
-}
-
-void sortPageNames(QStringList& names)
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    if (names.size() < 64) {
-        std::stable_sort(
-            names.begin(), names.end(),
-            [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-        return;
-    }
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(size_t(names.size()));
-    // The C locale's keys keep the case that its comparison ignores; keys of the folded names
-    // order as the comparison does in every locale.
-    for (qsizetype i = 0; i < names.size(); ++i)
-        keys.emplace_back(collator.sortKey(names.at(i).toCaseFolded()), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const auto& key : keys)
-        sorted << std::move(names[key.second]);
-    names = std::move(sorted);
+    m_order.sort(entries);
 }
 
 QString MakeStartPageKey(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCollator>
+#include "sources/core/PageNameOrder.h"
+
 #include <QStringList>
 
 // What the Pages tab shows, and the rules that keep its lists, buttons and start page consistent.
@@ -82,13 +83,8 @@ private:
     void clickPages();
 
     State m_state;
-    QCollator m_collator;
+    PageNameOrder m_order;
 };
-
-// Sorts page names the way the available list keeps them: ascending, case ignored, by the system's
-// collation. Each name's collation key is made once, so long lists sort in a fraction of the time
-// that comparing the names themselves would take. Safe on any thread.
-void sortPageNames(QStringList& names);
 
 // The start page key stored for a picked start page: a name that begins with a digit has every
 // "." and "_" turned into "F", then the whole name goes to capitals by the locale's rules.

@@ -1,9 +1,8 @@
 #include "project/core/IniDocument.h"
 #include "project/core/ProductInfo.h"
 #include "project/core/ProjectFile.h"
-#include "sources/core/PageListEditor.h"
+#include "sources/core/PageNameOrder.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
@@ -22,6 +21,8 @@ private slots:
     void writtenDocumentReadsBack();
     void availableListSortsAsItsCollation_data();
     void availableListSortsAsItsCollation();
+    void keysThatAreNoNumbersAreNoEntries_data();
+    void keysThatAreNoNumbersAreNoEntries();
 };
 
 namespace {
@@ -128,14 +129,12 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation_data()
     both("available-list-of-70-mixed-case.qlp", {}, {});
     // An empty name and one the collation ignores entirely: either order is right.
     both("available-list-with-an-empty-and-a-control-name.qlp", {}, {});
-    // Keys of case-folded names: in the C locale they order by UTF-8 bytes, the comparison by
-    // UTF-16 units, which disagree between U+E000 to U+FFFF and characters beyond U+FFFF.
-    both("available-list-with-an-emoji-and-a-halfwidth-name.qlp",
-         QStringLiteral("C-locale keys order U+FF71 before U+1F600, the comparison after"), {});
-    // Folding turns the combining mark U+0345 into the letter iota, which the collation orders
-    // as a letter, not as the accent it was.
-    both("available-list-with-a-combining-ypogegrammeni.qlp", {},
-         QStringLiteral("keys of folded names order U+0345 as the letter iota"));
+    // C-locale collation keys order by UTF-8 bytes, its comparison by UTF-16 units; they disagreed
+    // between U+E000 to U+FFFF and characters beyond U+FFFF.
+    both("available-list-with-an-emoji-and-a-halfwidth-name.qlp", {}, {});
+    // Folding turns the combining mark U+0345 into the letter iota: keys of folded names ordered
+    // it as a letter, the comparison of the names as they stand as the accent it was.
+    both("available-list-with-a-combining-ypogegrammeni.qlp", {}, {});
 }
 
 void TestProjectFileRegressions::availableListSortsAsItsCollation()
@@ -155,24 +154,46 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation()
     after.sort();
     QCOMPARE(after, before);
 
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The sort must agree with the comparison that inserting and merging use, or an entry put
+    // back into the list lands in the wrong place.
+    const PageNameOrder order;
     QStringList wrong;
-    for (qsizetype i = 1; i < sorted.size(); ++i) {
-        const QString& a = sorted.at(i - 1);
-        const QString& b = sorted.at(i);
-        // QCollator::compare puts an empty name before every other, even one made only of
-        // characters the collation ignores; the collation holds those two equal, and so may the
-        // sort.
-        const int order = a.isEmpty() != b.isEmpty()
-                              ? collator.sortKey(a).compare(collator.sortKey(b))
-                              : collator.compare(a, b);
-        if (order > 0)
-            wrong << QStringLiteral("%1 before %2").arg(a, b);
-    }
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        if (order.compare(sorted.at(i - 1), sorted.at(i)) > 0)
+            wrong << QStringLiteral("%1 before %2").arg(sorted.at(i - 1), sorted.at(i));
     if (!openFault.isEmpty())
         QEXPECT_FAIL("", qPrintable(openFault), Abort);
     QCOMPARE(wrong, QStringList());
+}
+
+void TestProjectFileRegressions::keysThatAreNoNumbersAreNoEntries_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    // A key of seventeen "ˆ" and a digit: the search for the highest entry computed a number from
+    // every character and overflowed before it saw the key was none. The sanitizers of the fuzz
+    // build catch that; here the reading must come out as the file says either way: no "Count",
+    // so the one entry "0", and that is missing.
+    QTest::newRow("alone") << QStringLiteral("list-key-of-accents-ending-in-a-digit.qlp")
+                           << qsizetype(1) << 0 << QString();
+    // The same key in place of entry 8 of seventy; a later line holds entry 8.
+    QTest::newRow("among seventy") << QStringLiteral("available-list-with-a-key-of-accents.qlp")
+                                   << qsizetype(70) << 8 << QStringLiteral("Delta08.htm");
+}
+
+void TestProjectFileRegressions::keysThatAreNoNumbersAreNoEntries()
+{
+    QFETCH(QString, file);
+    QFETCH(qsizetype, size);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    const QStringList names =
+        ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject()).settings.firstList;
+
+    QCOMPARE(names.size(), size);
+    QCOMPARE(names.at(entry), text);
 }
 
 QTEST_APPLESS_MAIN(TestProjectFileRegressions)
