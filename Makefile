@@ -38,13 +38,14 @@ bench: build
 
 # The project-file fuzz target, built with clang, libFuzzer and the address and undefined-behaviour
 # sanitizers in build-fuzz/. It works on a copy of the seed corpus that grows from run to run, so
-# fuzz/corpus/ keeps only the hand-written seeds; crashing inputs land in build-fuzz/findings/.
+# fuzz/corpus/ keeps only the hand-written seeds; crashing inputs land in build-fuzz/findings/, and
+# undefined behaviour is reported with the stack that led to it.
 fuzz: deps
 	@test -f build-fuzz/build.ninja || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_FUZZ=ON
 	@cmake --build build-fuzz --target fuzz_projectfile -j $(JOBS)
 	@mkdir -p build-fuzz/corpus build-fuzz/findings
 	@cp -n fuzz/corpus/* build-fuzz/corpus/
-	build-fuzz/fuzz/fuzz_projectfile build-fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/
+	UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/fuzz/fuzz_projectfile build-fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR)
