@@ -186,7 +186,9 @@ void refreshCache(const QString& tool, const QString& folder)
     QProcess process;
     process.setProgram(executable);
     process.setArguments({folder});
+    // Their remarks about the search path are for a terminal, not for the editor's output.
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.startDetached();
 }
 
