@@ -25,7 +25,7 @@ run: build
 
 # The benchmarks are built here too, so they never stop compiling unnoticed.
 test: deps
-	@test -f $(TEST_DIR)/build.ninja || cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=ON
+	@test -f $(TEST_DIR)/build.ninja || cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=ON -DQUILLORA_UBSAN=ON
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cmake --build $(TEST_DIR) --target benchmarks -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)

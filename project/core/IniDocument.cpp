@@ -366,7 +366,10 @@ qsizetype IniDocument::highestNumberedKey(QStringView section) const
         qsizetype number = 0;
         bool digits = true;
         for (QChar c : key) {
-            digits = digits && c >= u'0' && c <= u'9';
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
             number = number * 10 + (c.unicode() - u'0');
         }
         if (digits)
