@@ -91,6 +91,9 @@ void TestProjectFileRegressions::writtenDocumentReadsBack_data()
     QTest::newRow("document: long section name")
         << QStringLiteral("document-with-a-long-cp1252-section-name.qlp") << false
         << QStringLiteral("a section name over the limit in UTF-8 is written uncut");
+    QTest::newRow("document: long section name, as the fuzzer found it")
+        << QStringLiteral("document-with-a-long-cp1252-section-name-found.qlp") << false
+        << QStringLiteral("a section name over the limit in UTF-8 is written uncut");
 }
 
 void TestProjectFileRegressions::writtenDocumentReadsBack()
