@@ -49,25 +49,17 @@ ProjectSettings newProject(size_t inputSize)
                                      ProductInfo::defaultCloseMessage());
 }
 
-qsizetype longestLine(const QByteArray& bytes)
+// Writing cuts a line whose bytes would pass 255 in the code page it needs, and a cut never steps
+// back more than three bytes to the start of a character; so a line cut in memory still takes at
+// least 252 bytes as UTF-8, though perhaps fewer once the file goes out as Windows-1252. A
+// document with no line that long has lost nothing on the way out.
+bool nothingCut(const IniDocument& written)
 {
-    qsizetype longest = 0;
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf("\r\n", start);
-        if (end < 0)
-            end = bytes.size();
-        longest = std::max(longest, end - start);
-        start = end + 2;
-    }
-    return longest;
-}
-
-// Writing cuts a line at 255 bytes, and a cut never steps back more than three bytes to the start
-// of a character, so every cut line is at least 252 bytes long; a file with none as long has lost
-// nothing on the way out.
-bool nothingCut(const QByteArray& written)
-{
-    return longestLine(written) <= IniDocument::LineLimit - 4;
+    for (const QString& section : written.sectionNames())
+        for (const QString& line : written.lines(section))
+            if (line.toUtf8().size() > IniDocument::LineLimit - 4)
+                return false;
+    return true;
 }
 
 // A written line comes back as it was, or cut: only a line whose UTF-8 form is over the limit may
@@ -153,18 +145,18 @@ const char* firstDifference(const ProjectSettings& a, const ProjectSettings& b)
     return nullptr;
 }
 
-QByteArray saved(const ProjectSettings& settings)
+IniDocument saved(const ProjectSettings& settings)
 {
     IniDocument document;
     ProjectFile::write(settings, document);
-    return document.toBytes();
+    return document;
 }
 
 void checkSettingsRoundTrip(const ProjectSettings& opened, const ProjectSettings& fresh)
 {
-    const QByteArray first = saved(opened);
+    const IniDocument first = saved(opened);
     const ProjectSettings reopened =
-        ProjectFile::read(IniDocument::fromBytes(first), fresh).settings;
+        ProjectFile::read(IniDocument::fromBytes(first.toBytes()), fresh).settings;
 
     // Saving cuts long lines, and a multi-line text can grow on the way out ("~" alone reads as a
     // line break and is written back as "^~"), so only a file where nothing was cut must bring
@@ -176,7 +168,7 @@ void checkSettingsRoundTrip(const ProjectSettings& opened, const ProjectSettings
 
     // Whatever was cut, what one save wrote opens as itself: a second save loses nothing more.
     const ProjectSettings again =
-        ProjectFile::read(IniDocument::fromBytes(saved(reopened)), fresh).settings;
+        ProjectFile::read(IniDocument::fromBytes(saved(reopened).toBytes()), fresh).settings;
     if (const char* part = firstDifference(reopened, again))
         fail("a project saved twice opens with other settings", part);
 }

@@ -86,6 +86,11 @@ void TestProjectFileRegressions::writtenDocumentReadsBack_data()
         << QStringLiteral("utf8-project-with-a-stray-byte.qlp") << true << QString();
     QTest::newRow("project: page list")
         << QStringLiteral("page-list-in-cp1252-that-is-utf8.qlp") << true << QString();
+    // An About text with Greek letters past the limit: the line is cut by its UTF-8 length, and
+    // what is left fits Windows-1252, so the file holds 242 bytes of it. The fuzz target once took
+    // a line that short for uncut.
+    QTest::newRow("project: About cut by its UTF-8 length")
+        << QStringLiteral("about-cut-by-utf8-length-written-as-cp1252.qlp") << true << QString();
     // Such text now goes out as UTF-8, where a section name of 200 such characters takes 400
     // bytes; its header is cut on reading, is no header any more, and the section is lost.
     QTest::newRow("document: long section name")
