@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QSaveFile>
-#include <QVarLengthArray>
 #include <cstring>
 #include <unistd.h>
 
@@ -25,11 +24,17 @@ char16_t folded(char16_t c)
 // would turn every look-up into a walk through all of them.
 size_t foldedHash(QStringView text)
 {
-    QVarLengthArray<char16_t, 64> units(text.size());
+    constexpr qsizetype Short = 64;
+    char16_t shortUnits[Short] = {};
+    std::vector<char16_t> longUnits;
+    char16_t* units = shortUnits;
+    if (text.size() > Short) {
+        longUnits.resize(size_t(text.size()));
+        units = longUnits.data();
+    }
     for (qsizetype i = 0; i < text.size(); ++i)
         units[i] = folded(text[i].unicode());
-    return qHashBits(units.constData(), size_t(units.size()) * sizeof(char16_t),
-                     QHashSeed::globalSeed());
+    return qHashBits(units, size_t(text.size()) * sizeof(char16_t), QHashSeed::globalSeed());
 }
 
 bool sameFolded(QStringView a, QStringView b)
@@ -283,26 +288,26 @@ QByteArray IniDocument::encoded(CodePage::Encoding encoding) const
             estimate += line.size() + 2;
     QByteArray bytes;
     bytes.reserve(utf8 ? estimate * 2 : estimate + 1024);
-    const auto append = [&bytes, utf8](const QString& text, bool cut) {
+    // A line that fits in 255 characters may still need more than 255 bytes in UTF-8. A header
+    // is cut inside its name, so that it stays a header and its lines stay in a section of
+    // their own, if under a shorter name.
+    const auto append = [&bytes, utf8](const QString& text, qsizetype limit) {
         if (!utf8) {
             bytes += CodePage::toWindows1252(text);
             return;
         }
-        // A line that fits in 255 characters may still need more than 255 bytes in UTF-8.
         const QByteArray utf8Text = text.toUtf8();
-        const qsizetype length = cut ? CodePage::utf8CutPoint(utf8Text.constData(), utf8Text.size(),
-                                                              IniDocument::LineLimit)
-                                     : utf8Text.size();
-        bytes.append(utf8Text.constData(), length);
+        bytes.append(utf8Text.constData(),
+                     CodePage::utf8CutPoint(utf8Text.constData(), utf8Text.size(), limit));
     };
     for (const Section& section : m_sections) {
         if (section.lines.isEmpty())
             continue;
         bytes += '[';
-        append(section.name, false);
+        append(section.name, IniDocument::LineLimit - 2);
         bytes += "]\r\n";
         for (const QString& line : section.lines) {
-            append(line, true);
+            append(line, IniDocument::LineLimit);
             bytes += "\r\n";
         }
         bytes += "\r\n";

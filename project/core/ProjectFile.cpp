@@ -127,13 +127,16 @@ public:
         return m_document.readNumber(section, key, defaultValue);
     }
     // Entries "0" up to "Count"; a missing entry reads as an empty name. Past the highest entry
-    // the section holds, a count can only name missing entries, so the list stops there rather
-    // than filling memory with two billion empty names.
+    // the section holds, a count can only name missing entries, so the list stops there; and it
+    // fills at most MissingEntries gaps beyond the lines it holds, rather than two billion empty
+    // names for a count and an entry numbered 2147483647.
     QStringList list(QStringView section) const
     {
+        constexpr qsizetype MissingEntries = 65536;
         const qsizetype last =
-            std::min<qsizetype>(number(section, Count, 0),
-                                std::max<qsizetype>(m_document.highestNumberedKey(section), 0));
+            std::min<qsizetype>({qsizetype(number(section, Count, 0)),
+                                 std::max<qsizetype>(m_document.highestNumberedKey(section), 0),
+                                 m_document.lineCount(section) + MissingEntries});
         QStringList entries;
         entries.reserve(last + 1);
         for (qsizetype i = 0; i <= last; ++i)

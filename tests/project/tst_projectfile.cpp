@@ -140,6 +140,8 @@ void TestProjectFile::readingRules_data()
     QTest::newRow("key and section in other case")
         << QByteArray("[general]\r\ncaption=Other\r\n[compile]\r\ncompression=$3") << 9;
     QTest::newRow("an emptied About text is the default") << QByteArray("About=") << 10;
+    QTest::newRow("an entry numbered two billion fills no memory")
+        << QByteArray("[HTMLFiles]\r\nCount=2147483647\r\n2147483647=x") << 12;
     QTest::newRow("entries missing between others read as empty names")
         << QByteArray("[HTMLFiles]\r\n0=a.htm\r\n3=b.htm\r\nCount=3") << 11;
 }
@@ -190,6 +192,10 @@ void TestProjectFile::readingRules()
         file = bytes;
         break;
     case 10:
+        break;
+    case 12:
+        // The section's two lines and 65,536 missing entries beyond them.
+        expected.htmlFiles = QStringList(2 + 65536 + 1, QString());
         break;
     case 11:
         expected.htmlFiles = QStringList{"a.htm", QString(), QString(), "b.htm"};

@@ -92,13 +92,17 @@ void TestProjectFileRegressions::writtenDocumentReadsBack_data()
     QTest::newRow("project: About cut by its UTF-8 length")
         << QStringLiteral("about-cut-by-utf8-length-written-as-cp1252.qlp") << true << QString();
     // Such text now goes out as UTF-8, where a section name of 200 such characters takes 400
-    // bytes; its header is cut on reading, is no header any more, and the section is lost.
+    // bytes. Its header is cut inside the name when written, so the section and its lines stay
+    // together, but under a shorter name. The editor never writes such a name: its sections are
+    // its own ASCII names.
     QTest::newRow("document: long section name")
         << QStringLiteral("document-with-a-long-cp1252-section-name.qlp") << false
-        << QStringLiteral("a section name over the limit in UTF-8 is written uncut");
+        << QStringLiteral(
+               "a section name over the limit in UTF-8 comes back cut, under another name");
     QTest::newRow("document: long section name, as the fuzzer found it")
         << QStringLiteral("document-with-a-long-cp1252-section-name-found.qlp") << false
-        << QStringLiteral("a section name over the limit in UTF-8 is written uncut");
+        << QStringLiteral(
+               "a section name over the limit in UTF-8 comes back cut, under another name");
 }
 
 void TestProjectFileRegressions::writtenDocumentReadsBack()
