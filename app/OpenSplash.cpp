@@ -1,6 +1,7 @@
 #include "app/OpenSplash.h"
 
 #include "app/StartupTrace.h"
+#include "splash/core/SplashRules.h"
 #include "widgets/ClickLabel.h"
 
 #include <QGuiApplication>
@@ -45,9 +46,7 @@ TOpSForm::TOpSForm(QWidget* parent)
 
 int TOpSForm::tickInterval()
 {
-    bool ok = false;
-    const int interval = qEnvironmentVariableIntValue("QUILLORA_SPLASH_TICK_MS", &ok);
-    return ok && interval >= 0 ? interval : 1000;
+    return SplashRules::tickInterval();
 }
 
 void TOpSForm::showEvent(QShowEvent* event)

@@ -2,6 +2,13 @@
 
 namespace SplashRules {
 
+int tickInterval()
+{
+    bool ok = false;
+    const int interval = qEnvironmentVariableIntValue("QUILLORA_SPLASH_TICK_MS", &ok);
+    return ok && interval >= 0 ? interval : 1000;
+}
+
 int seconds(const QString& secondsText)
 {
     bool whole = false;

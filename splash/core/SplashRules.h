@@ -11,6 +11,10 @@ enum class SplashRole { Start, Close };
 // it stands at the moment of use.
 namespace SplashRules {
 
+// One tick of a splash timer in milliseconds: a second, unless QUILLORA_SPLASH_TICK_MS shortens
+// it (tests and the benchmarks do).
+int tickInterval();
+
 // The seconds a splash stays: a whole number as it stands, a negative one as 0, and any other
 // text as 3, the seconds of a new project.
 int seconds(const QString& secondsText);

@@ -7,7 +7,7 @@ class TSlpMesForm : public MessageSplash {
     Q_OBJECT
 public:
     explicit TSlpMesForm(QWidget* parent = nullptr)
-        : MessageSplash(QStringLiteral("SlpMesForm"), parent)
+        : MessageSplash(QStringLiteral("SlpMesForm"), QStringLiteral("Close message"), parent)
     {
     }
 };

@@ -7,7 +7,7 @@ class TSlpStMesForm : public MessageSplash {
     Q_OBJECT
 public:
     explicit TSlpStMesForm(QWidget* parent = nullptr)
-        : MessageSplash(QStringLiteral("SlpStMesForm"), parent)
+        : MessageSplash(QStringLiteral("SlpStMesForm"), QStringLiteral("Start message"), parent)
     {
     }
 };
