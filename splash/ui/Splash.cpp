@@ -1,12 +1,95 @@
 #include "splash/ui/Splash.h"
 
-#include <QLabel>
+#include "widgets/ClickLabel.h"
+
+#include <QGuiApplication>
+#include <QMovie>
+#include <QScreen>
+#include <QTimer>
 
 TSpForm::TSpForm(QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , SpImage(new QLabel(this))
+    , SpImage(new ClickLabel(this))
+    , ClsTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("SpForm"));
     setModal(true);
     SpImage->setObjectName(QStringLiteral("SpImage"));
+    SpImage->setScaledContents(true);
+    ClsTimer->setInterval(SplashRules::tickInterval());
+    connect(ClsTimer, &QTimer::timeout, this, &TSpForm::ClsTimerTimer);
+    connect(SpImage, &ClickLabel::clicked, this, &TSpForm::SpImageClick);
+}
+
+void TSpForm::openImageSplash(SplashRole role, const QImage& picture, const QString& animation)
+{
+    m_role = role;
+    setAccessibleName(role == SplashRole::Start ? QStringLiteral("Start splash")
+                                                : QStringLiteral("Close splash"));
+    SpImage->setAccessibleName(accessibleName());
+    delete m_movie;
+    m_movie = nullptr;
+    m_pictureSize = picture.size();
+    if (!animation.isEmpty()) {
+        auto* movie = new QMovie(animation, QByteArray("gif"), this);
+        if (movie->isValid() && movie->frameCount() > 1) {
+            m_movie = movie;
+            SpImage->setMovie(m_movie);
+            m_movie->start();
+        } else {
+            delete movie;
+        }
+    }
+    if (!m_movie)
+        SpImage->setPixmap(QPixmap::fromImage(picture));
+    open();
+}
+
+void TSpForm::ShowImageSplash(SplashRole role, const QImage& picture, const QString& animation)
+{
+    openImageSplash(role, picture, animation);
+    exec();
+}
+
+SplashSettings TSpForm::settings() const
+{
+    return m_settings ? m_settings(m_role) : SplashSettings{};
+}
+
+// The window takes the picture's size, or the screen's where the picture is larger, and stands
+// at the centre of the primary screen, whatever its size at the last showing.
+void TSpForm::showEvent(QShowEvent* event)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    const QRect placed = SplashRules::imagePlacement(m_pictureSize, desktop);
+    setFixedSize(placed.size());
+    SpImage->setGeometry(rect());
+    move(placed.topLeft());
+    m_ticks = 0;
+    ClsTimer->start();
+    QDialog::showEvent(event);
+}
+
+void TSpForm::ClsTimerTimer()
+{
+    ++m_ticks;
+    if (SplashRules::tickCloses(m_ticks, settings().imageCount))
+        close();
+}
+
+void TSpForm::SpImageClick()
+{
+    if (settings().imageClick)
+        close();
+}
+
+// Whatever asks for it (a tick, a click, the desktop's close command), the splash closes.
+void TSpForm::done(int result)
+{
+    ClsTimer->stop();
+    m_ticks = 0;
+    if (m_movie)
+        m_movie->stop();
+    QDialog::done(result);
 }
