@@ -55,7 +55,7 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     , m_platform(platform)
 {
     setObjectName(QStringLiteral("TabSheet1"));
-    m_splash = new SplashEditor(this);
+    m_splash = new SplashEditor(platform.prompts, this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

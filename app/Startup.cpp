@@ -7,6 +7,7 @@
 #include "splash/ui/SlpMes.h"
 #include "splash/ui/SlpStMes.h"
 #include "splash/ui/Splash.h"
+#include "splash/ui/SplashPreviews.h"
 #include "viewer/ui/Me.h"
 
 #include <QGuiApplication>
@@ -32,6 +33,10 @@ Startup::Startup(Platform& platform)
     , AbForm(createHidden<TAbForm>(platform.desktop))
 {
     MainForm->setAboutBox(AbForm.get());
+    Previews = std::make_unique<SplashPreviews>(
+        platform.prompts, platform.pictures, *SpForm, *SlpStMesForm, *SlpMesForm,
+        [form = MainForm.get()](SplashRole role) { return form->splashSettings(role); });
+    MainForm->setSplashPreviews(Previews.get());
 }
 
 Startup::~Startup() = default;

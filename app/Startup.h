@@ -8,6 +8,7 @@ class TMainForm;
 class TSlpMesForm;
 class TSlpStMesForm;
 class TSpForm;
+class SplashPreviews;
 struct Platform;
 
 // Brings the editor's windows into being in their fixed order and owns them until the program
@@ -23,6 +24,7 @@ public:
 
     TMainForm& mainForm() const { return *MainForm; }
     TAbForm& aboutBox() const { return *AbForm; }
+    SplashPreviews& splashPreviews() const { return *Previews; }
 
 private:
     std::unique_ptr<TMainForm> MainForm;
@@ -31,4 +33,5 @@ private:
     std::unique_ptr<TSlpStMesForm> SlpStMesForm;
     std::unique_ptr<TAboutForm> AboutForm;
     std::unique_ptr<TAbForm> AbForm;
+    std::unique_ptr<SplashPreviews> Previews;
 };

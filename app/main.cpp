@@ -19,6 +19,7 @@
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
+#include "splash/ui/SplashPreviews.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 
@@ -161,6 +162,20 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::setSplashPreviews(SplashPreviews* previews)
+{
+    SplashEditor* splash = m_options->splashEditor();
+    connect(splash, &SplashEditor::imagePreviewRequested, this,
+            [previews](SplashRole role) { previews->previewImage(role); });
+    connect(splash, &SplashEditor::messagePreviewRequested, this,
+            [previews](SplashRole role) { previews->previewMessage(role); });
+}
+
+SplashSettings TMainForm::splashSettings(SplashRole role) const
+{
+    return m_options->splashEditor()->settingsOf(role);
+}
 
 void TMainForm::FormCreate()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/core/ProjectSettings.h"
+#include "splash/core/SplashRules.h"
 
 #include <QWidget>
 #include <memory>
@@ -19,6 +20,7 @@ class QShortcut;
 class QStatusBar;
 class QTabWidget;
 class SplashEditor;
+class SplashPreviews;
 class TAbForm;
 class TOpSForm;
 class ToolBarTab;
@@ -35,6 +37,10 @@ public:
 
     // The editor's About box; it is created after the main window.
     void setAboutBox(TAbForm* aboutBox) { m_aboutBox = aboutBox; }
+    // The previews the Options tab's Preview buttons run; they are made after the main window.
+    void setSplashPreviews(SplashPreviews* previews);
+    // The start or close splash settings as the Options tab holds them now.
+    SplashSettings splashSettings(SplashRole role) const;
 
     ProjectSettings settings() const;
     // Every tab shows these settings, as a new project's are shown.

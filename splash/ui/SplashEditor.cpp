@@ -1,5 +1,6 @@
 #include "splash/ui/SplashEditor.h"
 
+#include "platform/core/Prompts.h"
 #include "project/core/ProductInfo.h"
 #include "splash/ui/SplashSelector.h"
 #include "widgets/FocusColouring.h"
@@ -65,8 +66,9 @@ QGridLayout* tightGrid(QWidget* widget)
 
 } // namespace
 
-SplashEditor::SplashEditor(QWidget* parent)
+SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     : QGroupBox(QStringLiteral("Splash window"), parent)
+    , m_prompts(prompts)
     , m_slashBox(new SplashSelector(this))
 {
     setObjectName(QStringLiteral("SplashGroup"));
@@ -95,6 +97,43 @@ SplashEditor::SplashEditor(QWidget* parent)
     selectStartOptions(true);
     setType(m_start, SplashType::None);
     setType(m_close, SplashType::None);
+
+    connect(m_start.chooseBut, &QPushButton::clicked, this, &SplashEditor::StSpButClick);
+    connect(m_close.chooseBut, &QPushButton::clicked, this, &SplashEditor::ClsSpButClick);
+    connect(m_start.imagePreviewBut, &QPushButton::clicked, this,
+            [this] { emit imagePreviewRequested(SplashRole::Start); });
+    connect(m_close.imagePreviewBut, &QPushButton::clicked, this,
+            [this] { emit imagePreviewRequested(SplashRole::Close); });
+    connect(m_start.mesPreviewBut, &QPushButton::clicked, this,
+            [this] { emit messagePreviewRequested(SplashRole::Start); });
+    connect(m_close.mesPreviewBut, &QPushButton::clicked, this,
+            [this] { emit messagePreviewRequested(SplashRole::Close); });
+}
+
+void SplashEditor::StSpButClick()
+{
+    chooseImage(m_start);
+}
+
+void SplashEditor::ClsSpButClick()
+{
+    chooseImage(m_close);
+}
+
+// The picture is only named here; the preview opens it.
+void SplashEditor::chooseImage(Side& side)
+{
+    if (const auto file =
+            m_prompts.openFile(QStringLiteral("Select an image for Ebook Splash..."),
+                               QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif")))
+        side.imageEdit->setText(*file);
+}
+
+SplashSettings SplashEditor::settingsOf(SplashRole role) const
+{
+    SplashSettings settings;
+    readSide(role == SplashRole::Start ? m_start : m_close, settings);
+    return settings;
 }
 
 void SplashEditor::buildSide(Side& side, const Names& names)

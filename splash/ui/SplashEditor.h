@@ -1,11 +1,13 @@
 #pragma once
 
 #include "project/core/ProjectSettings.h"
+#include "splash/core/SplashRules.h"
 
 #include <QGroupBox>
 
 class FocusColouring;
 class HoverStyling;
+class Prompts;
 class QButtonGroup;
 class QCheckBox;
 class SplashSelector;
@@ -39,7 +41,7 @@ public:
         QCheckBox* mesClick = nullptr;
     };
 
-    explicit SplashEditor(QWidget* parent = nullptr);
+    explicit SplashEditor(Prompts& prompts, QWidget* parent = nullptr);
 
     // Shows the start options, as at start-up. `runHandler` false selects without the change
     // handler, as the first activation does.
@@ -54,19 +56,33 @@ public:
     void readInto(ProjectSettings& settings) const;
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
+    // The settings of the start or the close splash as the controls hold them now.
+    SplashSettings settingsOf(SplashRole role) const;
+
     QString startMemoText() const;
     QString closeMemoText() const;
 
     Side& startSide() { return m_start; }
     Side& closeSide() { return m_close; }
 
+signals:
+    // "Preview" of the picture or the message options of a splash.
+    void imagePreviewRequested(SplashRole role);
+    void messagePreviewRequested(SplashRole role);
+
+public slots:
+    void StSpButClick();
+    void ClsSpButClick();
+
 private:
     struct Names;
+    void chooseImage(Side& side);
     void buildSide(Side& side, const Names& names);
     void typeGroupClick(Side& side);
     void applySide(Side& side, const SplashSettings& settings);
     void readSide(const Side& side, SplashSettings& settings) const;
 
+    Prompts& m_prompts;
     SplashSelector* m_slashBox;
     Side m_start;
     Side m_close;

@@ -1,4 +1,5 @@
 #include "splash/ui/SplashEditor.h"
+#include "support/FakePlatform.h"
 #include "support/FindControl.h"
 #include "widgets/UpDown.h"
 
@@ -22,7 +23,8 @@ private slots:
 
 void TestSplashEditor::selectorShowsOneSetOfOptions()
 {
-    SplashEditor editor;
+    FakePrompts prompts;
+    SplashEditor editor(prompts);
     editor.show();
     auto* selector = findControl<QComboBox>(editor, "SlashBox");
     QWidget* start = editor.startSide().panel;
@@ -61,7 +63,8 @@ void TestSplashEditor::typingIntoTheSelectorChangesNothing()
     QFETCH(QString, typed);
     QFETCH(int, endKey);
 
-    SplashEditor editor;
+    FakePrompts prompts;
+    SplashEditor editor(prompts);
     editor.show();
     editor.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
@@ -83,7 +86,8 @@ void TestSplashEditor::typingIntoTheSelectorChangesNothing()
 
 void TestSplashEditor::typeShowsItsOptionsAndKeepsValues()
 {
-    SplashEditor editor;
+    FakePrompts prompts;
+    SplashEditor editor(prompts);
     editor.show();
     SplashEditor::Side& side = editor.startSide();
     const auto shown = [&] {
@@ -111,7 +115,8 @@ void TestSplashEditor::typeShowsItsOptionsAndKeepsValues()
 
 void TestSplashEditor::secondsStopAtTheirEnds()
 {
-    SplashEditor editor;
+    FakePrompts prompts;
+    SplashEditor editor(prompts);
     editor.show();
     SplashEditor::Side& side = editor.closeSide();
     QVERIFY(side.mesCount->isReadOnly());

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "project/core/SplashSettings.h"
+#include "splash/core/SplashRules.h"
+
+#include <functional>
+
+class PictureLoader;
+class Prompts;
+class TSlpMesForm;
+class TSlpStMesForm;
+class TSpForm;
+
+// The previews of the book's splashes: the editor's Preview buttons, and the viewer when a book
+// opens and closes. Each returns once its splash has closed. The settings are read as they stand
+// at that moment, saved or not.
+class SplashPreviews {
+public:
+    using SettingsSource = std::function<SplashSettings(SplashRole)>;
+
+    SplashPreviews(Prompts& prompts, const PictureLoader& pictures, TSpForm& image,
+                   TSlpStMesForm& startMessage, TSlpMesForm& closeMessage, SettingsSource settings);
+
+    // PrevewButClick (Start) and ClsPrButClick (Close).
+    void previewImage(SplashRole role);
+    // PMesButClick (Start) and ClPrButClick (Close).
+    void previewMessage(SplashRole role);
+
+private:
+    Prompts& m_prompts;
+    const PictureLoader& m_pictures;
+    TSpForm& m_image;
+    TSlpStMesForm& m_startMessage;
+    TSlpMesForm& m_closeMessage;
+    SettingsSource m_settings;
+};
