@@ -6,6 +6,7 @@
 // usage: bench_project [RUNS]
 #include "app/Startup.h"
 #include "app/main.h"
+#include "bench/BenchEditor.h"
 #include "bench/BenchSupport.h"
 #include "platform/ui/QtPlatform.h"
 #include "project/core/IniDocument.h"
@@ -66,15 +67,8 @@ int main(int argc, char* argv[])
     out << "project file of " << QFileInfo(file).size() / 1024 << " KB: 100,000 rows, 50,000 "
         << "pages, 50,000 available\n";
 
-    SilentPrompts prompts;
-    QtPlatform desktop(prompts);
-    Startup startup(desktop.platform);
-    startup.showMainWindow();
-    TMainForm& form = startup.mainForm();
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    form.setActiveTab(1);
-    QCoreApplication::processEvents();
+    BenchEditor editor;
+    TMainForm& form = editor.form;
 
     GapMeter meter;
     const auto always = [] {

@@ -6,6 +6,7 @@
 // usage: bench_sources [RUNS]
 #include "app/Startup.h"
 #include "app/main.h"
+#include "bench/BenchEditor.h"
 #include "bench/BenchSupport.h"
 #include "platform/core/Prompts.h"
 #include "platform/ui/QtPlatform.h"
@@ -107,15 +108,8 @@ int main(int argc, char* argv[])
     findSort(); // warm the cache
     const std::vector<double> findTimes = repeat(runs, findSort);
 
-    SilentPrompts prompts;
-    QtPlatform desktop(prompts);
-    Startup startup(desktop.platform);
-    startup.showMainWindow();
-    TMainForm& form = startup.mainForm();
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    form.setActiveTab(1);
-    QCoreApplication::processEvents();
+    BenchEditor editor;
+    TMainForm& form = editor.form;
     const long idleKb = statusKb("VmRSS:");
 
     auto* files = form.findChild<FilesTab*>(QStringLiteral("TabSheet2"));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Startup.h"
+#include "app/main.h"
+#include "bench/BenchSupport.h"
+#include "platform/ui/QtPlatform.h"
+
+#include <QCoreApplication>
+
+namespace bench {
+
+// The editor as the program starts it, with prompts that answer nothing, past its first
+// activation and showing the Files tab.
+struct BenchEditor {
+    SilentPrompts prompts;
+    QtPlatform desktop{prompts};
+    Startup startup{desktop.platform};
+    TMainForm& form = startup.mainForm();
+
+    BenchEditor()
+    {
+        startup.showMainWindow();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        form.setActiveTab(1);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace bench
