@@ -5,6 +5,7 @@ class Desktop;
 class PictureLoader;
 class DocumentsFolder;
 class FileTypeRegistration;
+class WebViewFactory;
 
 // The seams to the desktop that a window may use, handed down from the program entry (or a test).
 struct Platform {
@@ -13,4 +14,5 @@ struct Platform {
     PictureLoader& pictures;
     DocumentsFolder& documents;
     FileTypeRegistration& registration;
+    WebViewFactory& webViews;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/QtPictureLoader.h"
 #include "platform/core/XdgFileTypeRegistration.h"
 #include "platform/ui/QtDesktop.h"
+#include "platform/ui/QtWebView.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -15,7 +16,7 @@
 // which knows the program's path.
 struct QtPlatform {
     explicit QtPlatform(Prompts& prompts)
-        : platform{prompts, desktop, pictures, documents, registration}
+        : platform{prompts, desktop, pictures, documents, registration, webViews}
     {
     }
 
@@ -27,5 +28,6 @@ struct QtPlatform {
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
         XdgFileTypeRegistration::Caches::Refresh};
+    QtWebViewFactory webViews;
     Platform platform;
 };

@@ -6,9 +6,11 @@
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
 #include "platform/core/QtPictureLoader.h"
+#include "support/FakeWebView.h"
 
 #include <QQueue>
 #include <QStringList>
+#include <QWidget>
 
 // Scripted stand-ins for the desktop: answers are queued by the test, and everything asked is
 // recorded so the test can check what the author would have seen.
@@ -79,6 +81,21 @@ public:
     }
 };
 
+class FakeWebViewFactory : public WebViewFactory {
+public:
+    FakeWebView* last = nullptr; // the view made most recently
+    int made = 0;
+
+    WebView* create(QWidget* parent) override
+    {
+        ++made;
+        auto* page = new QWidget(parent);
+        page->setObjectName(QStringLiteral("Browser"));
+        last = new FakeWebView(page, page);
+        return last;
+    }
+};
+
 // All the seams together; pictures are read for real, from files the test makes.
 struct FakePlatform {
     FakePrompts prompts;
@@ -86,7 +103,8 @@ struct FakePlatform {
     QtPictureLoader pictures;
     FakeDocumentsFolder documents;
     FakeFileTypeRegistration registration;
-    Platform platform{prompts, desktop, pictures, documents, registration};
+    FakeWebViewFactory webViews;
+    Platform platform{prompts, desktop, pictures, documents, registration, webViews};
 
     FakePlatform() { documents.folder = QStringLiteral("/home/author/Documents"); }
 };

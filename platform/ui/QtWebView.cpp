@@ -1,0 +1,6 @@
+#include "platform/ui/QtWebView.h"
+
+WebView* QtWebViewFactory::create(QWidget*)
+{
+    return nullptr;
+}

@@ -1,0 +1,176 @@
+#include "project/core/ProjectSettings.h"
+#include "viewer/core/PreviewSetup.h"
+
+#include <QtTest>
+
+namespace {
+
+ProjectSettings book(const QString& root, bool browser, int start)
+{
+    ProjectSettings settings = ProjectSettings::defaults(
+        QStringLiteral("/out"), QStringLiteral("hello"), QStringLiteral("bye"));
+    settings.pages.path = root;
+    settings.htmlFiles = {QStringLiteral("a.htm"), QStringLiteral("sub\\b.html"),
+                          QStringLiteral("c.txt")};
+    settings.pages.startText = start;
+    settings.general.brows = browser;
+    settings.general.caption = QStringLiteral("My Book");
+    return settings;
+}
+
+} // namespace
+
+class TestPreviewSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void sequenceMode_data();
+    void sequenceMode();
+    void browserMode();
+    void twoPreviewsInARow();
+    void startPageChosen_data();
+    void startPageChosen();
+    void windowAndTexts();
+    void imageSets_data();
+    void imageSets();
+};
+
+void TestPreviewSetup::sequenceMode_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("plain folder") << "/home/author/book"
+                                  << "/home/author/book\\";
+    QTest::newRow("ending in a backslash") << "/home/author/book\\"
+                                           << "/home/author/book\\";
+    QTest::newRow("the file system's root") << "/"
+                                            << "/\\";
+}
+
+void TestPreviewSetup::sequenceMode()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, prefix);
+    PreviewState state;
+    const PreviewSetup setup = setUpPreview(book(root, false, 1), state);
+
+    QVERIFY(state.SequenceMode);
+    QCOMPARE(setup.filList,
+             (QStringList{prefix + "a.htm", prefix + "sub\\b.html", prefix + "c.txt"}));
+    QCOMPARE(state.StartUrl, prefix + "sub\\b.html");
+    QCOMPARE(state.StartIndex, 1);
+    QCOMPARE(state.CurrentIndex, 1);
+    QVERIFY(setup.look.backForwardEnabled);
+}
+
+void TestPreviewSetup::browserMode()
+{
+    PreviewState state;
+    const PreviewSetup setup = setUpPreview(book(QStringLiteral("/b"), true, 2), state);
+    QVERIFY(!state.SequenceMode);
+    QVERIFY(setup.filList.isEmpty());
+    QCOMPARE(state.StartUrl, QStringLiteral("/b\\c.txt"));
+    QVERIFY(!setup.look.backForwardEnabled);
+}
+
+void TestPreviewSetup::twoPreviewsInARow()
+{
+    PreviewState state;
+    setUpPreview(book(QStringLiteral("/b"), false, 0), state);
+    state.CurrentIndex = 2; // left on the last page by Forward
+    ProjectSettings second = book(QStringLiteral("/b"), false, 1);
+    second.general.pageNames = true;
+    second.toolBar.logoText = QStringLiteral("https://example.org");
+    setUpPreview(second, state);
+    QCOMPARE(state.StartIndex, 1);
+    QCOMPARE(state.CurrentIndex, 1);
+    QVERIFY(state.ShowPageTitle);
+    QCOMPARE(state.LogoLink, QStringLiteral("https://example.org"));
+
+    setUpPreview(book(QStringLiteral("/b"), false, 0), state);
+    QVERIFY(!state.ShowPageTitle);
+    QCOMPARE(state.LogoLink, book(QStringLiteral("/b"), false, 0).toolBar.logoText);
+}
+
+void TestPreviewSetup::startPageChosen_data()
+{
+    QTest::addColumn<int>("startText");
+    QTest::addColumn<bool>("chosen");
+
+    QTest::newRow("none") << -1 << false;
+    QTest::newRow("first") << 0 << true;
+    QTest::newRow("last") << 2 << true;
+    QTest::newRow("past the list") << 3 << false;
+}
+
+void TestPreviewSetup::startPageChosen()
+{
+    QFETCH(int, startText);
+    QTEST(chosenStartPage(book(QStringLiteral("/b"), false, startText)).has_value(), "chosen");
+}
+
+void TestPreviewSetup::windowAndTexts()
+{
+    ProjectSettings settings = book(QStringLiteral("/b"), false, 0);
+    settings.general.customWidth = QStringLiteral("1024");
+    settings.general.customHeight = QStringLiteral("x");
+    settings.general.popMay = true;
+    settings.general.icon = QStringLiteral("/art/book.ico");
+    settings.butCaptions[int(ToolbarButton::Find)] = QString();
+    settings.butCaptions[int(ToolbarButton::Back)] = QStringLiteral("Zurück");
+    settings.toolBar.noFlatButtons = true;
+    settings.tools.customColor = false;
+    settings.tools.color = QStringLiteral("clRed");
+    settings.separators.fill(false);
+    settings.separators[3] = true;
+
+    PreviewState state;
+    const ViewerLook look = setUpPreview(settings, state).look;
+    QCOMPARE(look.caption, QStringLiteral("My Book"));
+    QCOMPARE(state.BookCaption, QStringLiteral("My Book"));
+    QCOMPARE(look.iconPath, QStringLiteral("/art/book.ico"));
+    QCOMPARE(look.width, 1024);
+    QCOMPARE(look.height, 600);
+    QVERIFY(state.AllowContextMenu);
+    QCOMPARE(look.captions[int(ToolbarButton::Back)], QStringLiteral("Zurück"));
+    QCOMPARE(look.captions[int(ToolbarButton::Find)], QString());
+    QCOMPARE(look.visible, settings.toolBar.visible);
+    QVERIFY(!look.flat);
+    QCOMPARE(look.colorText, QStringLiteral("clRed"));
+    QCOMPARE(state.Separators, settings.separators);
+}
+
+void TestPreviewSetup::imageSets_data()
+{
+    QTest::addColumn<bool>("big");
+    QTest::addColumn<bool>("colourOnFocus");
+    QTest::addColumn<ImageSet>("normal");
+    QTest::addColumn<int>("hot"); // -1: none
+    QTest::addColumn<bool>("captionsBelow");
+
+    QTest::newRow("small") << false << false << ImageSet::ImageList1 << -1 << false;
+    QTest::newRow("small, colour on focus")
+        << false << true << ImageSet::DisImListSmall << int(ImageSet::ImageList1) << false;
+    QTest::newRow("big") << true << false << ImageSet::ImageList2 << -1 << true;
+    QTest::newRow("big, colour on focus")
+        << true << true << ImageSet::DisImListBig << int(ImageSet::ImageList2) << true;
+}
+
+void TestPreviewSetup::imageSets()
+{
+    QFETCH(bool, big);
+    QFETCH(bool, colourOnFocus);
+    QFETCH(int, hot);
+    ProjectSettings settings = book(QStringLiteral("/b"), true, 0);
+    settings.toolBar.bigButtons = big;
+    settings.toolBar.colorButtons = colourOnFocus;
+    PreviewState state;
+    const ViewerLook look = setUpPreview(settings, state).look;
+    QTEST(look.normalImages, "normal");
+    QCOMPARE(look.hotImages.has_value() ? int(*look.hotImages) : -1, hot);
+    QTEST(look.captionsBelow, "captionsBelow");
+    QCOMPARE(state.BigButtons, big);
+}
+
+QTEST_APPLESS_MAIN(TestPreviewSetup)
+#include "tst_previewsetup.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "project/core/ToolbarButtons.h"
+#include "viewer/core/PreviewState.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+struct ProjectSettings;
+
+// The reader window's toolbar image lists.
+enum class ImageSet { ImageList1, DisImListSmall, ImageList2, DisImListBig };
+
+// How the reader window looks for one preview, decided from the project's settings. The window
+// applies it; whatever can fail (reading the icon, the logo, the colour) is checked there.
+struct ViewerLook {
+    QString caption;
+    QString iconPath; // empty: the built-in book icon
+    bool maximized = false;
+    int width = 800; // outer size, when not maximized
+    int height = 600;
+    QString aboutText; // the book's About text; empty: the box's default text
+    std::array<bool, ToolbarButtonCount> visible{};
+    std::array<QString, ToolbarButtonCount> captions{}; // each also the button's tooltip
+    QString logoPath;                                   // empty: the built-in logo
+    bool showCaptions = false;
+    bool captionsBelow = false; // below the images with big buttons, beside them otherwise
+    ImageSet normalImages = ImageSet::ImageList1;
+    std::optional<ImageSet> hotImages; // under the mouse; none: the normal images throughout
+    bool flat = true;
+    QString colorText; // empty: the toolbar's own colour
+    // Back and Forward start enabled in sequence mode and wait for the history otherwise.
+    bool backForwardEnabled = false;
+};
+
+struct PreviewSetup {
+    ViewerLook look;
+    QStringList filList; // the pages' full paths in reading order; empty in browser mode
+};
+
+// The start page's position in the page list, if one is chosen.
+std::optional<int> chosenStartPage(const ProjectSettings& settings);
+
+// Rewrites the preview state from the settings and says how the window looks. The caller has
+// checked that a start page is chosen.
+PreviewSetup setUpPreview(const ProjectSettings& settings, PreviewState& state);
