@@ -36,6 +36,7 @@ CompileTab::CompileTab(QWidget* parent)
     TestBut = Widgets::button(TestPanel, "TestBut", QStringLiteral("Test"),
                               QStringLiteral("Test Your Ebook"));
     TestBut->setMinimumSize(90, 30);
+    connect(TestBut, &QPushButton::clicked, this, &CompileTab::testRequested);
     auto* testLayout = new QHBoxLayout(TestPanel);
     testLayout->addStretch();
     testLayout->addWidget(TestBut);

@@ -24,6 +24,9 @@ public:
     void setExeName(const QString& name);
     void setOutputFolder(const QString& folder);
 
+signals:
+    void testRequested();
+
 private:
     QLineEdit* Edit1;
     QLineEdit* Edit2;

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AbBx.h"
+#include "app/BookPreview.h"
 #include "app/StartupTrace.h"
 #include "app/main.h"
 #include "platform/core/Platform.h"
@@ -33,10 +34,13 @@ Startup::Startup(Platform& platform)
     , AbForm(createHidden<TAbForm>(platform.desktop))
 {
     MainForm->setAboutBox(AbForm.get());
+    AboutForm->setDesktop(&platform.desktop);
     Previews = std::make_unique<SplashPreviews>(
         platform.prompts, platform.pictures, *SpForm, *SlpStMesForm, *SlpMesForm,
         [form = MainForm.get()](SplashRole role) { return form->splashSettings(role); });
     MainForm->setSplashPreviews(Previews.get());
+    Preview = std::make_unique<BookPreview>(platform, *Previews, *AboutForm);
+    MainForm->setBookPreview(Preview.get());
 }
 
 Startup::~Startup() = default;

@@ -9,6 +9,7 @@ class TSlpMesForm;
 class TSlpStMesForm;
 class TSpForm;
 class SplashPreviews;
+class BookPreview;
 struct Platform;
 
 // Brings the editor's windows into being in their fixed order and owns them until the program
@@ -25,6 +26,7 @@ public:
     TMainForm& mainForm() const { return *MainForm; }
     TAbForm& aboutBox() const { return *AbForm; }
     SplashPreviews& splashPreviews() const { return *Previews; }
+    BookPreview& bookPreview() const { return *Preview; }
 
 private:
     std::unique_ptr<TMainForm> MainForm;
@@ -34,4 +36,5 @@ private:
     std::unique_ptr<TAboutForm> AboutForm;
     std::unique_ptr<TAbForm> AbForm;
     std::unique_ptr<SplashPreviews> Previews;
+    std::unique_ptr<BookPreview> Preview;
 };

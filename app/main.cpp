@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/AbBx.h"
+#include "app/BookPreview.h"
 #include "app/CompileTab.h"
 #include "app/HeaderStrip.h"
 #include "app/OpenSplash.h"
@@ -20,6 +21,7 @@
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
 #include "splash/ui/SplashPreviews.h"
+#include "viewer/core/PreviewSetup.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 
@@ -138,6 +140,7 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     registerStyling();
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
+    connect(m_compile, &CompileTab::testRequested, this, &TMainForm::TestButClick);
     connect(m_files, &FilesTab::busyChanged, this, &TMainForm::setBusy);
     connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
@@ -356,6 +359,18 @@ void TMainForm::closeEvent(QCloseEvent* event)
         break;
     }
     event->accept();
+}
+
+void TMainForm::TestButClick()
+{
+    const ProjectSettings current = settings();
+    if (!chosenStartPage(current)) {
+        m_platform.prompts.information(QStringLiteral("Select start page please!"));
+        setActiveTab(PageControl1->indexOf(m_pages));
+        return;
+    }
+    if (m_bookPreview)
+        m_bookPreview->run(current);
 }
 
 void TMainForm::PageControl1Change()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BackgroundTask;
+class BookPreview;
 class CompileTab;
 class FilesTab;
 class FocusColouring;
@@ -39,6 +40,8 @@ public:
     void setAboutBox(TAbForm* aboutBox) { m_aboutBox = aboutBox; }
     // The previews the Options tab's Preview buttons run; they are made after the main window.
     void setSplashPreviews(SplashPreviews* previews);
+    // Test runs the book in its reader window; the preview is made after the main window.
+    void setBookPreview(BookPreview* preview) { m_bookPreview = preview; }
     // The start or close splash settings as the Options tab holds them now.
     SplashSettings splashSettings(SplashRole role) const;
 
@@ -75,6 +78,7 @@ public slots:
     void NewPRButClick();
     void OpenPRButClick();
     void SavPrButClick();
+    void TestButClick();
 
 protected:
     bool event(QEvent* event) override;
@@ -101,6 +105,7 @@ private:
     FocusColouring* m_focusColouring;
     HoverStyling* m_hoverStyling;
     TAbForm* m_aboutBox = nullptr;
+    BookPreview* m_bookPreview = nullptr;
     std::unique_ptr<TOpSForm> OpSForm;
 
     bool m_activated = false;

@@ -38,6 +38,7 @@ public:
     static bool keyBlocked(int key, Qt::KeyboardModifiers modifiers);
 
     const QStringList& filList() const { return m_filList; }
+    const PreviewState& state() const { return m_state; }
 
     // The window is shown: separators, big buttons, then the start page.
     void shown();

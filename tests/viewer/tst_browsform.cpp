@@ -1,0 +1,354 @@
+#include "support/FakePlatform.h"
+#include "support/FindControl.h"
+#include "viewer/ui/Unit1.h"
+#include "viewer/ui/ViewerImages.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+ViewerLook plainLook()
+{
+    ViewerLook look;
+    look.caption = QStringLiteral("My Book");
+    look.visible.fill(true);
+    for (int i = 0; i < ToolbarButtonCount; ++i)
+        look.captions[i] = QString::fromLatin1(ToolbarButtons[i].defaultCaption);
+    return look;
+}
+
+// A reader window configured and shown as Test shows it, without its modal loop.
+struct ShownViewer {
+    FakePlatform fake;
+    PreviewState state;
+    TBrowsForm form{fake.webViews, fake.desktop};
+    FakeWebView& view = *fake.webViews.last;
+
+    explicit ShownViewer(const ViewerLook& look = plainLook(), const PreviewState& preview = {},
+                         const QStringList& filList = {})
+        : state(preview)
+    {
+        const QString error = form.configure(look, fake.pictures);
+        if (!error.isEmpty())
+            qFatal("configure failed: %s", qPrintable(error));
+        form.setPreview(state, filList);
+        form.show();
+        QApplication::setActiveWindow(&form);
+    }
+
+    QToolBar* tools() const { return findControl<QToolBar>(form, "Tools"); }
+    QStringList items() const
+    {
+        QStringList names;
+        for (QAction* action : tools()->actions()) {
+            if (action->isSeparator())
+                names << QStringLiteral("|");
+            else if (QWidget* widget = tools()->widgetForAction(action); action->isVisible())
+                names << widget->objectName();
+        }
+        return names;
+    }
+};
+
+QImage rendered(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    widget->render(&image);
+    return image;
+}
+
+} // namespace
+
+class TestBrowsForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void statusBarAndGauge();
+    void separators_data();
+    void separators();
+    void captionsHintsAndVisibility();
+    void backAndForwardByMode_data();
+    void backAndForwardByMode();
+    void hotImagesUnderTheMouse();
+    void bigButtonsAreSquare();
+    void configurationErrors_data();
+    void configurationErrors();
+    void toolbarDrivesTheView();
+    void logoAndNewWindowsGoToTheDesktop();
+    void keyRuleWhileActive();
+    void closingHidesThenRunsTheCloseSplash();
+};
+
+void TestBrowsForm::statusBarAndGauge()
+{
+    ShownViewer viewer;
+    auto* bar = findControl<QStatusBar>(viewer.form, "SB");
+    auto* gauge = findControl<QProgressBar>(viewer.form, "Gauge");
+    QCOMPARE(gauge->geometry(), QRect(503, 3, 95, bar->height() - 5));
+    QVERIFY(!gauge->isTextVisible());
+
+    emit viewer.view.progressChanged(100, 100);
+    const QImage full = rendered(gauge);
+    QCOMPARE(full.pixelColor(full.width() / 2, full.height() / 2), QColor(0, 0, 128));
+    emit viewer.view.progressChanged(-1, 100);
+    QCOMPARE(gauge->value(), 0);
+    const QImage empty = rendered(gauge);
+    QCOMPARE(empty.pixelColor(empty.width() / 2, empty.height() / 2), QColor(192, 192, 192));
+
+    emit viewer.view.titleChanged(QStringLiteral("Chapter 1"));
+    QCOMPARE(viewer.form.windowTitle(), QStringLiteral("My Book"));
+}
+
+void TestBrowsForm::separators_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QStringList>("items");
+
+    const QStringList buttons{"BackBut",  "ForwBut", "RefBut",   "StopBut", "HomeBut",
+                              "PrintBut", "FindBut", "AboutBut", "CloseBut"};
+    QStringList all;
+    for (const QString& button : buttons)
+        all << button << "|";
+    all.removeLast();
+    all.removeAt(all.indexOf("FindBut")); // hidden, its separator stays
+    QStringList none = buttons;
+    none.removeAll("FindBut");
+    QTest::newRow("all on") << true << all;
+    QTest::newRow("all off") << false << none;
+}
+
+void TestBrowsForm::separators()
+{
+    QFETCH(bool, on);
+    ViewerLook look = plainLook();
+    look.visible[int(ToolbarButton::Find)] = false;
+    PreviewState state;
+    state.Separators.fill(on);
+    ShownViewer viewer(look, state);
+    QTEST(viewer.items(), "items");
+}
+
+void TestBrowsForm::captionsHintsAndVisibility()
+{
+    ViewerLook look = plainLook();
+    look.captions[int(ToolbarButton::Back)] = QStringLiteral("Zurück");
+    look.captions[int(ToolbarButton::Print)] = QString();
+    look.visible[int(ToolbarButton::Stop)] = false;
+    look.showCaptions = true;
+    ShownViewer viewer(look);
+
+    QToolButton* back = viewer.form.button(ToolbarButton::Back);
+    QCOMPARE(back->text(), QStringLiteral("Zurück"));
+    QCOMPARE(back->toolTip(), QStringLiteral("Zurück"));
+    QCOMPARE(back->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QToolButton* print = viewer.form.button(ToolbarButton::Print);
+    QVERIFY(print->text().isEmpty());
+    QVERIFY(print->toolTip().isEmpty());
+    QVERIFY(print->isVisible());
+    QVERIFY(!viewer.form.button(ToolbarButton::Stop)->isVisible());
+}
+
+void TestBrowsForm::backAndForwardByMode_data()
+{
+    QTest::addColumn<bool>("sequence");
+    QTest::newRow("sequence") << true;
+    QTest::newRow("browser") << false;
+}
+
+void TestBrowsForm::backAndForwardByMode()
+{
+    QFETCH(bool, sequence);
+    ViewerLook look = plainLook();
+    look.backForwardEnabled = sequence;
+    PreviewState state;
+    state.SequenceMode = sequence;
+    ShownViewer viewer(look, state, {"/b\\a.htm"});
+    QToolButton* back = viewer.form.button(ToolbarButton::Back);
+    QToolButton* forward = viewer.form.button(ToolbarButton::Forward);
+    QCOMPARE(back->isEnabled(), sequence);
+    QCOMPARE(forward->isEnabled(), sequence);
+
+    emit viewer.view.commandStateChanged(WebView::BackCommand, !sequence);
+    emit viewer.view.commandStateChanged(WebView::ForwardCommand, !sequence);
+    QCOMPARE(back->isEnabled(), true);
+    QCOMPARE(forward->isEnabled(), true);
+}
+
+void TestBrowsForm::hotImagesUnderTheMouse()
+{
+    ViewerLook look = plainLook();
+    look.normalImages = ImageSet::DisImListSmall;
+    look.hotImages = ImageSet::ImageList1;
+    ShownViewer viewer(look);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
+    QToolButton* home = viewer.form.button(ToolbarButton::StartPage);
+    const int index = int(ToolbarButton::StartPage);
+    const QImage grey =
+        ViewerImages::images(ViewerImages::ImageSet::DisImListSmall).at(index).toImage();
+    const QImage colour =
+        ViewerImages::images(ViewerImages::ImageSet::ImageList1).at(index).toImage();
+    auto shown = [home] {
+        return home->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QCOMPARE(shown(), grey.convertToFormat(QImage::Format_ARGB32));
+    QTest::mouseMove(home, home->rect().center());
+    QTRY_COMPARE(shown(), colour.convertToFormat(QImage::Format_ARGB32));
+    QTest::mouseMove(viewer.view.widget(), viewer.view.widget()->rect().center());
+    QTRY_COMPARE(shown(), grey.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestBrowsForm::bigButtonsAreSquare()
+{
+    ViewerLook look = plainLook();
+    look.normalImages = ImageSet::ImageList2;
+    look.showCaptions = true;
+    look.captionsBelow = true;
+    PreviewState state;
+    state.BigButtons = true;
+    ShownViewer viewer(look, state);
+    auto* strip = findControl<QWidget>(viewer.form, "TulPanel");
+    auto square = [&] {
+        QToolButton* about = viewer.form.button(ToolbarButton::About);
+        return about->width() == about->height() && strip->height() == about->height() + 2;
+    };
+    QTRY_VERIFY(square());
+    QVERIFY(viewer.form.button(ToolbarButton::About)->height() > 32);
+    QCOMPARE(viewer.form.button(ToolbarButton::About)->toolButtonStyle(),
+             Qt::ToolButtonTextUnderIcon);
+
+    // A bigger font makes taller buttons; the toolbar's resize keeps them square.
+    QFont font = viewer.tools()->font();
+    font.setPointSize(font.pointSize() * 2);
+    viewer.tools()->setFont(font);
+    for (int i = 0; i < ToolbarButtonCount; ++i)
+        viewer.form.button(ToolbarButton(i))->setFont(font);
+    viewer.form.resize(viewer.form.width() + 10, viewer.form.height());
+    QTRY_VERIFY(square());
+}
+
+void TestBrowsForm::configurationErrors_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("logo");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("unreadable icon") << "broken.ico"
+                                     << ""
+                                     << "";
+    QTest::newRow("missing logo") << ""
+                                  << "gone.bmp"
+                                  << "";
+    QTest::newRow("colour that is no colour") << ""
+                                              << ""
+                                              << "clNoSuchColour";
+}
+
+void TestBrowsForm::configurationErrors()
+{
+    QFETCH(QString, icon);
+    QFETCH(QString, logo);
+    QFETCH(QString, colour);
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("broken.ico"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    ViewerLook look = plainLook();
+    look.iconPath = icon.isEmpty() ? QString() : dir.filePath(icon);
+    look.logoPath = logo.isEmpty() ? QString() : dir.filePath(logo);
+    look.colorText = colour;
+    FakePlatform fake;
+    TBrowsForm form(fake.webViews, fake.desktop);
+    QVERIFY(!form.configure(look, fake.pictures).isEmpty());
+
+    look.iconPath.clear();
+    look.logoPath.clear();
+    look.colorText = QStringLiteral("clRed");
+    QCOMPARE(form.configure(look, fake.pictures), QString());
+}
+
+void TestBrowsForm::toolbarDrivesTheView()
+{
+    ViewerLook look = plainLook();
+    look.backForwardEnabled = true;
+    PreviewState state;
+    state.SequenceMode = true;
+    state.StartUrl = QStringLiteral("/b\\a.htm");
+    ShownViewer viewer(look, state, {"/b\\a.htm", "/b\\b.htm"});
+    QTRY_COMPARE(viewer.view.navigations, QStringList{"/b\\a.htm"});
+    for (ToolbarButton button :
+         {ToolbarButton::Forward, ToolbarButton::Reload, ToolbarButton::Stop, ToolbarButton::Print,
+          ToolbarButton::Find, ToolbarButton::StartPage, ToolbarButton::Back}) {
+        QToolButton* widget = viewer.form.button(button);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    QCOMPARE(viewer.view.calls,
+             (QStringList{"navigate /b\\a.htm", "navigate /b\\b.htm", "refresh", "stop", "print",
+                          "find", "navigate /b\\a.htm", "navigate /b\\b.htm"}));
+    QCOMPARE(viewer.state.CurrentIndex, 1);
+}
+
+void TestBrowsForm::logoAndNewWindowsGoToTheDesktop()
+{
+    PreviewState state;
+    state.LogoLink = QStringLiteral("https://example.org/book");
+    ShownViewer viewer(plainLook(), state);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
+    auto* logo = findControl<QLabel>(viewer.form, "Image1");
+    QCOMPARE(logo->pixmap().size(), QSize(93, 25));
+    QTest::mouseClick(logo, Qt::LeftButton, {}, logo->rect().center());
+    emit viewer.view.newWindowRequested(QUrl(QStringLiteral("https://example.org/other")));
+    QCOMPARE(viewer.fake.desktop.opened,
+             (QStringList{"https://example.org/book", "https://example.org/other"}));
+}
+
+void TestBrowsForm::keyRuleWhileActive()
+{
+    ShownViewer viewer;
+    QVERIFY(QTest::qWaitForWindowActive(&viewer.form));
+    QTRY_VERIFY(bool(viewer.view.keyFilter));
+    QVERIFY(viewer.view.keyFilter(Qt::Key_C, Qt::ControlModifier));
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTRY_VERIFY(!viewer.view.keyFilter);
+    QApplication::setActiveWindow(&viewer.form);
+    QTRY_VERIFY(bool(viewer.view.keyFilter));
+    viewer.form.close();
+    QVERIFY(!viewer.view.keyFilter);
+}
+
+void TestBrowsForm::closingHidesThenRunsTheCloseSplash()
+{
+    FakePlatform fake;
+    PreviewState state;
+    TBrowsForm form(fake.webViews, fake.desktop);
+    QVERIFY(form.configure(plainLook(), fake.pictures).isEmpty());
+    form.setPreview(state, {});
+    bool visibleDuringSplash = true;
+    bool splashRan = false;
+    form.setCloseSplash([&] {
+        visibleDuringSplash = form.isVisible();
+        splashRan = true;
+    });
+    QTimer::singleShot(0, &form, [&form] {
+        QToolButton* exit = form.button(ToolbarButton::Exit);
+        QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+    });
+    form.exec();
+    QVERIFY(splashRan);
+    QVERIFY(!visibleDuringSplash);
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(TestBrowsForm)
+#include "tst_browsform.moc"

@@ -1,0 +1,417 @@
+#include "viewer/ui/Unit1.h"
+
+#include "platform/core/Desktop.h"
+#include "platform/core/PictureLoader.h"
+#include "platform/core/WebView.h"
+#include "project/core/ColorText.h"
+#include "viewer/ui/ViewerImages.h"
+#include "widgets/ClickLabel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ButtonDesign {
+    const char* name;
+    void (TBrowsForm::*click)();
+};
+
+// In toolbar order, which is also the order of the image lists.
+constexpr std::array<ButtonDesign, ToolbarButtonCount> Design{{
+    {"BackBut", &TBrowsForm::BackButClick},
+    {"ForwBut", &TBrowsForm::ForwButClick},
+    {"RefBut", &TBrowsForm::RefButClick},
+    {"StopBut", &TBrowsForm::StopButClick},
+    {"HomeBut", &TBrowsForm::HomeButClick},
+    {"PrintBut", &TBrowsForm::PrintButClick},
+    {"FindBut", &TBrowsForm::FindButClick},
+    {"AboutBut", &TBrowsForm::AboutButClick},
+    {"CloseBut", &TBrowsForm::CloseButClick},
+}};
+
+constexpr int StripHeight = 25;
+constexpr int SmallButton = 24;
+constexpr std::array<int, 4> PanelWidths{400, 100, 100, 100};
+
+} // namespace
+
+TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_desktop(desktop)
+{
+    setObjectName(QStringLiteral("BrowsForm"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(800, 600);
+
+    TulPanel = new QWidget(this);
+    TulPanel->setObjectName(QStringLiteral("TulPanel"));
+    TulPanel->setFixedHeight(StripHeight);
+    buildToolbar();
+    Image1 = new ClickLabel(TulPanel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("Logo"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setPixmap(ViewerImages::builtInLogo());
+    connect(Image1, &ClickLabel::clicked, this, &TBrowsForm::Image1Click);
+    auto* strip = new QHBoxLayout(TulPanel);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    strip->addWidget(Tools, 0, Qt::AlignLeft | Qt::AlignTop);
+    strip->addStretch(1);
+    strip->addWidget(Image1, 0, Qt::AlignRight | Qt::AlignVCenter);
+
+    m_view = webViews.create(this);
+    m_view->widget()->setObjectName(QStringLiteral("Browser"));
+    connect(m_view, &WebView::newWindowRequested, this,
+            [this](const QUrl& address) { m_desktop.open(address.toString()); });
+
+    buildStatusBar();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TulPanel);
+    layout->addWidget(m_view->widget(), 1);
+    layout->addWidget(SB);
+
+    m_logic = std::make_unique<ViewerLogic>(m_ownState, QStringList{}, *m_view,
+                                            static_cast<ViewerWindow&>(*this));
+}
+
+TBrowsForm::~TBrowsForm()
+{
+    // The logic listens to the view, which the widget tree deletes after this body.
+    m_logic.reset();
+}
+
+void TBrowsForm::buildToolbar()
+{
+    Tools = new QToolBar(TulPanel);
+    Tools->setObjectName(QStringLiteral("Tools"));
+    Tools->setMovable(false);
+    Tools->setFloatable(false);
+    Tools->setIconSize(QSize(16, 16));
+    Tools->setContentsMargins(3, 0, 0, 0);
+    Tools->layout()->setContentsMargins(0, 0, 0, 0);
+    Tools->layout()->setSpacing(0);
+    Tools->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; "
+                                        "spacing: 0px; } QToolBar::separator { width: 5px; }"
+                                        " QToolButton { color: black; }"));
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
+        auto* button = new QToolButton(Tools);
+        button->setObjectName(QString::fromLatin1(Design[i].name));
+        button->setAutoRaise(true);
+        button->setMinimumSize(SmallButton, SmallButton);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
+        connect(button, &QToolButton::clicked, this, Design[i].click);
+        m_buttonActions[i] = Tools->addWidget(button);
+        m_buttons[i] = button;
+        if (hasSeparator(i))
+            m_separators[i] = Tools->addSeparator();
+    }
+    m_buttons[int(ToolbarButton::Back)]->setEnabled(false);
+    Tools->installEventFilter(this);
+}
+
+void TBrowsForm::buildStatusBar()
+{
+    SB = new QStatusBar(this);
+    SB->setObjectName(QStringLiteral("SB"));
+    SB->setSizeGripEnabled(false);
+    for (int width : PanelWidths) {
+        auto* panel = new QLabel(SB);
+        panel->setFixedWidth(width);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        SB->addWidget(panel);
+    }
+    m_gauge = new QProgressBar(SB);
+    m_gauge->setObjectName(QStringLiteral("Gauge"));
+    m_gauge->setAccessibleName(QStringLiteral("Loading"));
+    m_gauge->setRange(0, 100);
+    m_gauge->setValue(0);
+    m_gauge->setTextVisible(false);
+    m_gauge->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: rgb(192, 192, "
+                                          "192); } QProgressBar::chunk { background: rgb(0, 0, "
+                                          "128); }"));
+    SB->setFixedHeight(SB->sizeHint().height());
+    m_gauge->setGeometry(PanelWidths[0] + PanelWidths[1] + 3, 3, PanelWidths[3] - 5,
+                         SB->height() - 5);
+    m_gauge->raise();
+}
+
+QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictures)
+{
+    setWindowTitle(look.caption);
+    if (look.iconPath.isEmpty()) {
+        setWindowIcon(QIcon(QStringLiteral(":/images/book-icon.png")));
+    } else {
+        const PictureLoader::Result icon = pictures.load(look.iconPath);
+        if (!icon.ok())
+            return icon.error;
+        setWindowIcon(QIcon(QPixmap::fromImage(icon.image)));
+    }
+    m_maximized = look.maximized;
+    if (!look.maximized)
+        resize(look.width, look.height);
+
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
+        m_buttonActions[i]->setVisible(look.visible[i]);
+        m_buttons[i]->setText(look.captions[i]);
+        m_buttons[i]->setToolTip(look.captions[i]);
+        m_buttons[i]->setAccessibleName(look.captions[i].isEmpty()
+                                            ? QString::fromLatin1(ToolbarButtons[i].label)
+                                            : look.captions[i]);
+        m_buttons[i]->setAutoRaise(look.flat);
+    }
+    m_buttons[int(ToolbarButton::Back)]->setEnabled(look.backForwardEnabled);
+    m_buttons[int(ToolbarButton::Forward)]->setEnabled(look.backForwardEnabled);
+
+    if (!look.logoPath.isEmpty()) {
+        const PictureLoader::Result logo = pictures.load(look.logoPath);
+        if (!logo.ok())
+            return logo.error;
+        Image1->setPixmap(QPixmap::fromImage(logo.image));
+    }
+    applyImages(look);
+
+    if (!look.colorText.isEmpty()) {
+        const ColorReading reading = TextToColor(look.colorText);
+        if (!reading.color)
+            return reading.error;
+        if (const std::optional<unsigned> rgb = colorRgb(*reading.color)) {
+            for (QWidget* widget : {TulPanel, static_cast<QWidget*>(Tools)}) {
+                QPalette palette = widget->palette();
+                palette.setColor(QPalette::Window, QColor::fromRgb(*rgb));
+                widget->setPalette(palette);
+                widget->setAutoFillBackground(true);
+            }
+        }
+    }
+    return {};
+}
+
+void TBrowsForm::applyImages(const ViewerLook& look)
+{
+    const bool big =
+        look.normalImages == ImageSet::ImageList2 || look.normalImages == ImageSet::DisImListBig;
+    Tools->setIconSize(big ? QSize(32, 32) : QSize(16, 16));
+    const Qt::ToolButtonStyle style = !look.showCaptions   ? Qt::ToolButtonIconOnly
+                                      : look.captionsBelow ? Qt::ToolButtonTextUnderIcon
+                                                           : Qt::ToolButtonTextBesideIcon;
+    const QList<QPixmap> normal =
+        ViewerImages::images(ViewerImages::ImageSet(int(look.normalImages)));
+    const QList<QPixmap> hot =
+        look.hotImages ? ViewerImages::images(ViewerImages::ImageSet(int(*look.hotImages)))
+                       : QList<QPixmap>();
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
+        m_normalIcons[i] = QIcon(normal.value(i));
+        m_hotIcons[i] = hot.isEmpty() ? QIcon() : QIcon(hot.value(i));
+        m_buttons[i]->setIcon(m_normalIcons[i]);
+        m_buttons[i]->setIconSize(Tools->iconSize());
+        m_buttons[i]->setToolButtonStyle(style);
+        m_buttons[i]->setAttribute(Qt::WA_Hover, look.hotImages.has_value());
+    }
+}
+
+void TBrowsForm::setPreview(PreviewState& state, QStringList filList)
+{
+    m_logic = std::make_unique<ViewerLogic>(state, std::move(filList), *m_view,
+                                            static_cast<ViewerWindow&>(*this));
+}
+
+void TBrowsForm::setAboutAction(std::function<void(QWidget*)> about)
+{
+    m_about = std::move(about);
+}
+
+void TBrowsForm::setCloseSplash(std::function<void()> splash)
+{
+    m_closeSplash = std::move(splash);
+}
+
+void TBrowsForm::exec()
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    setWindowModality(Qt::ApplicationModal);
+    if (m_maximized)
+        showMaximized();
+    else
+        show();
+    loop.exec();
+    m_loop = nullptr;
+}
+
+void TBrowsForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (!m_maximized) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    m_logic->shown();
+}
+
+void TBrowsForm::closeEvent(QCloseEvent* event)
+{
+    m_logic->closing();
+    hide();
+    if (m_closeSplash)
+        m_closeSplash();
+    event->accept();
+    if (m_loop)
+        m_loop->quit();
+}
+
+void TBrowsForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !m_logic)
+        return;
+    if (isActiveWindow())
+        m_logic->activated();
+    else
+        m_logic->deactivated();
+}
+
+bool TBrowsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Tools && event->type() == QEvent::Resize && m_logic) {
+        m_logic->toolbarResized();
+        return false;
+    }
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        for (int i = 0; i < ToolbarButtonCount; ++i) {
+            if (watched != m_buttons[i] || m_hotIcons[i].isNull())
+                continue;
+            m_buttons[i]->setIcon(event->type() == QEvent::HoverEnter ? m_hotIcons[i]
+                                                                      : m_normalIcons[i]);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBrowsForm::BackButClick()
+{
+    m_logic->back();
+}
+
+void TBrowsForm::ForwButClick()
+{
+    m_logic->forward();
+}
+
+void TBrowsForm::RefButClick()
+{
+    m_view->refresh();
+}
+
+void TBrowsForm::StopButClick()
+{
+    m_view->stop();
+}
+
+void TBrowsForm::HomeButClick()
+{
+    m_logic->startPage();
+}
+
+void TBrowsForm::PrintButClick()
+{
+    m_view->print();
+}
+
+void TBrowsForm::FindButClick()
+{
+    m_view->find();
+}
+
+void TBrowsForm::AboutButClick()
+{
+    if (m_about)
+        m_about(this);
+}
+
+void TBrowsForm::CloseButClick()
+{
+    close();
+}
+
+void TBrowsForm::Image1Click()
+{
+    m_desktop.open(m_logic->state().LogoLink);
+}
+
+void TBrowsForm::setBackEnabled(bool enabled)
+{
+    m_buttons[int(ToolbarButton::Back)]->setEnabled(enabled);
+}
+
+void TBrowsForm::setForwardEnabled(bool enabled)
+{
+    m_buttons[int(ToolbarButton::Forward)]->setEnabled(enabled);
+}
+
+void TBrowsForm::setReloadStopEnabled()
+{
+    m_buttons[int(ToolbarButton::Reload)]->setEnabled(true);
+    m_buttons[int(ToolbarButton::Stop)]->setEnabled(true);
+}
+
+void TBrowsForm::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void TBrowsForm::removeSeparator(int index)
+{
+    if (QAction* separator = m_separators[index]) {
+        Tools->removeAction(separator);
+        m_separators[index] = nullptr;
+    }
+}
+
+void TBrowsForm::setProgress(int position, int maximum)
+{
+    m_gauge->setMaximum(maximum);
+    m_gauge->setValue(position);
+}
+
+int TBrowsForm::toolbarButtonHeight() const
+{
+    int height = 0;
+    for (QToolButton* button : m_buttons)
+        height = std::max(height, button->sizeHint().height());
+    return height;
+}
+
+void TBrowsForm::setToolbarButtonWidth(int width)
+{
+    for (QToolButton* button : m_buttons)
+        button->setFixedSize(width, width);
+}
+
+void TBrowsForm::setStripHeight(int height)
+{
+    TulPanel->setFixedHeight(height);
+}

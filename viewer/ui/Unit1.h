@@ -1,0 +1,100 @@
+#pragma once
+
+#include "viewer/core/PreviewSetup.h"
+#include "viewer/core/ViewerLogic.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class ClickLabel;
+class Desktop;
+class PictureLoader;
+class QAction;
+class QEventLoop;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class WebView;
+class WebViewFactory;
+
+// The book's reader window: a toolbar strip with the logo, the web view, and a status bar with
+// the loading gauge. Test makes one per preview, configures it, runs it modally and destroys it.
+class TBrowsForm : public QWidget, private ViewerWindow {
+    Q_OBJECT
+public:
+    TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* parent = nullptr);
+    ~TBrowsForm() override;
+
+    // Applies the look of this preview. The icon, the logo and the colour come from the
+    // author's files and texts; the first that cannot be used is returned as a message, and the
+    // window must not be shown then.
+    QString configure(const ViewerLook& look, const PictureLoader& pictures);
+    // The state that drives the window, and the pages of sequence mode.
+    void setPreview(PreviewState& state, QStringList filList);
+    // Shows the book's About box over the window.
+    void setAboutAction(std::function<void(QWidget* over)> about);
+    // Runs the book's close splash once the window has hidden itself.
+    void setCloseSplash(std::function<void()> splash);
+
+    // Shows the window modally and returns when it has closed.
+    void exec();
+
+    WebView& webView() const { return *m_view; }
+    QToolButton* button(ToolbarButton which) const { return m_buttons[int(which)]; }
+
+    void BackButClick();
+    void ForwButClick();
+    void RefButClick();
+    void StopButClick();
+    void HomeButClick();
+    void PrintButClick();
+    void FindButClick();
+    void AboutButClick();
+    void CloseButClick();
+    void Image1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildStatusBar();
+    void applyImages(const ViewerLook& look);
+
+    void setBackEnabled(bool enabled) override;
+    void setForwardEnabled(bool enabled) override;
+    void setReloadStopEnabled() override;
+    void setCaption(const QString& caption) override;
+    void removeSeparator(int index) override;
+    void setProgress(int position, int maximum) override;
+    int toolbarButtonHeight() const override;
+    void setToolbarButtonWidth(int width) override;
+    void setStripHeight(int height) override;
+
+    Desktop& m_desktop;
+    QWidget* TulPanel = nullptr;
+    QToolBar* Tools = nullptr;
+    ClickLabel* Image1 = nullptr;
+    WebView* m_view = nullptr;
+    QStatusBar* SB = nullptr;
+    QProgressBar* m_gauge = nullptr;
+    std::array<QToolButton*, ToolbarButtonCount> m_buttons{};
+    std::array<QAction*, ToolbarButtonCount> m_buttonActions{}; // a toolbar shows or hides these
+    std::array<QAction*, SeparatorCount> m_separators{};
+    std::array<QIcon, ToolbarButtonCount> m_normalIcons;
+    std::array<QIcon, ToolbarButtonCount> m_hotIcons;
+    PreviewState m_ownState; // until setPreview() hands in the editor's
+    std::unique_ptr<ViewerLogic> m_logic;
+    std::function<void(QWidget*)> m_about;
+    std::function<void()> m_closeSplash;
+    QEventLoop* m_loop = nullptr;
+    bool m_maximized = false;
+    bool m_shownOnce = false;
+};
