@@ -1,0 +1,178 @@
+#include "app/BookPreview.h"
+#include "support/StartedEditor.h"
+#include "viewer/ui/Unit1.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Every showing and hiding of a top-level window, in order, as "+Name" and "-Name".
+class WindowLog : public QObject {
+public:
+    QStringList events;
+
+    WindowLog() { qApp->installEventFilter(this); }
+    ~WindowLog() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && !widget->objectName().isEmpty()) {
+            if (event->type() == QEvent::Show)
+                events << QStringLiteral("+") + widget->objectName();
+            else if (event->type() == QEvent::Hide)
+                events << QStringLiteral("-") + widget->objectName();
+        }
+        return false;
+    }
+};
+
+TBrowsForm* shownViewer()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* viewer = qobject_cast<TBrowsForm*>(window); viewer && viewer->isVisible())
+            return viewer;
+    }
+    return nullptr;
+}
+
+// Presses Test and, once the reader window shows, runs `whileOpen` on it and closes it with
+// its Exit button. Returns whether a reader window showed at all.
+bool runTest(StartedEditor& editor, std::function<void(TBrowsForm&)> whileOpen = {})
+{
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TBrowsForm* viewer = shownViewer();
+        if (!viewer)
+            return;
+        poll.stop();
+        shown = true;
+        if (whileOpen)
+            whileOpen(*viewer);
+        QToolButton* exit = viewer->button(ToolbarButton::Exit);
+        QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+    });
+    poll.start();
+    editor.click("TestBut");
+    return shown;
+}
+
+ProjectSettings book(const QString& root, bool browser, int start)
+{
+    ProjectSettings settings = ProjectSettings::defaults(
+        QStringLiteral("/out"), QStringLiteral("hello"), QStringLiteral("bye"));
+    settings.pages.path = root;
+    settings.htmlFiles = {QStringLiteral("a.htm"), QStringLiteral("b.htm"),
+                          QStringLiteral("c.htm")};
+    settings.firstList = settings.htmlFiles;
+    settings.pages.startText = start;
+    settings.pages.startPage = settings.htmlFiles.value(start);
+    settings.general.brows = browser;
+    settings.general.caption = QStringLiteral("My Book");
+    return settings;
+}
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void noStartPage();
+    void sequenceFromTheStartPage();
+    void twoPreviewsInARow();
+    void aColourThatIsNoColourStopsTest();
+    void splashesAroundTheViewer();
+};
+
+void TestPreview::noStartPage()
+{
+    StartedEditor editor;
+    editor.form.showProject(book(QStringLiteral("/book"), false, -1));
+    QVERIFY(!runTest(editor));
+    QCOMPARE(editor.fake.prompts.shown, QStringList{"info: Select start page please!"});
+    auto* tabs = editor.find<QTabWidget>("PageControl1");
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
+    QCOMPARE(editor.fake.webViews.made, 0);
+}
+
+void TestPreview::sequenceFromTheStartPage()
+{
+    StartedEditor editor;
+    editor.form.showProject(book(QStringLiteral("/book"), false, 1));
+    QStringList navigations;
+    QString caption;
+    const bool shown = runTest(editor, [&](TBrowsForm& viewer) {
+        caption = viewer.windowTitle();
+        QToolButton* forward = viewer.button(ToolbarButton::Forward);
+        QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
+        QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
+        navigations = editor.fake.webViews.last->navigations;
+    });
+    QVERIFY(shown);
+    QCOMPARE(caption, QStringLiteral("My Book"));
+    QCOMPARE(navigations, (QStringList{"/book\\b.htm", "/book\\c.htm", "/book\\a.htm"}));
+    QVERIFY(editor.fake.prompts.shown.isEmpty());
+    QVERIFY(editor.form.isEnabled());
+}
+
+void TestPreview::twoPreviewsInARow()
+{
+    StartedEditor editor;
+    editor.form.showProject(book(QStringLiteral("/book"), false, 0));
+    QVERIFY(runTest(editor, [](TBrowsForm& viewer) {
+        QToolButton* back = viewer.button(ToolbarButton::Back);
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    }));
+    QCOMPARE(editor.startup.bookPreview().state().CurrentIndex, 2);
+
+    editor.form.showProject(book(QStringLiteral("/book"), false, 1));
+    QStringList navigations;
+    QVERIFY(runTest(editor, [&](TBrowsForm& viewer) {
+        QToolButton* forward = viewer.button(ToolbarButton::Forward);
+        QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
+        navigations = editor.fake.webViews.last->navigations;
+    }));
+    QCOMPARE(navigations, (QStringList{"/book\\b.htm", "/book\\c.htm"}));
+    QCOMPARE(editor.fake.webViews.made, 2);
+}
+
+void TestPreview::aColourThatIsNoColourStopsTest()
+{
+    StartedEditor editor;
+    ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
+    settings.tools.customColor = true;
+    settings.tools.color = QStringLiteral("clNotAColour");
+    editor.form.showProject(settings);
+    QVERIFY(!runTest(editor));
+    QCOMPARE(editor.fake.prompts.shown,
+             QStringList{"error: 'clNotAColour' is not a valid integer value"});
+    QVERIFY(editor.form.isEnabled());
+}
+
+void TestPreview::splashesAroundTheViewer()
+{
+    StartedEditor editor;
+    ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
+    settings.general.start.type = SplashType::Message;
+    settings.general.start.messCount = QStringLiteral("2");
+    settings.general.close.type = SplashType::Message;
+    settings.general.close.messCount = QStringLiteral("2");
+    editor.form.showProject(settings);
+    WindowLog log;
+    QVERIFY(runTest(editor));
+    log.events.removeAll(QStringLiteral("+Tooltip"));
+    QCOMPARE(log.events, (QStringList{"+SlpStMesForm", "-SlpStMesForm", "+BrowsForm", "-BrowsForm",
+                                      "+SlpMesForm", "-SlpMesForm"}));
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
