@@ -1,0 +1,252 @@
+// Times Test against a bare QWebEngineView loading the same pages, each in fresh processes:
+// the cold first preview, a warm second one, Forward in sequence mode, and the editor's memory
+// after ten previews. Run: bench_viewer [runs].
+#include "bench/BenchEditor.h"
+#include "platform/core/WebView.h"
+#include "project/core/ProjectSettings.h"
+#include "viewer/ui/Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <unistd.h>
+
+using namespace bench;
+
+namespace {
+
+// A short page with a picture, a style sheet and a few paragraphs, like a book's chapter.
+void writeBook(const QString& root)
+{
+    QFile style(root + QStringLiteral("/book.css"));
+    style.open(QIODevice::WriteOnly);
+    style.write("body { font-family: serif; margin: 2em; } img { float: right; }\n");
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 160));
+    picture.save(root + QStringLiteral("/picture.png"));
+    for (int page = 0; page < 3; ++page) {
+        QFile file(root + QStringLiteral("/page%1.htm").arg(page));
+        file.open(QIODevice::WriteOnly);
+        QByteArray html = "<html><head><title>Chapter " + QByteArray::number(page) +
+                          "</title><link rel=stylesheet href=book.css></head><body>"
+                          "<h1>Chapter</h1><img src=picture.png>";
+        for (int p = 0; p < 40; ++p)
+            html += "<p>It was a bright cold day in April, and the clocks were striking.</p>";
+        file.write(html + "</body></html>\n");
+    }
+}
+
+QString pagePath(const QString& root, int page)
+{
+    return root + QStringLiteral("/page%1.htm").arg(page);
+}
+
+double rssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+TBrowsForm* shownViewer()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* viewer = qobject_cast<TBrowsForm*>(window); viewer && viewer->isVisible())
+            return viewer;
+    }
+    return nullptr;
+}
+
+// One Test through the editor's button: the time from the click to the start page loaded, and,
+// when asked, the time from a click on Forward to the next page loaded.
+struct TestRun {
+    double open = 0;
+    double forward = 0;
+};
+
+TestRun runTest(TMainForm& form, bool stepForward)
+{
+    TestRun run;
+    int loads = 0;
+    QElapsedTimer clock;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TBrowsForm* viewer = shownViewer();
+        if (!viewer)
+            return;
+        poll.stop();
+        QObject::connect(&viewer->webView(), &WebView::progressChanged, viewer,
+                         [&, viewer](int progress) {
+                             if (progress != -1)
+                                 return;
+                             ++loads;
+                             if (loads == 1) {
+                                 run.open = clock.nsecsElapsed() / 1e6;
+                                 if (stepForward) {
+                                     clock.restart();
+                                     viewer->button(ToolbarButton::Forward)->click();
+                                     return;
+                                 }
+                             } else if (loads == 2) {
+                                 run.forward = clock.nsecsElapsed() / 1e6;
+                             }
+                             QTimer::singleShot(0, viewer, [viewer] { viewer->close(); });
+                         });
+    });
+    poll.start();
+    clock.start();
+    form.findChild<QPushButton*>(QStringLiteral("TestBut"))->click();
+    return run;
+}
+
+int editorProcess(const QString& root)
+{
+    BenchEditor editor;
+    ProjectSettings settings =
+        ProjectSettings::defaults(QDir::tempPath(), QStringLiteral("hello"), QStringLiteral("bye"));
+    settings.pages.path = root;
+    settings.htmlFiles = {QStringLiteral("page0.htm"), QStringLiteral("page1.htm"),
+                          QStringLiteral("page2.htm")};
+    settings.firstList = settings.htmlFiles;
+    settings.pages.startText = 0;
+    settings.pages.startPage = settings.htmlFiles.first();
+    settings.general.brows = false;
+    editor.form.showProject(settings);
+    settle();
+
+    const TestRun cold = runTest(editor.form, true);
+    settle();
+    const double firstClose = rssMb();
+    const TestRun warm = runTest(editor.form, false);
+    for (int i = 2; i < 10; ++i)
+        runTest(editor.form, false);
+    settle();
+    out << "cold " << cold.open << "\nforward " << cold.forward << "\nwarm " << warm.open
+        << "\nrss1 " << firstClose << "\nrss10 " << rssMb() << '\n';
+    return 0;
+}
+
+// A bare view from its creation to the page loaded.
+double bareLoad(std::unique_ptr<QWebEngineView>& view, const QString& path, bool create)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (create) {
+        view = std::make_unique<QWebEngineView>();
+        view->resize(800, 600);
+        view->show();
+    }
+    bool loaded = false;
+    const auto connection =
+        QObject::connect(view.get(), &QWebEngineView::loadFinished, [&loaded] { loaded = true; });
+    view->load(QUrl::fromLocalFile(path));
+    while (!loaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+int bareProcess(const QString& root)
+{
+    std::unique_ptr<QWebEngineView> view;
+    const double cold = bareLoad(view, pagePath(root, 0), true);
+    const double forward = bareLoad(view, pagePath(root, 1), false);
+    view.reset();
+    settle();
+    const double warm = bareLoad(view, pagePath(root, 0), true);
+    out << "cold " << cold << "\nforward " << forward << "\nwarm " << warm << '\n';
+    return 0;
+}
+
+QMap<QString, double> runChild(const QString& mode, const QString& root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {mode, root});
+    child.waitForFinished(180000);
+    QMap<QString, double> figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            figures[QString::fromLatin1(parts[0])] = parts[1].toDouble();
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    setUpEnvironment();
+    if (argc == 3) {
+        // The bare view runs as the editor's does: Chromium refuses its sandbox only to root.
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QApplication app(argc, argv);
+        setUpRuns(1, argv);
+        const QString root = QString::fromLocal8Bit(argv[2]);
+        return qstrcmp(argv[1], "editor") == 0 ? editorProcess(root) : bareProcess(root);
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = setUpRuns(argc, argv);
+    QTemporaryDir dir;
+    writeBook(dir.path());
+
+    QMap<QString, std::vector<double>> editor;
+    QMap<QString, std::vector<double>> bare;
+    for (int i = 0; i < runs; ++i) {
+        const QMap<QString, double> e = runChild(QStringLiteral("editor"), dir.path());
+        const QMap<QString, double> b = runChild(QStringLiteral("bare"), dir.path());
+        for (auto it = e.begin(); it != e.end(); ++it)
+            editor[it.key()].push_back(it.value());
+        for (auto it = b.begin(); it != b.end(); ++it)
+            bare[it.key()].push_back(it.value());
+    }
+    if (editor.value(QStringLiteral("cold")).empty() ||
+        bare.value(QStringLiteral("cold")).empty()) {
+        out << "a child process gave no figures\n";
+        return 1;
+    }
+    const struct {
+        const char* key;
+        const char* what;
+        double goal;
+    } cases[] = {
+        {"cold", "Cold: first Test to start page loaded", 1.25},
+        {"warm", "Warm: second Test in the same process", 1.1},
+        {"forward", "Forward in sequence mode to the next page loaded", 1.1},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        const double e = median(editor[key]);
+        const double b = median(bare[key]);
+        out << c.what << ": editor median " << e << " ms, bare view median " << b << " ms, ratio ";
+        out.setRealNumberPrecision(2);
+        out << e / b << " (goal at most " << c.goal << ")\n";
+        out.setRealNumberPrecision(1);
+    }
+    const double first = median(editor[QStringLiteral("rss1")]);
+    const double tenth = median(editor[QStringLiteral("rss10")]);
+    out << "Memory: RSS after the first close " << first << " MB, after the tenth " << tenth
+        << " MB, growth " << tenth - first << " MB (goal within 10 MB)\n";
+    return 0;
+}
