@@ -92,6 +92,16 @@ void TestBrowsForm::statusBarAndGauge()
     auto* bar = findControl<QStatusBar>(viewer.form, "SB");
     auto* gauge = findControl<QProgressBar>(viewer.form, "Gauge");
     QCOMPARE(gauge->geometry(), QRect(503, 3, 95, bar->height() - 5));
+    QList<QRect> panels;
+    for (QFrame* panel : bar->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (panel != static_cast<QWidget*>(gauge))
+            panels << panel->geometry();
+    }
+    const int height = bar->height();
+    QCOMPARE(panels, (QList<QRect>{{0, 0, 400, height},
+                                   {400, 0, 100, height},
+                                   {500, 0, 100, height},
+                                   {600, 0, 100, height}}));
     QVERIFY(!gauge->isTextVisible());
 
     emit viewer.view.progressChanged(100, 100);

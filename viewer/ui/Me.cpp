@@ -1,9 +1,58 @@
 #include "viewer/ui/Me.h"
 
-#include <QHBoxLayout>
+#include "platform/core/Desktop.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/LinkTextEdit.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+const QColor LinkColour(0, 0, 255);
+const QColor HoverColour(0, 255, 0);
+
+void setColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+const QString MailKind = QStringLiteral("E-mail address");
+const QString WebKind = QStringLiteral("Web address");
+
+ClickLabel* link(QWidget* parent, const char* name, QPoint place)
+{
+    auto* label = new ClickLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // An address is shown as written, even one that looks like markup.
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    setColour(label, LinkColour);
+    label->setCursor(Qt::PointingHandCursor);
+    // Moves over a label are the label's own; passed on, they would reach the window's
+    // background and take the hover colour straight off again.
+    label->setMouseTracking(true);
+    label->setAttribute(Qt::WA_NoMousePropagation);
+    label->move(place);
+    return label;
+}
+
+// What a screen reader says for a link: what kind of address it is, then the address.
+void setLinkText(QLabel* label, const QString& kind, const QString& caption)
+{
+    label->setText(caption);
+    label->adjustSize();
+    label->setAccessibleName(kind + QStringLiteral(": ") + caption);
+}
+
+} // namespace
 
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent,
@@ -12,24 +61,160 @@ TAboutForm::TAboutForm(QWidget* parent)
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(282, 142);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
 
-    AboutMemo = new QTextEdit(this);
+    AboutMemo = new LinkTextEdit(this);
     AboutMemo->setObjectName(QStringLiteral("AboutMemo"));
-    AboutMemo->setReadOnly(true);
+    AboutMemo->setAccessibleName(QStringLiteral("About text"));
+    AboutMemo->setGeometry(0, 0, 278, 114);
     AboutMemo->setFrameShape(QFrame::NoFrame);
-    AboutMemo->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    AboutMemo->setReadOnly(true);
+    AboutMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AboutMemo->setBackgroundRole(QPalette::Base);
+    AboutMemo->installEventFilter(this);
     AboutMemo->setPlainText(QStringLiteral("\n\nThis electronic book compiled by Quillora."));
 
-    auto* button = new QPushButton(QStringLiteral("Ok"), this);
-    button->setObjectName(QStringLiteral("Button1"));
-    connect(button, &QPushButton::clicked, this, &QDialog::accept);
-    auto* strip = new QHBoxLayout;
-    strip->addStretch();
-    strip->addWidget(button);
+    // Created after the text, so they are drawn over it and take the clicks there.
+    Label2 = link(this, "Label2", {9, 75});
+    Label1 = link(this, "Label1", {9, 96});
+    setLinkText(Label2, MailKind, QStringLiteral("name@example.org"));
+    setLinkText(Label1, WebKind, QStringLiteral("http://www.example.org"));
+    Label2->installEventFilter(this);
+    Label1->installEventFilter(this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 3, 2);
-    layout->addWidget(AboutMemo, 1);
-    layout->addLayout(strip);
-    setTabOrder(button, AboutMemo);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setGeometry(0, height() - 28, width(), 28);
+    // The strip is not the window's background: a drag over it must not reach the window and
+    // take the links' hover colour off.
+    Panel1->setAttribute(Qt::WA_NoMousePropagation);
+
+    Button1 = new QPushButton(QStringLiteral("Ok"), Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(204, 2, 75, 25);
+    setTabOrder(Button1, AboutMemo);
+
+    connect(Label1, &ClickLabel::clicked, this, &TAboutForm::Label1Click);
+    connect(Label2, &ClickLabel::clicked, this, &TAboutForm::Label2Click);
+    connect(AboutMemo, &LinkTextEdit::linkClicked, this, &TAboutForm::AboutMemoURLClick);
+    connect(Button1, &QPushButton::clicked, this, &TAboutForm::Button1Click);
+
+    FormCreate();
+}
+
+TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
+    : TAboutForm(parent)
+{
+    m_desktop = &desktop;
+}
+
+void TAboutForm::setDesktop(Desktop* desktop)
+{
+    m_desktop = desktop;
+}
+
+void TAboutForm::FormCreate()
+{
+    m_defaultAboutText = AboutMemo->toPlainText();
+}
+
+void TAboutForm::fill(const QString& aboutText, bool showMail, const QString& email, bool showUrl,
+                      const QString& url)
+{
+    AboutMemo->setPlainText(aboutText.isEmpty() ? m_defaultAboutText : aboutText);
+    setLinkText(Label2, MailKind, email);
+    setLinkText(Label1, WebKind, url);
+    Label2->setVisible(showMail);
+    Label1->setVisible(showUrl);
+}
+
+void TAboutForm::showOver(QWidget* window)
+{
+    m_shownOver = window;
+    // Kept above the reader window without becoming its child, since the reader window is
+    // destroyed after every preview and the box lives on.
+    winId();
+    QWindow* handle = windowHandle();
+    QWindow* previous = handle->transientParent();
+    if (window && window->window()->windowHandle())
+        handle->setTransientParent(window->window()->windowHandle());
+    exec();
+    handle->setTransientParent(previous);
+    m_shownOver.clear();
+}
+
+std::optional<QRect> TAboutForm::mainWindowFrame() const
+{
+    if (const QWidget* parent = parentWidget())
+        return parent->window()->frameGeometry();
+    // Qt knows no main window: it is the oldest plain window still on screen (Qt lists them
+    // oldest first), the editor's while the editor runs, ahead of the reader window opened later.
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (const QWindow* window : windows)
+        if (window->isTopLevel() && window->isVisible() && window->type() == Qt::Window &&
+            window != windowHandle())
+            return window->frameGeometry();
+    if (m_shownOver)
+        return m_shownOver->window()->frameGeometry();
+    return std::nullopt;
+}
+
+void TAboutForm::showEvent(QShowEvent* event)
+{
+    if (const std::optional<QRect> anchor = mainWindowFrame())
+        move(anchor->center() - frameGeometry().center() + pos());
+    QDialog::showEvent(event);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && (watched == Label1 || watched == Label2))
+        setColour(static_cast<QLabel*>(watched), HoverColour);
+    else if (event->type() == QEvent::FocusIn && watched == AboutMemo)
+        AboutMemoEnter();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutForm::mouseMoveEvent(QMouseEvent* event)
+{
+    // Only moves over the window's own background arrive here; the text, the strip and the
+    // labels keep theirs.
+    setColour(Label1, LinkColour);
+    setColour(Label2, LinkColour);
+    QDialog::mouseMoveEvent(event);
+}
+
+void TAboutForm::AboutMemoEnter()
+{
+    // The text is only for reading: the focus stays on Ok, so Enter and Escape keep closing.
+    Button1->setFocus(Qt::OtherFocusReason);
+}
+
+void TAboutForm::openLink(const QString& target)
+{
+    if (m_desktop)
+        m_desktop->open(target);
+}
+
+void TAboutForm::Label1Click()
+{
+    openLink(Label1->text());
+}
+
+void TAboutForm::Label2Click()
+{
+    openLink(QStringLiteral("mailto:") + Label2->text());
+}
+
+void TAboutForm::AboutMemoURLClick(const QString& address)
+{
+    openLink(address);
+}
+
+void TAboutForm::Button1Click()
+{
+    accept();
 }

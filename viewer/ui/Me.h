@@ -1,15 +1,61 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <optional>
 
-class QTextEdit;
+class ClickLabel;
+class Desktop;
+class LinkTextEdit;
+class QFrame;
+class QPushButton;
 
-// The book's own About box, which the reader window opens from its About button.
+// The book's own About box, which the reader window opens from its About button. One box serves
+// every preview: it is made when the editor starts and only hidden when closed.
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
+    // Links do nothing until a desktop is given with setDesktop().
     explicit TAboutForm(QWidget* parent = nullptr);
+    explicit TAboutForm(Desktop& desktop, QWidget* parent = nullptr);
+
+    void setDesktop(Desktop* desktop);
+
+    // The text the box was designed with, shown when a book has no About text of its own.
+    const QString& DefaultAboutText() const { return m_defaultAboutText; }
+
+    // The book's About text (the default one when it is empty) and its two links, each shown
+    // with its text or hidden. Every filling sets all of them.
+    void fill(const QString& aboutText, bool showMail, const QString& email, bool showUrl,
+              const QString& url);
+
+    // Shows the box modally over `window` and returns once it is closed.
+    void showOver(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void Label1Click();
+    void Label2Click();
+    void AboutMemoURLClick(const QString& address);
+    void Button1Click();
 
 private:
-    QTextEdit* AboutMemo;
+    void FormCreate();
+    void AboutMemoEnter();
+    void openLink(const QString& target);
+    std::optional<QRect> mainWindowFrame() const;
+
+    Desktop* m_desktop = nullptr;
+    LinkTextEdit* AboutMemo;
+    ClickLabel* Label2;
+    ClickLabel* Label1;
+    QFrame* Panel1;
+    QPushButton* Button1;
+    QString m_defaultAboutText;
+    QPointer<QWidget> m_shownOver;
 };

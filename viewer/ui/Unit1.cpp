@@ -42,6 +42,7 @@ constexpr std::array<ButtonDesign, ToolbarButtonCount> Design{{
 
 constexpr int StripHeight = 25;
 constexpr int SmallButton = 24;
+constexpr int StatusBarHeight = 19;
 constexpr std::array<int, 4> PanelWidths{400, 100, 100, 100};
 
 } // namespace
@@ -128,15 +129,19 @@ void TBrowsForm::buildToolbar()
 
 void TBrowsForm::buildStatusBar()
 {
+    // The panels sit edge to edge at fixed places, as the gauge's place is counted from them; the
+    // status bar's own layout would put gaps between them.
     SB = new QStatusBar(this);
     SB->setObjectName(QStringLiteral("SB"));
     SB->setSizeGripEnabled(false);
+    SB->setFixedHeight(StatusBarHeight);
+    int left = 0;
     for (int width : PanelWidths) {
-        auto* panel = new QLabel(SB);
-        panel->setFixedWidth(width);
+        auto* panel = new QFrame(SB);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        SB->addWidget(panel);
+        panel->setGeometry(left, 0, width, StatusBarHeight);
+        left += width;
     }
     m_gauge = new QProgressBar(SB);
     m_gauge->setObjectName(QStringLiteral("Gauge"));
@@ -147,10 +152,8 @@ void TBrowsForm::buildStatusBar()
     m_gauge->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: rgb(192, 192, "
                                           "192); } QProgressBar::chunk { background: rgb(0, 0, "
                                           "128); }"));
-    SB->setFixedHeight(SB->sizeHint().height());
     m_gauge->setGeometry(PanelWidths[0] + PanelWidths[1] + 3, 3, PanelWidths[3] - 5,
                          SB->height() - 5);
-    m_gauge->raise();
 }
 
 QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictures)
