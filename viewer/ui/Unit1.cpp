@@ -215,11 +215,9 @@ void TBrowsForm::applyImages(const ViewerLook& look)
     const Qt::ToolButtonStyle style = !look.showCaptions   ? Qt::ToolButtonIconOnly
                                       : look.captionsBelow ? Qt::ToolButtonTextUnderIcon
                                                            : Qt::ToolButtonTextBesideIcon;
-    const QList<QPixmap> normal =
-        ViewerImages::images(ViewerImages::ImageSet(int(look.normalImages)));
+    const QList<QPixmap> normal = ViewerImages::images(look.normalImages);
     const QList<QPixmap> hot =
-        look.hotImages ? ViewerImages::images(ViewerImages::ImageSet(int(*look.hotImages)))
-                       : QList<QPixmap>();
+        look.hotImages ? ViewerImages::images(*look.hotImages) : QList<QPixmap>();
     for (int i = 0; i < ToolbarButtonCount; ++i) {
         m_normalIcons[i] = QIcon(normal.value(i));
         m_hotIcons[i] = hot.isEmpty() ? QIcon() : QIcon(hot.value(i));
