@@ -36,6 +36,7 @@ bench: build
 	$(BUILD_DIR)/bench/bench_sources
 	$(BUILD_DIR)/bench/bench_project
 	$(BUILD_DIR)/bench/bench_viewer
+	$(BUILD_DIR)/bench/bench_book
 
 # The project-file fuzz target, built with clang, libFuzzer and the address and undefined-behaviour
 # sanitizers in build-fuzz/. It works on a copy of the seed corpus that grows from run to run, so

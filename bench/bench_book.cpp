@@ -1,0 +1,213 @@
+// The book build and the link check at book scale: 1,000 pages of old-style HTML in 10 folders
+// with 1,000 JPEG pictures, built at Medium beside `zip -r -6` packing the same files, timed in
+// the same run; the link check of the same book; the longest time the window's event loop went
+// unserved while the build ran on its worker thread; and how soon a Stop takes effect while
+// pages are converted and while the archive is written. Prints the figures; never fails on time.
+//
+// usage: bench_book [RUNS]
+#include "bench/BenchSupport.h"
+#include "book/core/EpubBuilder.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+using namespace bench;
+
+namespace {
+
+constexpr int Pages = 1000;
+
+QString pageName(int i)
+{
+    return QStringLiteral("chapter%1\\page%2.htm")
+        .arg(i / 100, 2, 10, QLatin1Char('0'))
+        .arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray page(int i, QRandomGenerator& random)
+{
+    QByteArray html = "<HTML><HEAD><TITLE>Page " + QByteArray::number(i) +
+                      "</TITLE>\n<LINK REL=stylesheet HREF=\"../book.css\"></HEAD>\n"
+                      "<BODY BGCOLOR=#FFFFF0><CENTER><FONT FACE=Arial SIZE=+1>Page " +
+                      QByteArray::number(i) + "</FONT></CENTER>\n";
+    for (int p = 0; p < 12; ++p) {
+        html += "<P ALIGN=justify>";
+        for (int w = 0; w < 60; ++w)
+            html += QByteArray::number(random.bounded(100000), 36) + ' ';
+        html += "&eacute;t&eacute; &amp; <B>bold <I>italic</B> end\n";
+    }
+    html += "<TABLE BORDER=1 CELLPADDING=2><TR><TD>a<TD>b<TR><TD>c<TD>d</TABLE>\n";
+    html += "<IMG SRC=\"../pics/p" + QByteArray::number(i) + ".jpg\" ALT=picture ALIGN=left>\n";
+    const QByteArray next = pageName((i + 1) % Pages).replace('\\', '/').toUtf8();
+    html += "<P><A NAME=end></A><A HREF=\"../" + next +
+            "#end\">next</A> "
+            "<A HREF=\"http://example.org/\">web</A>\n";
+    return html;
+}
+
+QByteArray picture(int i, QRandomGenerator& random)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor::fromHsv(i % 360, 120, 220));
+    for (int k = 0; k < 200; ++k)
+        painter.fillRect(random.bounded(320), random.bounded(240), 12, 12,
+                         QColor::fromRgb(random.generate()));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+BookInput makeBook(const QString& folder)
+{
+    QRandomGenerator random(42);
+    BookInput input;
+    input.root = folder + QStringLiteral("/root");
+    input.outputFolder = folder + QStringLiteral("/out");
+    input.exeName = QStringLiteral("Big Book");
+    input.caption = QStringLiteral("Big Book");
+    input.compression = Compression::Medium;
+    QDir().mkpath(input.outputFolder);
+    write(input.root + QStringLiteral("/book.css"), "body { margin: 1em }\n");
+    input.tickedFiles << QStringLiteral("book.css");
+    for (int i = 0; i < Pages; ++i) {
+        write(input.absolutePath(pageName(i)), page(i, random));
+        const QString pic = QStringLiteral("pics\\p%1.jpg").arg(i);
+        write(input.absolutePath(pic), picture(i, random));
+        input.pages << pageName(i);
+        input.tickedFiles << pageName(i) << pic;
+    }
+    return input;
+}
+
+double zipTime(const QString& folder)
+{
+    QFile::remove(folder + QStringLiteral("/out/plain.zip"));
+    QProcess zip;
+    zip.setWorkingDirectory(folder + QStringLiteral("/root"));
+    QElapsedTimer timer;
+    timer.start();
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"),
+               folder + QStringLiteral("/out/plain.zip"), QStringLiteral(".")});
+    if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
+        qFatal("zip failed: %s", zip.readAllStandardError().constData());
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Builds on a worker thread while the event loop runs, as the editor will; progress reaches the
+// loop as queued calls, as it will reach the status bar. `stopAt`: the thousandth of the work at
+// which Stop is pressed, or -1.
+struct Run {
+    double ms = 0;
+    double gap = 0;
+    double stopLatency = -1;
+    BuildResult result;
+};
+
+Run buildOnWorker(const BookInput& input, int stopAt)
+{
+    Run run;
+    BookStop stop{false};
+    std::atomic_bool finished{false};
+    QElapsedTimer sinceStop;
+    std::thread worker;
+    GapMeter meter;
+    qint64 shown = 0;
+    run.ms = meter.run(
+        [&] {
+            worker = std::thread([&] {
+                run.result = buildBook(input, stop, [&](qint64 done, qint64) {
+                    if (stopAt >= 0 && done >= stopAt && !stop.exchange(true))
+                        sinceStop.start();
+                    QMetaObject::invokeMethod(
+                        qApp, [&shown, done] { shown = done; }, Qt::QueuedConnection);
+                });
+                if (sinceStop.isValid())
+                    run.stopLatency = sinceStop.nsecsElapsed() / 1e6;
+                finished = true;
+            });
+        },
+        [&] { return finished.load(); });
+    worker.join();
+    QCoreApplication::processEvents();
+    run.gap = meter.longest();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = setUpRuns(argc, argv);
+    QTemporaryDir dir;
+    out << "Making 1,000 pages and 1,000 pictures...\n";
+    out.flush();
+    const BookInput input = makeBook(dir.path());
+
+    std::vector<double> zips;
+    std::vector<double> builds;
+    std::vector<double> checks;
+    std::vector<double> gaps;
+    BuildResult last;
+    for (int i = 0; i < runs; ++i) {
+        zips.push_back(zipTime(dir.path()));
+        const Run run = buildOnWorker(input, -1);
+        if (!run.result.ok())
+            qFatal("build failed: %s", qPrintable(run.result.error));
+        builds.push_back(run.ms);
+        gaps.push_back(run.gap);
+        last = run.result;
+        BookStop stop{false};
+        checks.push_back(timeMs([&] {
+            const LinkCheckResult check = checkLinks(input, stop);
+            if (check.pagesChecked != Pages)
+                qFatal("link check read %d pages", check.pagesChecked);
+        }));
+    }
+    const Run stopPages = buildOnWorker(input, 200);
+    const Run stopWriting = buildOnWorker(input, 700);
+
+    const double zipMs = median(zips);
+    const double buildMs = median(builds);
+    out << "Book of " << Pages << " pages and " << last.filesWritten - 1
+        << " pictures, Medium, median of " << runs << " runs:\n";
+    out << "  zip -r -6 of the same files  " << zipMs << " ms, "
+        << QFileInfo(dir.path() + QStringLiteral("/out/plain.zip")).size() / 1024 << " KiB\n";
+    out << "  buildBook                    " << buildMs << " ms, "
+        << QFileInfo(last.bookPath).size() / 1024 << " KiB (" << buildMs / zipMs
+        << " x zip; goal at most 2)\n";
+    out << "  longest unserved gap         " << *std::max_element(gaps.begin(), gaps.end())
+        << " ms (goal under 100)\n";
+    out << "  link check                   " << median(checks) << " ms (goal at most 500), "
+        << last.check.problems.size() << " problems, " << last.check.externalLinks
+        << " external links\n";
+    out << "  Stop while converting pages  took effect in " << stopPages.stopLatency
+        << " ms (goal under 100)" << (stopPages.result.stopped ? "" : " -- did not stop!") << '\n';
+    out << "  Stop while writing the book  took effect in " << stopWriting.stopLatency
+        << " ms (goal under 100)" << (stopWriting.result.stopped ? "" : " -- did not stop!")
+        << '\n';
+    return 0;
+}

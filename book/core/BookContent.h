@@ -1,0 +1,37 @@
+#pragma once
+
+#include "book/core/BookInput.h"
+#include "book/core/BookNames.h"
+#include "book/core/LinkCheck.h"
+#include "book/core/XhtmlWriter.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+// A page as it goes into the book.
+struct BookPage {
+    QString relativeName;
+    QString bookName; // below the content folder, e.g. "part1/intro.xhtml"
+    QString title;    // for the navigation: the page's <title>, or its file name
+    bool inPageList = false;
+    XhtmlPage xhtml; // filled when converting
+};
+
+// What the book holds, found by following the pages' addresses: shared by the link check and
+// the build, so both see the same links.
+struct BookContent {
+    QList<BookPage> pages; // the page list's readable pages in order, then the pages they lead to
+    QStringList resources; // ticked files other than pages that the book refers to, found order
+    QHash<QString, QByteArray> rewritten; // style sheets whose addresses changed, as UTF-8
+    QString startLanguage;                // the start page's lang; empty when it has none
+    LinkCheckResult check;
+};
+
+// Reads the pages and style sheets of the book, checks their links, and with `convert` turns
+// each page into XHTML whose addresses lead to the names the book uses.
+BookContent gatherContent(const BookInput& input, const BookNames::NameMap& names, bool convert,
+                          const BookStop& stop, const BookProgress& progress);
+
+// The names that may go into the book: the pages of the page list and the ticked files.
+QStringList bookCandidates(const BookInput& input);

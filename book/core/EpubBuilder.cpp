@@ -1,0 +1,251 @@
+#include "book/core/EpubBuilder.h"
+
+#include "book/core/BookContent.h"
+#include "book/core/PackageDocuments.h"
+#include "book/core/ZipWriter.h"
+#include "sources/core/FileRow.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+using namespace PackageDocuments;
+
+constexpr qint64 ProgressScale = 1000;
+
+// The book's cover from the custom icon, as PNG, the largest picture an icon file holds.
+QByteArray coverPng(const QString& path, QString& error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray format;
+    if (suffix == u"ico" || suffix == u"bmp" || suffix == u"gif" || suffix == u"png")
+        format = suffix.toLatin1();
+    else if (suffix == u"jpg" || suffix == u"jpeg")
+        format = "jpeg";
+    if (format.isEmpty()) {
+        error = QStringLiteral("The icon \"%1\" is no picture a reader can show, so the book has "
+                               "no cover.")
+                    .arg(path);
+        return {};
+    }
+    QImageReader reader(path, format);
+    reader.setDecideFormatFromContent(false);
+    QImage best;
+    do {
+        const QImage image = reader.read();
+        if (!image.isNull() &&
+            qint64(image.width()) * image.height() > qint64(best.width()) * best.height())
+            best = image;
+    } while (reader.jumpToNextImage());
+    if (best.isNull()) {
+        error = QStringLiteral("The icon \"%1\" could not be read (%2), so the book has no cover.")
+                    .arg(path, reader.errorString());
+        return {};
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    best.save(&buffer, "PNG");
+    return png;
+}
+
+QString checkFolders(const BookInput& input)
+{
+    const QString name = input.exeName.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("The book has no file name; enter one on the Compile tab.");
+    if (input.exeName.contains(u'/') || name == u"." || name == u"..")
+        return QStringLiteral("The book's file name \"%1\" cannot hold \"/\".").arg(input.exeName);
+    if (input.startIndex < 0 || input.startIndex >= input.pages.size())
+        return QStringLiteral("No start page is chosen.");
+    const QFileInfo root(input.rootFolder());
+    if (!root.isDir())
+        return QStringLiteral("The root folder \"%1\" does not exist.").arg(input.root);
+    const QFileInfo output(input.outputFolder);
+    if (!output.exists())
+        return QStringLiteral("The output folder \"%1\" does not exist.").arg(input.outputFolder);
+    if (!output.isDir())
+        return QStringLiteral("The output folder \"%1\" is not a folder.").arg(input.outputFolder);
+    if (QFileInfo(input.bookPath()).isDir())
+        return QStringLiteral("\"%1\" is a folder, so the book cannot be written there.")
+            .arg(input.bookPath());
+    return {};
+}
+
+PackageDocuments::Package describe(const BookInput& input, const BookContent& content,
+                                   const BookNames::NameMap& names, bool cover)
+{
+    Package package;
+    package.identifier = bookIdentifier(input.caption, input.rootFolder());
+    package.title = input.caption.trimmed().isEmpty() ? input.exeName : input.caption;
+    package.language = bookLanguage(content.startLanguage);
+    package.modified = QDateTime::currentDateTimeUtc();
+    package.cover = cover;
+    const QString start = input.pages.value(input.startIndex);
+    QSet<QString> remote;
+    for (const BookPage& page : content.pages) {
+        Item item;
+        item.path = ContentFolder + page.bookName;
+        item.mediaType = QStringLiteral("application/xhtml+xml");
+        item.spine = true;
+        item.linear = page.inPageList;
+        item.title = page.title;
+        if (page.xhtml.scripted)
+            item.properties << QStringLiteral("scripted");
+        if (page.xhtml.remote)
+            item.properties << QStringLiteral("remote-resources");
+        if (page.xhtml.svg)
+            item.properties << QStringLiteral("svg");
+        if (page.xhtml.mathml)
+            item.properties << QStringLiteral("mathml");
+        if (page.relativeName == start)
+            package.startPath = item.path;
+        package.items << item;
+        for (const QString& address : page.xhtml.remoteAddresses)
+            remote.insert(address);
+    }
+    for (const QString& resource : content.resources) {
+        const QString name = names.bookName(resource);
+        package.items << Item{
+            ContentFolder + name, BookNames::mediaType(name), {}, false, true, {}};
+    }
+    QStringList addresses(remote.begin(), remote.end());
+    addresses.sort();
+    for (const QString& address : addresses) {
+        const QString path = QUrl(address).path();
+        package.items << Item{address, BookNames::mediaType(path), {}, false, true, {}};
+    }
+    if (package.startPath.isEmpty() && !content.pages.isEmpty())
+        package.startPath = ContentFolder + content.pages.first().bookName;
+    return package;
+}
+
+} // namespace
+
+int deflateLevel(Compression compression)
+{
+    switch (compression) {
+    case Compression::Fast:
+        return 1;
+    case Compression::Good:
+        return 9;
+    case Compression::Medium:
+        break;
+    }
+    return 6;
+}
+
+QString writeFailureText(int systemError, const QString& bookPath, const QString& detail)
+{
+    const QString folder = QFileInfo(bookPath).path();
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("The disk is full: there is no room to write \"%1\".").arg(bookPath);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("No permission to write \"%1\" in the folder \"%2\".")
+            .arg(QFileInfo(bookPath).fileName(), folder);
+    case EROFS:
+        return QStringLiteral("The folder \"%1\" is on a disk that cannot be written to.")
+            .arg(folder);
+    case ENOENT:
+        if (!QFileInfo(folder).isDir())
+            return QStringLiteral("The output folder \"%1\" no longer exists.").arg(folder);
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("The book \"%1\" could not be written: %2.").arg(bookPath, detail);
+}
+
+BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookProgress& progress)
+{
+    BuildResult result;
+    const QString stoppedText =
+        QStringLiteral("The build was stopped; an earlier book was left as it was.");
+    result.error = checkFolders(input);
+    if (!result.error.isEmpty())
+        return result;
+
+    const BookNames::NameMap names(bookCandidates(input));
+    // Reading and converting the pages counts for the first half of the work, writing the
+    // archive for the second.
+    BookContent content = gatherContent(input, names, true, stop, [&](qint64 done, qint64 total) {
+        if (progress)
+            progress(ProgressScale / 2 * done / std::max(total, qint64(1)), ProgressScale);
+    });
+    result.check = content.check;
+    if (content.check.stopped) {
+        result.stopped = true;
+        result.error = stoppedText;
+        return result;
+    }
+    if (content.pages.isEmpty()) {
+        result.error = QStringLiteral("None of the book's pages could be read.");
+        return result;
+    }
+
+    QByteArray cover;
+    if (!input.iconPath.isEmpty()) {
+        QString coverError;
+        cover = coverPng(input.iconPath, coverError);
+        if (!coverError.isEmpty())
+            result.notes << coverError;
+    }
+    const Package package = describe(input, content, names, !cover.isEmpty());
+
+    const QString path = input.bookPath();
+    const int level = deflateLevel(input.compression);
+    ZipWriter zip;
+    bool added = zip.open(path) &&
+                 zip.addData(QStringLiteral("mimetype"), "application/epub+zip", 0) &&
+                 zip.addData(QStringLiteral("META-INF/container.xml"), containerXml(), level) &&
+                 zip.addData(PackagePath, packageDocument(package), level) &&
+                 zip.addData(NavPath, navDocument(package), level);
+    if (added && !cover.isEmpty())
+        added = zip.addData(CoverPath, cover, level);
+    for (BookPage& page : content.pages) {
+        if (!added)
+            break;
+        added = zip.addData(ContentFolder + page.bookName, std::move(page.xhtml.bytes), level);
+    }
+    for (const QString& resource : content.resources) {
+        if (!added)
+            break;
+        const QString name = ContentFolder + names.bookName(resource);
+        const auto sheet = content.rewritten.constFind(resource);
+        added = sheet != content.rewritten.cend()
+                    ? zip.addData(name, *sheet, level)
+                    : zip.addFile(name, input.absolutePath(resource), level);
+    }
+    if (!added) {
+        result.error = writeFailureText(zip.systemError(), path, zip.errorText());
+        return result;
+    }
+
+    const bool written = zip.commit(
+        [&](double fraction) {
+            if (progress)
+                progress(ProgressScale / 2 + qint64(fraction * (ProgressScale / 2)), ProgressScale);
+        },
+        [&stop] { return stop.load(); });
+    if (!written) {
+        result.stopped = zip.cancelled();
+        result.error = result.stopped ? stoppedText
+                                      : writeFailureText(zip.systemError(), path, zip.errorText());
+        return result;
+    }
+    result.bookPath = path;
+    result.pagesWritten =
+        int(std::count_if(content.pages.cbegin(), content.pages.cend(),
+                          [](const BookPage& page) { return isPageFile(page.relativeName); }));
+    result.filesWritten = int(content.resources.size());
+    return result;
+}

@@ -1,0 +1,261 @@
+#include "book/core/HtmlDocument.h"
+
+#include "project/core/CodePage.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <cstring>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+#include <mutex>
+
+namespace {
+
+const char* latin(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+// libxml2 sets up its tables once; doing it before any thread parses keeps parsing thread-safe.
+void initLibxml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+bool validUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes); // the decoder works only when its result is used
+    return !decoder.hasError();
+}
+
+// The charset a page declares near its start, in a <meta> element, as browsers look for it.
+QByteArray declaredCharset(const QByteArray& bytes)
+{
+    static const QRegularExpression meta(
+        QStringLiteral(R"re(<meta[^>]*charset\s*=\s*["']?\s*([A-Za-z0-9_:.+-]+))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(bytes.left(2048));
+    const QRegularExpressionMatch match = meta.match(head);
+    return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+QString textOf(const xmlNode* node)
+{
+    QString text;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            text += QString::fromUtf8(latin(child->content));
+        else if (child->type == XML_ELEMENT_NODE)
+            text += textOf(child);
+    }
+    return text;
+}
+
+QString attribute(const xmlNode* node, const char* name)
+{
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+        if (std::strcmp(latin(a->name), name) == 0 && a->children)
+            return QString::fromUtf8(latin(a->children->content));
+    }
+    return {};
+}
+
+void scan(const xmlNode* node, PageFacts& facts)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        const char* name = latin(node->name);
+        if (std::strcmp(name, "title") == 0 && facts.title.isEmpty())
+            facts.title = textOf(node).simplified();
+        if (std::strcmp(name, "style") == 0) {
+            for (const QString& url : cssReferences(textOf(node)))
+                facts.references.append({url, false});
+        }
+        for (const xmlAttr* a = node->properties; a; a = a->next) {
+            const char* attr = latin(a->name);
+            const QString value =
+                a->children ? QString::fromUtf8(latin(a->children->content)) : QString();
+            if (std::strcmp(attr, "id") == 0 ||
+                (std::strcmp(attr, "name") == 0 && std::strcmp(name, "a") == 0))
+                facts.anchors.insert(value);
+            else if (std::strcmp(attr, "style") == 0) {
+                for (const QString& url : cssReferences(value))
+                    facts.references.append({url, false});
+            } else if (isReferenceAttribute(name, attr))
+                facts.references.append({value, isHyperlinkAttribute(name, attr)});
+        }
+        scan(node->children, facts);
+    }
+}
+
+} // namespace
+
+void HtmlDocument::Free::operator()(_xmlDoc* doc) const
+{
+    xmlFreeDoc(doc);
+}
+
+xmlNode* HtmlDocument::root() const
+{
+    return m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr;
+}
+
+HtmlDocument HtmlDocument::parse(const QByteArray& bytes)
+{
+    initLibxml();
+    QByteArray text = bytes;
+    QByteArray encoding;
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        text.remove(0, 3);
+        encoding = "UTF-8";
+    } else if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
+        encoding = text.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
+        text.remove(0, 2);
+    } else {
+        encoding = declaredCharset(text);
+        // Browsers read pages that say Latin-1 or ASCII as Windows-1252, and so do we.
+        if (encoding == "iso-8859-1" || encoding == "us-ascii" || encoding == "latin1" ||
+            encoding == "windows-1252" || encoding == "cp1252")
+            encoding.clear();
+        else if (encoding == "utf-8" && !validUtf8(text))
+            encoding.clear();
+        if (encoding.isEmpty() && !validUtf8(text)) {
+            text = CodePage::fromWindows1252(text.constData(), text.size()).toUtf8();
+            encoding = "UTF-8";
+        }
+        if (encoding.isEmpty())
+            encoding = "UTF-8";
+    }
+
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
+    HtmlDocument page;
+    // An empty page still makes a page, as a browser shows an empty one.
+    if (text.trimmed().isEmpty())
+        text = "<html><body></body></html>";
+    page.m_doc.reset(
+        htmlReadMemory(text.constData(), int(text.size()), nullptr, encoding.constData(), options));
+    if (!page.m_doc && encoding != "UTF-8") {
+        // A charset libxml2 does not know: read it the way pages without one are read.
+        const QByteArray utf8 =
+            validUtf8(text) ? text
+                            : CodePage::fromWindows1252(text.constData(), text.size()).toUtf8();
+        page.m_doc.reset(
+            htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options));
+    }
+    return page;
+}
+
+QString decodePlainText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
+        return decoder.decode(bytes.mid(2));
+    }
+    if (validUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return CodePage::fromWindows1252(bytes.constData(), bytes.size());
+}
+
+PageFacts scanPage(const HtmlDocument& page)
+{
+    PageFacts facts;
+    const xmlNode* root = page.root();
+    if (!root)
+        return facts;
+    if (std::strcmp(latin(root->name), "html") == 0) {
+        facts.lang = attribute(root, "lang");
+        if (facts.lang.isEmpty())
+            facts.lang = attribute(root, "xml:lang");
+    }
+    scan(root, facts);
+    return facts;
+}
+
+bool isHyperlinkAttribute(const char* element, const char* attribute)
+{
+    return std::strcmp(attribute, "href") == 0 &&
+           (std::strcmp(element, "a") == 0 || std::strcmp(element, "area") == 0);
+}
+
+bool isReferenceAttribute(const char* element, const char* attribute)
+{
+    if (std::strcmp(attribute, "href") == 0)
+        return std::strcmp(element, "a") == 0 || std::strcmp(element, "area") == 0 ||
+               std::strcmp(element, "link") == 0;
+    if (std::strcmp(attribute, "src") == 0 || std::strcmp(attribute, "background") == 0)
+        return true;
+    if (std::strcmp(attribute, "poster") == 0)
+        return std::strcmp(element, "video") == 0;
+    if (std::strcmp(attribute, "data") == 0)
+        return std::strcmp(element, "object") == 0;
+    return false;
+}
+
+namespace {
+
+// url(x), url('x'), url("x") and @import "x".
+const QRegularExpression& cssAddresses()
+{
+    static const QRegularExpression urls(
+        QStringLiteral(R"re(url\(\s*(?:"([^"]*)"|'([^']*)'|([^)"'\s]*))\s*\)|)re"
+                       R"re(@import\s+(?:"([^"]*)"|'([^']*)'))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    return urls;
+}
+
+} // namespace
+
+QStringList cssReferences(QStringView css)
+{
+    static const QRegularExpression comments(QStringLiteral(R"(/\*.*?\*/)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    if (!css.contains(u"url(", Qt::CaseInsensitive) && !css.contains(u"@import"))
+        return found;
+    QString text = css.toString();
+    text.remove(comments);
+    for (const QRegularExpressionMatch& match : cssAddresses().globalMatch(text)) {
+        for (int group = 1; group <= 5; ++group) {
+            if (match.capturedLength(group) > 0) {
+                found << match.captured(group);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+QString rewriteCss(const QString& css, const std::function<QString(const QString&)>& rewrite)
+{
+    if (!css.contains(u"url(", Qt::CaseInsensitive) && !css.contains(u"@import"))
+        return css;
+    QString result;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& match : cssAddresses().globalMatch(css)) {
+        for (int group = 1; group <= 5; ++group) {
+            if (match.capturedLength(group) <= 0)
+                continue;
+            result += QStringView(css).mid(copied, match.capturedStart(group) - copied);
+            const QString written = match.captured(group);
+            QString address = rewrite(written);
+            // Inside quotes or parentheses these would end the address.
+            if (address != written)
+                address.replace(u'"', QStringLiteral("%22"))
+                    .replace(u'\'', QStringLiteral("%27"))
+                    .replace(u'(', QStringLiteral("%28"))
+                    .replace(u')', QStringLiteral("%29"));
+            result += address;
+            copied = match.capturedEnd(group);
+            break;
+        }
+    }
+    result += QStringView(css).mid(copied);
+    return result;
+}

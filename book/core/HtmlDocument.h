@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+// A page parsed with libxml2's HTML parser, which accepts what browsers accept (unclosed tags,
+// stray entities, old elements) and always gives a tree. The tree is freed with the object.
+class HtmlDocument {
+public:
+    // Parses a page's bytes. The encoding is taken from a byte order mark, then from a charset
+    // the page declares, then UTF-8 where the bytes are valid UTF-8 and Windows-1252 otherwise,
+    // as browsers read pages that name none.
+    static HtmlDocument parse(const QByteArray& bytes);
+
+    bool isNull() const { return !m_doc; }
+    _xmlNode* root() const;
+
+private:
+    struct Free {
+        void operator()(_xmlDoc* doc) const;
+    };
+    std::unique_ptr<_xmlDoc, Free> m_doc;
+};
+
+// Text from a ".txt" page: UTF-8 with or without a byte order mark, UTF-16 with one, and
+// Windows-1252 for bytes that are not valid UTF-8.
+QString decodePlainText(const QByteArray& bytes);
+
+// An address a page holds, in document order.
+struct PageReference {
+    QString written;
+    bool hyperlink = false; // a/area href: followed by the reader, not loaded with the page
+};
+
+// What the link check and the book's navigation need to know about a page.
+struct PageFacts {
+    QString title; // the <title>'s text, spaces folded; empty when there is none
+    QString lang;  // the html element's lang (or xml:lang)
+    QList<PageReference> references;
+    QSet<QString> anchors; // every id, and the name of every <a>
+};
+
+PageFacts scanPage(const HtmlDocument& page);
+
+// Whether an attribute of an element holds an address: href, src, background, poster, data.
+bool isReferenceAttribute(const char* element, const char* attribute);
+bool isHyperlinkAttribute(const char* element, const char* attribute);
+
+// The addresses inside CSS text: url(...) and @import "...", in order.
+QStringList cssReferences(QStringView css);
+// CSS text with each of those addresses replaced by what `rewrite` makes of it.
+QString rewriteCss(const QString& css, const std::function<QString(const QString&)>& rewrite);

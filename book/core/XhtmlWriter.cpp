@@ -1,0 +1,540 @@
+#include "book/core/XhtmlWriter.h"
+
+#include "book/core/BookNames.h"
+#include "book/core/Html5Rules.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cstring>
+#include <libxml/tree.h>
+#include <string_view>
+
+namespace {
+
+const char* latin(const xmlChar* text)
+{
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+bool is(const xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && std::strcmp(latin(node->name), name) == 0;
+}
+
+// Appends UTF-8 text with the characters XML needs escaped, leaving out those XML forbids and
+// the C1 controls that HTML5 does not allow either.
+void escape(QByteArray& out, std::string_view text, bool inAttribute)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            continue;
+        case '<':
+            out += "&lt;";
+            continue;
+        case '>':
+            out += "&gt;";
+            continue;
+        case '"':
+            out += inAttribute ? "&quot;" : "\"";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            continue;
+        if (c == 0x7F)
+            continue;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+            i += 2;
+            continue;
+        }
+        out += char(c);
+    }
+}
+
+void escapeText(QByteArray& out, const QString& text, bool inAttribute)
+{
+    const QByteArray utf8 = text.toUtf8();
+    escape(out, std::string_view(utf8.constData(), size_t(utf8.size())), inAttribute);
+}
+
+bool xmlName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+        if (!letter && (i == 0 || !other))
+            return false;
+    }
+    return name.front() != ':' && name.back() != ':';
+}
+
+bool globalAttribute(std::string_view name)
+{
+    static const QSet<QByteArray> names = {
+        "id",       "class",           "style",      "title",     "lang",     "dir",
+        "hidden",   "tabindex",        "accesskey",  "translate", "role",     "draggable",
+        "xml:lang", "contenteditable", "spellcheck", "xml:space", "epub:type"};
+    return names.contains(QByteArray::fromRawData(name.data(), qsizetype(name.size()))) ||
+           name.substr(0, 5) == "aria-" || name.substr(0, 5) == "data-";
+}
+
+bool voidElement(std::string_view name)
+{
+    return name == "area" || name == "br" || name == "col" || name == "embed" || name == "hr" ||
+           name == "img" || name == "input" || name == "link" || name == "meta" ||
+           name == "param" || name == "source" || name == "track" || name == "wbr";
+}
+
+// The HTML parser folds names to lower case; SVG needs these spelt as it defines them.
+QByteArray svgName(const char* name)
+{
+    static const QHash<QByteArray, QByteArray> names = [] {
+        QHash<QByteArray, QByteArray> table;
+        for (const char* n : {"viewBox",        "preserveAspectRatio",
+                              "gradientUnits",  "gradientTransform",
+                              "patternUnits",   "patternTransform",
+                              "clipPathUnits",  "textLength",
+                              "lengthAdjust",   "markerWidth",
+                              "markerHeight",   "refX",
+                              "refY",           "stdDeviation",
+                              "linearGradient", "radialGradient",
+                              "clipPath",       "textPath",
+                              "foreignObject",  "feGaussianBlur",
+                              "feOffset",       "feBlend",
+                              "feColorMatrix",  "feMerge",
+                              "feMergeNode",    "startOffset",
+                              "spreadMethod",   "markerUnits",
+                              "maskUnits",      "maskContentUnits",
+                              "baseProfile"})
+            table.insert(QByteArray(n).toLower(), n);
+        return table;
+    }();
+    const QByteArray lower(name);
+    return names.value(lower, lower);
+}
+
+bool hasBlockInside(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (Html5Rules::isBlock(latin(child->name)) || hasBlockInside(child))
+            return true;
+    }
+    return false;
+}
+
+QString textOf(const xmlNode* node)
+{
+    QString text;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            text += QString::fromUtf8(latin(child->content));
+        else if (child->type == XML_ELEMENT_NODE)
+            text += textOf(child);
+    }
+    return text;
+}
+
+class Writer {
+public:
+    Writer(const AddressRewrite& rewrite)
+        : m_rewrite(rewrite)
+    {
+    }
+
+    XhtmlPage write(const xmlNode* html, const QString& fallbackTitle);
+
+private:
+    void children(const xmlNode* node);
+    void element(const xmlNode* node);
+    void foreign(const xmlNode* node);
+    void frameLink(const xmlNode* frame);
+    // Writes the attributes of `node` as `name` takes them; returns nothing, fills m_out.
+    void attributes(const xmlNode* node, const char* name, QString css);
+    QString address(const xmlNode* node, const char* attribute, const QString& written);
+    std::function<QString(const QString&)> cssRewrite() const
+    {
+        return [this](const QString& written) {
+            return m_rewrite(written, false);
+        };
+    }
+
+    const AddressRewrite& m_rewrite;
+    XhtmlPage m_page;
+    QByteArray m_body;
+    QByteArray m_head;
+    QByteArray* m_out = &m_body;
+    QString m_linkColors;
+    QSet<QString> m_ids;
+    QStringList m_cellCss; // per open table: what its cells take from its border and padding
+    bool m_inBody = false;
+    int m_phrasing = 0; // open elements that allow phrasing content only
+};
+
+QString Writer::address(const xmlNode* node, const char* attribute, const QString& written)
+{
+    const bool hyperlink = isHyperlinkAttribute(latin(node->name), attribute);
+    if (!hyperlink && BookNames::resolve({}, written).kind == BookNames::Link::External &&
+        !written.trimmed().startsWith(u"mailto:", Qt::CaseInsensitive)) {
+        m_page.remote = true;
+        m_page.remoteAddresses << written.trimmed();
+    }
+    return m_rewrite ? m_rewrite(written, hyperlink) : written;
+}
+
+void Writer::attributes(const xmlNode* node, const char* name, QString css)
+{
+    const char* source = latin(node->name);
+    QString authorStyle;
+    QByteArray& out = *m_out;
+    bool hasId = false;
+    for (const xmlAttr* a = node->properties; a; a = a->next)
+        hasId = hasId || std::strcmp(latin(a->name), "id") == 0;
+    auto write = [&out](std::string_view attr, const QString& value) {
+        out += ' ';
+        out.append(attr.data(), qsizetype(attr.size()));
+        out += "=\"";
+        escapeText(out, value, true);
+        out += '"';
+    };
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+        const std::string_view attr = latin(a->name);
+        const QString value =
+            a->children ? QString::fromUtf8(latin(a->children->content)) : QString();
+        if (!xmlName(attr) || attr.substr(0, 5) == "xmlns")
+            continue;
+        if (attr.substr(0, 2) == "on" && attr.find(':') == attr.npos) {
+            m_page.scripted = true;
+            write(attr, value);
+            continue;
+        }
+        if (attr == "id" || (attr == "name" && std::strcmp(source, "a") == 0 && !hasId)) {
+            // A second element with the same id would make the page invalid; links find the
+            // first, as browsers do.
+            if (value.isEmpty() || m_ids.contains(value))
+                continue;
+            m_ids.insert(value);
+            write("id", value);
+            continue;
+        }
+        if (attr == "style") {
+            authorStyle = m_rewrite ? rewriteCss(value.trimmed(), cssRewrite()) : value.trimmed();
+            continue;
+        }
+        if (isReferenceAttribute(source, attr.data())) {
+            const QString target = address(node, attr.data(), value);
+            if (attr == "background") {
+                QString quoted = target;
+                quoted.replace(u'"', QStringLiteral("%22"));
+                css += QStringLiteral(";background-image:url(\"%1\")").arg(quoted);
+                continue;
+            }
+            if (Html5Rules::allowedAttribute(name, attr.data()))
+                write(attr, target);
+            continue;
+        }
+        if (globalAttribute(attr)) {
+            write(attr, value);
+            continue;
+        }
+        const bool number = !value.isEmpty() && std::all_of(value.begin(), value.end(),
+                                                            [](QChar c) { return c.isDigit(); });
+        if ((attr == "width" || attr == "height") && !number) {
+            css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
+            continue;
+        }
+        if (Html5Rules::allowedAttribute(name, attr.data())) {
+            write(attr, value);
+            continue;
+        }
+        if (std::strcmp(source, "table") == 0 && !m_cellCss.isEmpty()) {
+            const QString length = Html5Rules::cssLength(value);
+            if (attr == "border" && !length.isEmpty() && length != u"0px") {
+                css += QStringLiteral(";border:%1 outset").arg(length);
+                m_cellCss.last() += QStringLiteral(";border:1px inset");
+            } else if (attr == "cellpadding" && !length.isEmpty()) {
+                m_cellCss.last() += QStringLiteral(";padding:") + length;
+            } else if (attr == "cellspacing" && !length.isEmpty()) {
+                css += QStringLiteral(";border-spacing:") + length;
+            } else {
+                css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
+            }
+            continue;
+        }
+        if (std::strcmp(source, "body") == 0 &&
+            (attr == "link" || attr == "vlink" || attr == "alink")) {
+            const QString color = Html5Rules::cssColor(value);
+            const char* state = attr == "link" ? "link" : attr == "vlink" ? "visited" : "active";
+            if (!color.isEmpty())
+                m_linkColors += QStringLiteral("a:%1{color:%2}").arg(QLatin1String(state), color);
+            continue;
+        }
+        css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
+    }
+    if (!authorStyle.isEmpty())
+        css += u';' + authorStyle;
+    QStringList declarations = css.split(u';', Qt::SkipEmptyParts);
+    for (QString& d : declarations)
+        d = d.trimmed();
+    declarations.removeAll(QString());
+    if (!declarations.isEmpty())
+        write("style", declarations.join(u';'));
+}
+
+void Writer::children(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            escape(*m_out, latin(child->content), false);
+        else if (child->type == XML_ELEMENT_NODE)
+            element(child);
+    }
+}
+
+void Writer::foreign(const xmlNode* node)
+{
+    QByteArray& out = *m_out;
+    const QByteArray name = svgName(latin(node->name));
+    if (!xmlName(name.constData()) || name.contains(':'))
+        return children(node);
+    out += '<' + name;
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+        const QByteArray attr = svgName(latin(a->name));
+        const bool allowed = xmlName(attr.constData()) && !attr.startsWith("xmlns") &&
+                             (!attr.contains(':') || attr == "xlink:href" || attr == "xml:lang");
+        if (!allowed)
+            continue;
+        out += ' ' + attr + "=\"";
+        escape(out, latin(a->children ? a->children->content : nullptr), true);
+        out += '"';
+    }
+    out += '>';
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            escape(out, latin(child->content), false);
+        else if (child->type == XML_ELEMENT_NODE)
+            foreign(child);
+    }
+    out += "</" + name + '>';
+}
+
+void Writer::frameLink(const xmlNode* frame)
+{
+    // A frame set cannot be shown in a book; its frames become links to their pages.
+    for (const xmlAttr* a = frame->properties; a; a = a->next) {
+        if (std::strcmp(latin(a->name), "src") != 0 || !a->children)
+            continue;
+        const QString written = QString::fromUtf8(latin(a->children->content));
+        *m_out += "<p><a href=\"";
+        escapeText(*m_out, address(frame, "src", written), true);
+        *m_out += "\">";
+        escapeText(*m_out, written, false);
+        *m_out += "</a></p>\n";
+    }
+}
+
+void Writer::element(const xmlNode* node)
+{
+    const char* source = latin(node->name);
+    if (is(node, "svg") || is(node, "math")) {
+        const bool svg = is(node, "svg");
+        (svg ? m_page.svg : m_page.mathml) = true;
+        QByteArray start = svg ? "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                               : "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"";
+        const qsizetype at = m_out->size();
+        foreign(node);
+        m_out->replace(at, svg ? 4 : 5, start);
+        return;
+    }
+    if (is(node, "frame"))
+        return frameLink(node);
+    if (is(node, "frameset") || is(node, "head") || is(node, "body") || is(node, "html"))
+        return children(node);
+    if (is(node, "title"))
+        return;
+    if (is(node, "noscript"))
+        return m_inBody ? children(node) : void();
+    if (is(node, "meta")) {
+        bool named = false;
+        for (const xmlAttr* a = node->properties; a; a = a->next)
+            named = named || std::strcmp(latin(a->name), "name") == 0;
+        if (!named || m_inBody)
+            return;
+    }
+    const Html5Rules::ElementRule rule = Html5Rules::element(source);
+    if (rule.action == Html5Rules::Action::Drop)
+        return;
+    if (rule.action == Html5Rules::Action::Unwrap)
+        return children(node);
+    // Style sheets found in the body belong in the head in XHTML.
+    QByteArray* const outer = m_out;
+    if (m_inBody && (is(node, "style") || is(node, "link")))
+        m_out = &m_head;
+    // Inside a paragraph HTML5 allows no block: a simple one keeps its text after a line
+    // break, which is how it looked; a <font> there stays inline.
+    if (m_phrasing > 0 && Html5Rules::isSimpleBlock(source) && !is(node, "font")) {
+        *m_out += "<br/>";
+        return children(node);
+    }
+    const char* name = rule.name ? rule.name : source;
+    if (is(node, "font"))
+        name = m_phrasing == 0 && hasBlockInside(node) ? "div" : "span";
+    if (is(node, "script"))
+        m_page.scripted = true;
+    const bool table = is(node, "table");
+    if (table)
+        m_cellCss << QString();
+    QString css = rule.css ? QString::fromLatin1(rule.css) : QString();
+    if ((is(node, "td") || is(node, "th")) && !m_cellCss.isEmpty())
+        css += m_cellCss.last();
+
+    QByteArray& out = *m_out;
+    out += '<';
+    out += name;
+    attributes(node, name, css);
+    if (voidElement(name)) {
+        out += "/>";
+    } else {
+        out += '>';
+        const bool phrasing = Html5Rules::holdsPhrasingOnly(name);
+        m_phrasing += phrasing;
+        if (is(node, "style") && m_rewrite)
+            escapeText(out, rewriteCss(textOf(node), cssRewrite()), false);
+        else
+            children(node);
+        m_phrasing -= phrasing;
+        out += "</";
+        out += name;
+        out += '>';
+    }
+    if (table)
+        m_cellCss.removeLast();
+    m_out = outer;
+}
+
+XhtmlPage Writer::write(const xmlNode* html, const QString& fallbackTitle)
+{
+    const xmlNode* head = nullptr;
+    const xmlNode* body = nullptr;
+    QString title;
+    if (html && !is(html, "html")) {
+        body = html; // a tree without an <html> around it is all body
+        html = nullptr;
+    }
+    if (html) {
+        for (const xmlNode* child = html->children; child; child = child->next) {
+            if (is(child, "head"))
+                head = child;
+            else if (is(child, "body") || is(child, "frameset"))
+                body = child;
+        }
+    }
+    if (head) {
+        for (const xmlNode* child = head->children; child; child = child->next) {
+            if (is(child, "title") && title.isEmpty())
+                title = textOf(child).simplified();
+        }
+        m_out = &m_head;
+        children(head);
+    }
+    QByteArray bodyStart = "<body";
+    m_out = &bodyStart;
+    if (body && is(body, "body"))
+        attributes(body, "body", {});
+    else if (body && !is(body, "frameset")) {
+        m_out = &m_body;
+        m_inBody = true;
+        element(body);
+    }
+    bodyStart += '>';
+    m_out = &m_body;
+    m_inBody = true;
+    if (body && (is(body, "body") || is(body, "frameset")))
+        children(body);
+
+    QByteArray& out = m_page.bytes;
+    out.reserve(m_body.size() + m_head.size() + 512);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+           "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+           "xmlns:epub=\"http://www.idpf.org/2007/ops\"";
+    if (html) {
+        m_out = &out;
+        for (const xmlAttr* a = html->properties; a; a = a->next) {
+            const std::string_view attr = latin(a->name);
+            if ((attr == "lang" || attr == "xml:lang" || attr == "dir") && a->children) {
+                out += ' ';
+                out += attr.data();
+                out += "=\"";
+                escape(out, latin(a->children->content), true);
+                out += '"';
+            }
+        }
+    }
+    out += ">\n<head>\n<title>";
+    escapeText(out, title.isEmpty() ? fallbackTitle : title, false);
+    out += "</title>\n";
+    out += m_head;
+    if (!m_linkColors.isEmpty()) {
+        out += "<style>";
+        escapeText(out, m_linkColors, false);
+        out += "</style>\n";
+    }
+    out += "</head>\n";
+    out += bodyStart;
+    out += m_body;
+    out += "</body>\n</html>\n";
+    return m_page;
+}
+
+} // namespace
+
+XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
+                     const AddressRewrite& rewrite)
+{
+    Writer writer(rewrite);
+    return writer.write(page.root(), fallbackTitle);
+}
+
+XhtmlPage writeTextPage(const QString& text, const QString& title)
+{
+    XhtmlPage page;
+    QByteArray& out = page.bytes;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+           "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>";
+    escapeText(out, title, false);
+    out += "</title>\n</head>\n<body>\n<pre>";
+    escapeText(out, text, false);
+    out += "</pre>\n</body>\n</html>\n";
+    return page;
+}
+
+XhtmlPage writePicturePage(const QString& source, const QString& title)
+{
+    XhtmlPage page;
+    QByteArray& out = page.bytes;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+           "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>";
+    escapeText(out, title, false);
+    out += "</title>\n</head>\n<body>\n<p><img src=\"";
+    escapeText(out, source, true);
+    out += "\" alt=\"";
+    escapeText(out, title, true);
+    out += "\"/></p>\n</body>\n</html>\n";
+    return page;
+}

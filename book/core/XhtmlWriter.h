@@ -1,0 +1,33 @@
+#pragma once
+
+#include "book/core/HtmlDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A page as an EPUB 3 content document, with what its manifest entry has to say about it.
+struct XhtmlPage {
+    QByteArray bytes; // well-formed XHTML in UTF-8
+    bool scripted = false;
+    bool remote = false; // loads something from the web while it is shown
+    bool svg = false;
+    bool mathml = false;
+    QStringList remoteAddresses; // the addresses it loads from the web, as written
+};
+
+// Turns an address written in the page into the one the book uses; `hyperlink` for the href of
+// <a> and <area>, which the reader follows rather than loads with the page.
+using AddressRewrite = std::function<QString(const QString& written, bool hyperlink)>;
+
+// Writes a parsed page as XHTML in the XHTML namespace: old presentational markup becomes CSS,
+// elements HTML5 does not know give up their tags but keep their text, every address goes
+// through `rewrite`. `fallbackTitle` is used when the page has no title of its own.
+XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
+                     const AddressRewrite& rewrite);
+
+// A plain-text page: its text, preformatted, under `title`.
+XhtmlPage writeTextPage(const QString& text, const QString& title);
+// A page that shows one picture, for links that lead to a picture: a book may only link to pages.
+XhtmlPage writePicturePage(const QString& source, const QString& title);

@@ -1,0 +1,567 @@
+#include "book/BookFixtures.h"
+#include "book/core/EpubBuilder.h"
+#include "book/core/PackageDocuments.h"
+
+#include <QtTest>
+#include <cerrno>
+
+using namespace bookfixtures;
+
+namespace {
+
+// A project with a root folder and an output folder in a temporary folder.
+struct Project {
+    QTemporaryDir dir;
+    BookInput input;
+
+    Project()
+    {
+        input.root = dir.path() + "/root";
+        input.outputFolder = dir.path() + "/out";
+        input.exeName = "My Book";
+        input.caption = "My Book";
+        QDir().mkpath(input.root);
+        QDir().mkpath(input.outputFolder);
+    }
+    void add(const QMap<QString, QByteArray>& files, bool ticked = true)
+    {
+        writeFiles(input.root, files);
+        if (ticked) {
+            for (const QString& name : files.keys())
+                input.tickedFiles << QString(name).replace(u'/', u'\\');
+        }
+    }
+    BuildResult build()
+    {
+        BookStop stop{false};
+        return buildBook(input, stop);
+    }
+    QStringList outputFiles() const { return QDir(input.outputFolder).entryList(QDir::Files); }
+};
+
+const QByteArray HandWritten =
+    "<HTML LANG=fr><HEAD><TITLE>Le d&eacute;but</TITLE>\n"
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\n"
+    "<LINK REL=stylesheet HREF=\"css\\book.css\">\n"
+    "<BODY BGCOLOR=#ffffee TEXT=navy LINK=blue BACKGROUND=\"pics/paper.png\">\n"
+    "<CENTER><FONT FACE=\"Times New Roman\" SIZE=+2 COLOR=\"#800000\">Caf\xe9 &amp; "
+    "cr&egrave;me &copy; 1999 &nbsp;&bogus; &#x263A; &lt;tag&gt;</FONT></CENTER>\n"
+    "<P ALIGN=justify>An unclosed paragraph with <B>bold <I>and italic</B> text\n"
+    "<P>Next paragraph, <A HREF=\"chapter%201\\Two.HTM#end\">to the end of two</A>,\n"
+    "<A HREF=\"notes.txt\">the notes</A>, <a href=\"#top\">up</a>, "
+    "<a href=\"http://example.org/\">the web</a>.\n"
+    "<FONT SIZE=2><P>A paragraph inside a font</FONT>\n"
+    "<TABLE BORDER=2 CELLPADDING=3 CELLSPACING=0 WIDTH=\"90%\" ALIGN=center>\n"
+    "<TR VALIGN=top><TD BGCOLOR=silver NOWRAP>one<TD WIDTH=40>two\n"
+    "<TR><TH>three</TABLE>\n"
+    "<IMG SRC=\"pics\\rose.png\" ALT=\"A rose\" WIDTH=\"50%\" ALIGN=left HSPACE=4 BORDER=0>\n"
+    "<BR CLEAR=all><UL TYPE=square><LI>one<LI>two</UL><HR SIZE=1 NOSHADE>\n"
+    "<A NAME=top></A><TT>mono</TT> <BIG>big</BIG> <STRIKE>old</STRIKE> <BLINK>!</BLINK>\n"
+    "<DIV ONCLICK=\"go()\">click</DIV><SCRIPT LANGUAGE=JavaScript>function go(){ return 1 < 2 "
+    "&& true; }</SCRIPT>\n"
+    "<o:p>Word's own tags</o:p><marquee>moving</marquee>\n"
+    "<A HREF=\"pics/rose.png\"><IMG SRC=\"pics/rose.png\" ALT=thumbnail WIDTH=20></A>\n";
+
+} // namespace
+
+class TestEpubBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void archiveHoldsTheBookAndNothingElse();
+    void compressionLevel_data();
+    void compressionLevel();
+    void pagesBecomeWellFormedXhtml();
+    void linksLeadToTheBooksNames();
+    void manifestProperties();
+    void metadata();
+    void cover_data();
+    void cover();
+    void unreadablePagesAreLeftOut();
+    void failuresLeaveTheEarlierBook_data();
+    void failuresLeaveTheEarlierBook();
+    void failureTexts_data();
+    void failureTexts();
+    void epubcheckAcceptsTheBooks();
+};
+
+void TestEpubBuilder::archiveHoldsTheBookAndNothingElse()
+{
+    Project project;
+    project.add({{"index.htm", "<title>Start</title><img src=pics/a.png>"
+                               "<a href=\"sub/b.html\">b</a><a href=extra.htm>extra</a>"},
+                 {"sub/b.html", "<p>no title<img src=\"../pics/b.png\">"
+                                "<img src=../pics/unticked.png>"},
+                 {"c.txt", "plain"},
+                 {"extra.htm", "<title>Extra</title><p>linked, not listed"},
+                 {"pics/a.png", png(2, 2)},
+                 {"pics/b.png", png(3, 3)},
+                 {"pics/unused.png", png(4, 4)},
+                 {"unused.htm", "<p>never linked"}});
+    project.add({{"pics/unticked.png", png(1, 1)}}, false);
+    project.input.pages = {"c.txt", "index.htm", "sub\\b.html"};
+    project.input.startIndex = 1;
+
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.bookPath, project.input.outputFolder + "/My Book.epub");
+    QCOMPARE(project.outputFiles(), QStringList{"My Book.epub"});
+    QCOMPARE(result.check.problems.size(), 1); // the unticked picture
+    QCOMPARE(result.pagesWritten, 4);
+    QCOMPARE(result.filesWritten, 2);
+
+    const QByteArray bytes = readAll(result.bookPath);
+    // mimetype first, stored, without an extra field, so that the archive starts with the
+    // bytes readers look for.
+    QCOMPARE(bytes.mid(30, 8), QByteArray("mimetype"));
+    QCOMPARE(u16(bytes, 8), quint16(0));
+    QCOMPARE(u16(bytes, 28), quint16(0));
+    QCOMPARE(bytes.mid(38, 20), QByteArray("application/epub+zip"));
+
+    Archive archive(result.bookPath);
+    QVERIFY(archive.isOpen());
+    QCOMPARE(
+        archive.names(),
+        (QStringList{"mimetype", "META-INF/container.xml", "OEBPS/package.opf", "OEBPS/nav.xhtml",
+                     "OEBPS/book/c.xhtml", "OEBPS/book/index.xhtml", "OEBPS/book/sub/b.xhtml",
+                     "OEBPS/book/extra.xhtml", "OEBPS/book/pics/a.png", "OEBPS/book/pics/b.png"}));
+    QCOMPARE(xmlValues(archive.read("META-INF/container.xml"), "rootfile", "full-path"),
+             QStringList{"OEBPS/package.opf"});
+    QCOMPARE(archive.read("OEBPS/book/pics/b.png"), png(3, 3));
+
+    const QByteArray opf = archive.read("OEBPS/package.opf");
+    QCOMPARE(xmlValues(opf, "item", "href"),
+             (QStringList{"nav.xhtml", "book/c.xhtml", "book/index.xhtml", "book/sub/b.xhtml",
+                          "book/extra.xhtml", "book/pics/a.png", "book/pics/b.png"}));
+    QCOMPARE(xmlValues(opf, "item", "media-type").mid(5), (QStringList{"image/png", "image/png"}));
+    QCOMPARE(xmlValues(opf, "itemref", "idref"),
+             (QStringList{"item-1", "item-2", "item-3", "item-4"}));
+    QCOMPARE(xmlValues(opf, "itemref", "linear"), (QStringList{"", "", "", "no"}));
+    QCOMPARE(xmlValues(opf, "item", "id").mid(1, 3), (QStringList{"item-1", "item-2", "item-3"}));
+
+    // The table of contents names the listed pages by title, or by file name; the start page
+    // is where reading begins.
+    const QByteArray nav = archive.read("OEBPS/nav.xhtml");
+    QCOMPARE(xmlValues(nav, "a", "href"), (QStringList{"book/c.xhtml", "book/index.xhtml",
+                                                       "book/sub/b.xhtml", "book/index.xhtml"}));
+    QCOMPARE(xmlValues(nav, "a", "epub:type").last(), QString("bodymatter"));
+    QVERIFY(nav.contains(">c.txt</a>"));
+    QVERIFY(nav.contains(">Start</a>"));
+    QVERIFY(nav.contains(">b.html</a>"));
+    QVERIFY(!nav.contains("Extra"));
+}
+
+void TestEpubBuilder::compressionLevel_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("level");
+    QTest::newRow("Fast") << int(Compression::Fast) << 1;
+    QTest::newRow("Medium") << int(Compression::Medium) << 6;
+    QTest::newRow("Good") << int(Compression::Good) << 9;
+}
+
+void TestEpubBuilder::compressionLevel()
+{
+    QFETCH(int, setting);
+    QFETCH(int, level);
+    Project project;
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i)
+        text += QByteArray::number(i * 7919 % 1000) + (i % 3 ? " word " : " another ");
+    project.add({{"index.htm", "<p>" + text + "</p>"}});
+    project.input.pages = {"index.htm"};
+    project.input.compression = Compression(setting);
+    QCOMPARE(deflateLevel(project.input.compression), level);
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+
+    const QByteArray bytes = readAll(result.bookPath);
+    const Archive archive(result.bookPath);
+    int checked = 0;
+    for (const Entry& e : centralDirectory(bytes)) {
+        if (e.name == "mimetype") {
+            QCOMPARE(e.method, quint16(ZIP_CM_STORE));
+            continue;
+        }
+        QCOMPARE(e.method, quint16(ZIP_CM_DEFLATE));
+        if (e.name == "OEBPS/book/index.xhtml") {
+            QCOMPARE(levelThatGives(archive.read(e.name), compressedData(bytes, e)), level);
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 1);
+}
+
+void TestEpubBuilder::pagesBecomeWellFormedXhtml()
+{
+    Project project;
+    project.add({{"index.htm", HandWritten},
+                 {"chapter 1/Two.HTM", "<p id=end>two"},
+                 {"notes.txt", "a < b & c > d\r\nz\xfcrich\n\x01"},
+                 {"empty.htm", ""},
+                 {"pics/rose.png", png(2, 2)},
+                 {"pics/paper.png", png(2, 2)},
+                 {"css/book.css", "p { margin: 0 }"}});
+    project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt", "empty.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY(result.check.problems.isEmpty());
+    const Archive archive(result.bookPath);
+
+    for (const QString& name : archive.names()) {
+        if (!name.endsWith(".xhtml"))
+            continue;
+        const QByteArray page = archive.read(name);
+        QXmlStreamReader reader(page);
+        reader.setNamespaceProcessing(true);
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name(), QString("html"));
+        QCOMPARE(reader.namespaceUri(), QString("http://www.w3.org/1999/xhtml"));
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement())
+                QCOMPARE(reader.namespaceUri(), QString("http://www.w3.org/1999/xhtml"));
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(name + ": " + reader.errorString()));
+    }
+
+    const QString index = QString::fromUtf8(archive.read("OEBPS/book/index.xhtml"));
+    QVERIFY(index.contains("<title>Le d\u00e9but</title>"));
+    QVERIFY(index.contains("lang=\"fr\""));
+    QVERIFY(index.contains("Caf\u00e9 &amp; cr\u00e8me \u00a9 1999 \u00a0&amp;bogus; \u263a "
+                           "&lt;tag&gt;"));
+    QVERIFY(!index.contains("<font"));
+    QVERIFY(!index.contains("<center"));
+    QVERIFY(index.contains("font-family:Times New Roman;font-size:x-large;color:#800000"));
+    // The parser leaves a paragraph inside a font inside a paragraph, which HTML5 forbids: the
+    // inner one gives way to a line break.
+    QVERIFY(index.contains("<span style=\"font-size:small\"><br/>A paragraph inside a font"));
+    QVERIFY(index.contains("<b>bold <i>and italic</i></b>"));
+    QVERIFY(index.contains("<td style=\"border:1px inset;padding:3px;background-color:silver;"
+                           "white-space:nowrap\">one</td>"));
+    QVERIFY(index.contains("1 &lt; 2 &amp;&amp; true"));
+    QVERIFY(index.contains("<a id=\"top\"></a>"));
+    QVERIFY(index.contains("<br style=\"clear:both\"/>"));
+
+    const QString notes = QString::fromUtf8(archive.read("OEBPS/book/notes.xhtml"));
+    QVERIFY(notes.contains("<title>notes.txt</title>"));
+    QVERIFY(notes.contains("<pre>a &lt; b &amp; c &gt; d\r\nz\u00fcrich\n</pre>"));
+}
+
+void TestEpubBuilder::linksLeadToTheBooksNames()
+{
+    Project project;
+    project.add(
+        {{"index.htm",
+          "<a href=\"chapter%201\\Two.HTM#end\">1</a><a href=notes.txt>2</a>"
+          "<a href=\"chapter 1/Two.HTM?x=1\">3</a><a href=#top id=top>4</a>"
+          "<a href=index.htm#top>5</a><img src=\"pics\\my pic.png\">"
+          "<a href=missing.htm>6</a><a href=http://example.org/a.htm>7</a>"
+          "<p style=\"background:url(pics/my%20pic.png)\">"
+          "<a href=\"pics\\my pic.png\">8</a>"
+          "<link rel=stylesheet href=css/site.css><link rel=stylesheet href=css/plain.css>"},
+         {"css/site.css", "@charset \"windows-1252\"; p { background: url('../pics/my pic.png') }"},
+         {"css/plain.css", "@charset \"x\"; p {}"},
+         {"chapter 1/Two.HTM", "<p id=end><a href=../index.htm>back</a>"},
+         {"notes.txt", "x"},
+         {"notes.htm", "a page beside notes.txt"},
+         {"pics/my pic.png", png(1, 1)}});
+    project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt", "notes.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Archive archive(result.bookPath);
+    // Spaces in names become "_", and the style sheets follow.
+    QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "a", "href"),
+             (QStringList{"chapter_1/Two.xhtml#end", "notes.txt.xhtml", "chapter_1/Two.xhtml?x=1",
+                          "#top", "index.xhtml#top", "missing.htm", "http://example.org/a.htm",
+                          "pics/my_pic.png.xhtml"}));
+    QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "img", "src"),
+             QStringList{"pics/my_pic.png"});
+    QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "p", "style"),
+             QStringList{"background:url(pics/my_pic.png)"});
+    QCOMPARE(xmlValues(archive.read("OEBPS/book/chapter_1/Two.xhtml"), "a", "href"),
+             QStringList{"../index.xhtml"});
+    QCOMPARE(archive.read("OEBPS/book/css/site.css"),
+             QByteArray("p { background: url('../pics/my_pic.png') }"));
+    QCOMPARE(archive.read("OEBPS/book/css/plain.css"), QByteArray("@charset \"x\"; p {}"));
+    QVERIFY(archive.names().contains("OEBPS/book/pics/my_pic.png"));
+    // A link to a picture leads to a page showing it, since a book may only link to pages.
+    QCOMPARE(xmlValues(archive.read("OEBPS/book/pics/my_pic.png.xhtml"), "img", "src"),
+             QStringList{"my_pic.png"});
+    const QByteArray opf = archive.read("OEBPS/package.opf");
+    QCOMPARE(xmlValues(opf, "item", "href").filter("my_pic"),
+             (QStringList{"book/pics/my_pic.png.xhtml", "book/pics/my_pic.png"}));
+    QCOMPARE(xmlValues(opf, "itemref", "linear").last(), QString("no"));
+    QCOMPARE(result.pagesWritten, 4);
+    QVERIFY(archive.names().contains("OEBPS/book/notes.xhtml"));
+    QVERIFY(archive.names().contains("OEBPS/book/notes.txt.xhtml"));
+}
+
+void TestEpubBuilder::manifestProperties()
+{
+    Project project;
+    project.add({{"plain.htm", "<p>nothing special"},
+                 {"script.htm", "<script src=s.js></script>"},
+                 {"event.htm", "<p onclick=\"x()\">"},
+                 {"remote.htm", "<audio src=\"https://example.org/a.mp3\"></audio>"},
+                 {"svg.htm", "<svg viewBox=\"0 0 10 10\"><circle r=4 /></svg>"},
+                 {"s.js", "var x = 1;"}});
+    project.input.pages = {"plain.htm", "script.htm", "event.htm", "remote.htm", "svg.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Archive archive(result.bookPath);
+    const QByteArray opf = archive.read("OEBPS/package.opf");
+    QCOMPARE(xmlValues(opf, "item", "properties"),
+             (QStringList{"nav", "", "scripted", "scripted", "remote-resources", "svg", "", ""}));
+    QCOMPARE(xmlValues(opf, "item", "href").last(), QString("https://example.org/a.mp3"));
+    QCOMPARE(xmlValues(opf, "item", "media-type").last(), QString("audio/mpeg"));
+    QVERIFY(archive.read("OEBPS/book/svg.xhtml")
+                .contains("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 10 10\">"));
+}
+
+void TestEpubBuilder::metadata()
+{
+    Project project;
+    project.add({{"a.htm", "<html lang=\"de-AT\"><title>A</title>"},
+                 {"b.htm", "<html lang=\"not a language!\">"}});
+    project.input.pages = {"a.htm", "b.htm"};
+    project.input.caption = "Garden <Notes> & more";
+    const BuildResult first = project.build();
+    QVERIFY2(first.ok(), qPrintable(first.error));
+    const QByteArray opf = Archive(first.bookPath).read("OEBPS/package.opf");
+    QVERIFY(opf.contains("<dc:title>Garden &lt;Notes&gt; &amp; more</dc:title>"));
+    QVERIFY(opf.contains("<dc:language>de-AT</dc:language>"));
+    QVERIFY(QRegularExpression("<meta property=\"dcterms:modified\">"
+                               "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</meta>")
+                .match(QString::fromUtf8(opf))
+                .hasMatch());
+    const QString id =
+        PackageDocuments::bookIdentifier(project.input.caption, project.input.rootFolder());
+    QVERIFY(id.startsWith("urn:uuid:"));
+    QVERIFY(opf.contains("<dc:identifier id=\"book-id\">" + id.toUtf8() + "</dc:identifier>"));
+    // The same project gets the same identifier, however its root folder is spelt; another
+    // title or root folder another one.
+    project.input.root += "/";
+    const BuildResult again = project.build();
+    QVERIFY(Archive(again.bookPath).read("OEBPS/package.opf").contains(id.toUtf8()));
+    QVERIFY(PackageDocuments::bookIdentifier("Other", project.input.rootFolder()) != id);
+    QVERIFY(PackageDocuments::bookIdentifier(project.input.caption, "/elsewhere") != id);
+
+    project.input.startIndex = 1;
+    const BuildResult second = project.build();
+    QVERIFY(Archive(second.bookPath).read("OEBPS/package.opf").contains(">en</dc:language>"));
+    QVERIFY(Archive(second.bookPath).read("OEBPS/package.opf").contains(id.toUtf8()));
+}
+
+void TestEpubBuilder::cover_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("side"); // 0: no cover
+    QTest::newRow("icon") << "book.ico" << QByteArray("ico") << 48;
+    QTest::newRow("bitmap") << "book.bmp" << QByteArray("bmp") << 40;
+    QTest::newRow("not a picture") << "book.txt" << QByteArray() << 0;
+    QTest::newRow("damaged icon") << "broken.ico" << QByteArray() << 0;
+}
+
+void TestEpubBuilder::cover()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, format);
+    QFETCH(int, side);
+    Project project;
+    project.add({{"a.htm", "<p>a"}});
+    project.input.pages = {"a.htm"};
+    const QString icon = project.dir.path() + "/" + file;
+    if (format.isEmpty()) {
+        writeFiles(project.dir.path(), {{file, "no picture"}});
+    } else {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(icon, format.constData()));
+    }
+    project.input.iconPath = icon;
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Archive archive(result.bookPath);
+    const QByteArray opf = archive.read("OEBPS/package.opf");
+    if (side == 0) {
+        QVERIFY(!archive.names().contains("OEBPS/cover.png"));
+        QVERIFY(!opf.contains("cover-image"));
+        QCOMPARE(result.notes.size(), 1);
+        QVERIFY(result.notes.first().contains(icon));
+        return;
+    }
+    QVERIFY(result.notes.isEmpty());
+    QVERIFY(opf.contains("href=\"cover.png\" media-type=\"image/png\" "
+                         "properties=\"cover-image\""));
+    const QImage cover = QImage::fromData(archive.read("OEBPS/cover.png"), "PNG");
+    QCOMPARE(cover.size(), QSize(side, side));
+}
+
+void TestEpubBuilder::unreadablePagesAreLeftOut()
+{
+    Project project;
+    project.add({{"a.htm", "<p>a"}});
+    project.input.pages = {"gone.htm", "a.htm"};
+    project.input.startIndex = 0;
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.check.leftOut, (QList<LeftOutPage>{{"gone.htm", "The file does not exist."}}));
+    QCOMPARE(Archive(result.bookPath).names().filter(".xhtml"),
+             (QStringList{"OEBPS/nav.xhtml", "OEBPS/book/a.xhtml"}));
+
+    project.input.pages = {"gone.htm"};
+    const BuildResult none = project.build();
+    QCOMPARE(none.error, QString("None of the book's pages could be read."));
+}
+
+void TestEpubBuilder::failuresLeaveTheEarlierBook_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("output folder gone") << "gone"
+                                        << "The output folder \"%1\" does not exist.";
+    QTest::newRow("book is a folder") << "folder"
+                                      << "\"%2\" is a folder";
+    QTest::newRow("stop while reading pages") << "stop pages"
+                                              << "The build was stopped";
+    QTest::newRow("stop while writing") << "stop writing"
+                                        << "The build was stopped";
+    QTest::newRow("picture vanished") << "vanished"
+                                      << "The book \"%2\" could not be written";
+    QTest::newRow("no start page") << "no start"
+                                   << "No start page is chosen.";
+    QTest::newRow("file name with a slash") << "slash"
+                                            << "The book's file name";
+}
+
+void TestEpubBuilder::failuresLeaveTheEarlierBook()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, error);
+    Project project;
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += QByteArray::number(qHash(i));
+    project.add({{"a.htm", "<img src=big.bin><img src=pic.png>"},
+                 {"big.bin", big},
+                 {"pic.png", png(2, 2)}});
+    project.input.pages = {"a.htm"};
+    const BuildResult earlier = project.build();
+    QVERIFY2(earlier.ok(), qPrintable(earlier.error));
+    const QByteArray earlierBytes = readAll(earlier.bookPath);
+
+    BookStop stop{false};
+    BookProgress progress;
+    if (failure == "gone")
+        project.input.outputFolder += "/missing";
+    if (failure == "folder")
+        project.input.exeName = "sub";
+    if (failure == "folder")
+        QVERIFY(QDir().mkpath(project.input.bookPath()));
+    if (failure == "stop pages")
+        stop = true;
+    if (failure == "stop writing")
+        progress = [&](qint64 done, qint64 total) {
+            QCOMPARE(total, 1000);
+            if (done > 500)
+                stop = true;
+        };
+    if (failure == "no start")
+        project.input.startIndex = 3;
+    if (failure == "slash")
+        project.input.exeName = "a/b";
+    if (failure == "vanished") {
+        // Removed once the pages are read, as if another program took it away meanwhile.
+        progress = [&](qint64 done, qint64 total) {
+            if (done == total / 2)
+                QFile::remove(project.input.absolutePath("pic.png"));
+        };
+    }
+    const BuildResult result = buildBook(project.input, stop, progress);
+    QVERIFY(!result.ok());
+    QVERIFY(result.bookPath.isEmpty());
+    error.replace("%1", project.input.outputFolder).replace("%2", project.input.bookPath());
+    QVERIFY2(result.error.startsWith(error), qPrintable(result.error));
+    QCOMPARE(result.stopped, failure.startsWith("stop"));
+    // The earlier book is untouched and no temporary file is left beside it.
+    QCOMPARE(readAll(earlier.bookPath), earlierBytes);
+    QStringList left = QDir(project.dir.path() + "/out")
+                           .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll("sub.epub");
+    QCOMPARE(left, QStringList{"My Book.epub"});
+}
+
+void TestEpubBuilder::failureTexts_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("text");
+    const QString existing = QDir::tempPath();
+    QTest::newRow("full disk") << ENOSPC << existing
+                               << "The disk is full: there is no room to write \"%1/b.epub\".";
+    QTest::newRow("no access") << EACCES << existing
+                               << "No permission to write \"b.epub\" in the folder \"%1\".";
+    QTest::newRow("read-only disk")
+        << EROFS << existing << "The folder \"%1\" is on a disk that cannot be written to.";
+    QTest::newRow("vanished folder") << ENOENT << existing + "/no-such-folder"
+                                     << "The output folder \"%1\" no longer exists.";
+    QTest::newRow("other") << EIO << existing
+                           << "The book \"%1/b.epub\" could not be written: detail.";
+}
+
+void TestEpubBuilder::failureTexts()
+{
+    QFETCH(int, error);
+    QFETCH(QString, folder);
+    QFETCH(QString, text);
+    QCOMPARE(writeFailureText(error, folder + "/b.epub", "detail"), text.arg(folder));
+}
+
+void TestEpubBuilder::epubcheckAcceptsTheBooks()
+{
+    // EPUBCheck starts a Java machine, which takes seconds, so it checks two books only: the
+    // hand-written page with its neighbours, and a book of a single text page.
+    Project project;
+    project.add({{"index.htm", HandWritten},
+                 {"chapter 1/Two.HTM", "<html><head><title>Two</title></head><body>"
+                                       "<h1 id=end>Two</h1><a href=../index.htm#top>top</a>"
+                                       "<svg viewBox=\"0 0 4 4\"><rect width=2 height=2 /></svg>"},
+                 {"notes.txt", "Notes\n<plain> & simple\n"},
+                 {"pics/rose.png", png(8, 8)},
+                 {"pics/paper.png", png(4, 4)},
+                 {"pics/old paper.png", png(4, 4)},
+                 {"css/book.css", "body { background: url(\"../pics/old%20paper.png\") }"}});
+    project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt"};
+    project.input.iconPath = project.dir.path() + "/icon.ico";
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    QVERIFY(icon.save(project.input.iconPath, "ico"));
+    const BuildResult html = project.build();
+    QVERIFY2(html.ok(), qPrintable(html.error));
+    QVERIFY(html.check.problems.isEmpty());
+
+    Project text;
+    text.add({{"only.txt", "Just text, \xe9t\xe9 in Windows-1252.\n"}});
+    text.input.pages = {"only.txt"};
+    const BuildResult plain = text.build();
+    QVERIFY2(plain.ok(), qPrintable(plain.error));
+
+    for (const QString& book : {html.bookPath, plain.bookPath}) {
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(QUILLORA_JAVA, {"-jar", QUILLORA_EPUBCHECK_JAR, book});
+        QVERIFY(check.waitForFinished(120000));
+        const QString output = QString::fromUtf8(check.readAll());
+        QVERIFY2(check.exitCode() == 0, qPrintable(output));
+        QVERIFY2(!output.contains("ERROR") && !output.contains("WARNING") &&
+                     !output.contains("FATAL"),
+                 qPrintable(output));
+        QVERIFY2(output.contains("No errors or warnings detected"), qPrintable(output));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestEpubBuilder)
+#include "tst_epubbuilder.moc"
