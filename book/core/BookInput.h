@@ -30,7 +30,8 @@ struct BookInput {
     QString bookPath() const;
 };
 
-// Told from the worker thread how far the work has got; `total` may grow once while it runs.
+// Told on the worker thread how far the work has got. The link check counts pages, and its
+// `total` grows as links lead to more pages; the build counts thousandths of its work.
 using BookProgress = std::function<void(qint64 done, qint64 total)>;
 // Set from any thread to stop the work; it is read every few milliseconds.
 using BookStop = std::atomic_bool;

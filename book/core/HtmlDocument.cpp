@@ -41,6 +41,25 @@ QByteArray declaredCharset(const QByteArray& bytes)
     return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
 }
 
+// Word's pages hold "<![if !supportLists]>" and "<![endif]>" around text that browsers show;
+// browsers drop the two marks, while the parser would keep them as text.
+void dropDownlevelConditionals(QByteArray& text)
+{
+    qsizetype at = text.indexOf("<![");
+    while (at >= 0) {
+        const qsizetype end = text.indexOf("]>", at);
+        if (end < 0)
+            break;
+        const QByteArray mark = text.mid(at + 3, 6).toLower();
+        if (mark.startsWith("if") || mark.startsWith("endif")) {
+            text.remove(at, end + 2 - at);
+            at = text.indexOf("<![", at);
+        } else {
+            at = text.indexOf("<![", at + 3);
+        }
+    }
+}
+
 QString textOf(const xmlNode* node)
 {
     QString text;
@@ -130,6 +149,7 @@ HtmlDocument HtmlDocument::parse(const QByteArray& bytes)
             encoding = "UTF-8";
     }
 
+    dropDownlevelConditionals(text);
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
     HtmlDocument page;

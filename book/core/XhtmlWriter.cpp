@@ -138,6 +138,15 @@ bool hasBlockInside(const xmlNode* node)
     return false;
 }
 
+bool hasElementInside(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            return true;
+    }
+    return false;
+}
+
 QString textOf(const xmlNode* node)
 {
     QString text;
@@ -389,6 +398,9 @@ void Writer::element(const xmlNode* node)
     // Inside a paragraph HTML5 allows no block: a simple one keeps its text after a line
     // break, which is how it looked; a <font> there stays inline.
     if (m_phrasing > 0 && Html5Rules::isSimpleBlock(source) && !is(node, "font")) {
+        // Word's empty <o:p></o:p> reaches here as an empty paragraph: it shows nothing.
+        if (textOf(node).trimmed().isEmpty() && !hasElementInside(node))
+            return;
         *m_out += "<br/>";
         return children(node);
     }

@@ -199,10 +199,14 @@ void TestEpubBuilder::pagesBecomeWellFormedXhtml()
                  {"chapter 1/Two.HTM", "<p id=end>two"},
                  {"notes.txt", "a < b & c > d\r\nz\xfcrich\n\x01"},
                  {"empty.htm", ""},
+                 {"word.htm", "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+                              "<p class=MsoNormal><b><span>Title<o:p></o:p></span></b></p>"
+                              "<p><![if !supportEmptyParas]>&nbsp;<![endif]><o:p></o:p></p>"
+                              "<!--[if gte mso 9]><xml><o:x/></xml><![endif]-->"},
                  {"pics/rose.png", png(2, 2)},
                  {"pics/paper.png", png(2, 2)},
                  {"css/book.css", "p { margin: 0 }"}});
-    project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt", "empty.htm"};
+    project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt", "empty.htm", "word.htm"};
     const BuildResult result = project.build();
     QVERIFY2(result.ok(), qPrintable(result.error));
     QVERIFY(result.check.problems.isEmpty());
@@ -242,6 +246,12 @@ void TestEpubBuilder::pagesBecomeWellFormedXhtml()
     QVERIFY(index.contains("1 &lt; 2 &amp;&amp; true"));
     QVERIFY(index.contains("<a id=\"top\"></a>"));
     QVERIFY(index.contains("<br style=\"clear:both\"/>"));
+
+    // Word's marks go the way browsers let them go.
+    const QString word = QString::fromUtf8(archive.read("OEBPS/book/word.xhtml"));
+    QVERIFY2(word.contains("<body><p class=\"MsoNormal\"><b><span>Title</span></b></p><p>\u00a0</p>"
+                           "</body>"),
+             qPrintable(word));
 
     const QString notes = QString::fromUtf8(archive.read("OEBPS/book/notes.xhtml"));
     QVERIFY(notes.contains("<title>notes.txt</title>"));
@@ -431,6 +441,9 @@ void TestEpubBuilder::failuresLeaveTheEarlierBook_data()
                                         << "The build was stopped";
     QTest::newRow("picture vanished") << "vanished"
                                       << "The book \"%2\" could not be written";
+    QTest::newRow("output folder moved away meanwhile")
+        << "moved"
+        << "The output folder \"%1\" no longer exists.";
     QTest::newRow("no start page") << "no start"
                                    << "No start page is chosen.";
     QTest::newRow("file name with a slash") << "slash"
@@ -480,7 +493,16 @@ void TestEpubBuilder::failuresLeaveTheEarlierBook()
                 QFile::remove(project.input.absolutePath("pic.png"));
         };
     }
+    const QString out = project.dir.path() + "/out";
+    if (failure == "moved") {
+        progress = [&](qint64 done, qint64 total) {
+            if (done == total / 2)
+                QDir().rename(out, out + "-moved");
+        };
+    }
     const BuildResult result = buildBook(project.input, stop, progress);
+    if (failure == "moved")
+        QVERIFY(QDir().rename(out + "-moved", out));
     QVERIFY(!result.ok());
     QVERIFY(result.bookPath.isEmpty());
     error.replace("%1", project.input.outputFolder).replace("%2", project.input.bookPath());
@@ -488,8 +510,7 @@ void TestEpubBuilder::failuresLeaveTheEarlierBook()
     QCOMPARE(result.stopped, failure.startsWith("stop"));
     // The earlier book is untouched and no temporary file is left beside it.
     QCOMPARE(readAll(earlier.bookPath), earlierBytes);
-    QStringList left = QDir(project.dir.path() + "/out")
-                           .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.removeAll("sub.epub");
     QCOMPARE(left, QStringList{"My Book.epub"});
 }

@@ -42,6 +42,9 @@ private slots:
     void resolve();
     void relativeAddress_data();
     void relativeAddress();
+    void inputFromSettings();
+    void paths_data();
+    void paths();
 };
 
 void TestLinkCheck::links_data()
@@ -337,6 +340,65 @@ void TestLinkCheck::relativeAddress()
     QFETCH(QString, to);
     QFETCH(QString, address);
     QCOMPARE(BookNames::relativeAddress(from, to), address);
+}
+
+void TestLinkCheck::inputFromSettings()
+{
+    ProjectSettings settings = ProjectSettings::defaults("/out", "hello", "bye");
+    settings.pages.path = "/books/garden";
+    settings.htmlFiles = {"index.htm", "notes.txt"};
+    settings.pages.startText = 1;
+    settings.fileListV = {"about.htm", "index.htm", "pics\\rose.jpg", "notes.txt"};
+    settings.fileCheckV = {1, 2, 3, 7}; // a position past the list, as a hand-made file may hold
+    settings.general.caption = "Garden";
+    settings.general.icon = "/icons/garden.ico";
+    settings.compile.exeName = "Garden Book";
+    settings.compile.pathName = "/home/me/Books";
+    settings.compile.compression = Compression::Good;
+
+    const BookInput input = BookInput::fromSettings(settings);
+    QCOMPARE(input.root, QString("/books/garden"));
+    QCOMPARE(input.pages, (QStringList{"index.htm", "notes.txt"}));
+    QCOMPARE(input.startIndex, 1);
+    QCOMPARE(input.tickedFiles, (QStringList{"index.htm", "pics\\rose.jpg", "notes.txt"}));
+    QCOMPARE(input.caption, QString("Garden"));
+    QCOMPARE(input.iconPath, QString("/icons/garden.ico"));
+    QCOMPARE(input.exeName, QString("Garden Book"));
+    QCOMPARE(input.outputFolder, QString("/home/me/Books"));
+    QCOMPARE(input.compression, Compression::Good);
+    QCOMPARE(input.bookPath(), QString("/home/me/Books/Garden Book.epub"));
+}
+
+void TestLinkCheck::paths_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << "/books/g"
+                           << "a\\b.htm"
+                           << "/books/g/a/b.htm";
+    QTest::newRow("trailing slash") << "/books/g/"
+                                    << "b.htm"
+                                    << "/books/g/b.htm";
+    QTest::newRow("trailing backslash") << "/books/g\\"
+                                        << "b.htm"
+                                        << "/books/g/b.htm";
+    QTest::newRow("file system root") << "/"
+                                      << "b.htm"
+                                      << "/b.htm";
+    QTest::newRow("the root itself") << "/books/g/"
+                                     << ""
+                                     << "/books/g";
+}
+
+void TestLinkCheck::paths()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, relative);
+    QFETCH(QString, path);
+    BookInput input;
+    input.root = root;
+    QCOMPARE(input.absolutePath(relative), path);
 }
 
 QTEST_APPLESS_MAIN(TestLinkCheck)
