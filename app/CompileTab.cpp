@@ -37,9 +37,19 @@ CompileTab::CompileTab(QWidget* parent)
                               QStringLiteral("Test Your Ebook"));
     TestBut->setMinimumSize(90, 30);
     connect(TestBut, &QPushButton::clicked, this, &CompileTab::testRequested);
+    BuildBut = Widgets::button(TestPanel, "BuildBut", QStringLiteral("Build"),
+                               QStringLiteral("Build the Ebook file"));
+    BuildBut->setMinimumSize(90, 30);
+    connect(BuildBut, &QPushButton::clicked, this, &CompileTab::buildRequested);
+    CheckBut = Widgets::button(TestPanel, "CheckBut", QStringLiteral("Check links"),
+                               QStringLiteral("Check the links of the Ebook's pages"));
+    CheckBut->setMinimumSize(90, 30);
+    connect(CheckBut, &QPushButton::clicked, this, &CompileTab::checkLinksRequested);
     auto* testLayout = new QHBoxLayout(TestPanel);
     testLayout->addStretch();
     testLayout->addWidget(TestBut);
+    testLayout->addWidget(BuildBut);
+    testLayout->addWidget(CheckBut);
     testLayout->addStretch();
 
     auto* grid = new QGridLayout(this);

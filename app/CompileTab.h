@@ -10,7 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The Compile tab: the finished book's file name, output folder and compression, and Test.
+// The Compile tab: the finished book's file name, output folder and compression; Test, Build
+// and Check links.
 class CompileTab : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
 
 signals:
     void testRequested();
+    void buildRequested();
+    void checkLinksRequested();
 
 private:
     QLineEdit* Edit1;
@@ -35,4 +38,6 @@ private:
     QRadioButton* GoodCompRB;
     QWidget* TestPanel;
     QPushButton* TestBut;
+    QPushButton* BuildBut;
+    QPushButton* CheckBut;
 };

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/AbBx.h"
+#include "app/BookCommands.h"
 #include "app/BookPreview.h"
 #include "app/CompileTab.h"
 #include "app/HeaderStrip.h"
@@ -141,6 +142,13 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     connect(m_compile, &CompileTab::testRequested, this, &TMainForm::TestButClick);
+    m_book = new BookCommands(platform.prompts, platform.desktop, this);
+    connect(m_compile, &CompileTab::buildRequested, this, &TMainForm::BuildButClick);
+    connect(m_compile, &CompileTab::checkLinksRequested, this, &TMainForm::CheckButClick);
+    connect(m_book, &BookCommands::progressText, this, &TMainForm::setStatusText);
+    connect(m_book, &BookCommands::finished, this, &TMainForm::bookWorkEnded);
+    connect(StopBut, &QPushButton::clicked, m_book, &BookCommands::stop);
+    connect(m_stopShortcut, &QShortcut::activated, m_book, &BookCommands::stop);
     connect(m_files, &FilesTab::busyChanged, this, &TMainForm::setBusy);
     connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
@@ -338,6 +346,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
         m_files->stopScan();
         return;
     }
+    if (m_book->isRunning()) {
+        event->ignore();
+        m_closeAfterScan = true;
+        m_book->stop();
+        return;
+    }
     if (m_busy) {
         event->ignore();
         return;
@@ -361,16 +375,57 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool TMainForm::startPageChosen(const ProjectSettings& settings)
+{
+    if (chosenStartPage(settings))
+        return true;
+    m_platform.prompts.information(QStringLiteral("Select start page please!"));
+    setActiveTab(PageControl1->indexOf(m_pages));
+    return false;
+}
+
 void TMainForm::TestButClick()
 {
     const ProjectSettings current = settings();
-    if (!chosenStartPage(current)) {
-        m_platform.prompts.information(QStringLiteral("Select start page please!"));
-        setActiveTab(PageControl1->indexOf(m_pages));
-        return;
-    }
-    if (m_bookPreview)
+    if (startPageChosen(current) && m_bookPreview)
         m_bookPreview->run(current);
+}
+
+void TMainForm::BuildButClick()
+{
+    const ProjectSettings current = settings();
+    if (m_busy || !startPageChosen(current))
+        return;
+    startBookWork();
+    m_book->build(current);
+}
+
+void TMainForm::CheckButClick()
+{
+    const ProjectSettings current = settings();
+    if (m_busy || !startPageChosen(current))
+        return;
+    startBookWork();
+    m_book->checkLinks(current);
+}
+
+void TMainForm::startBookWork()
+{
+    setBusy(true);
+    StopBut->setToolTip(QStringLiteral("Stop the work; nothing is written"));
+    showScanControls(true);
+}
+
+void TMainForm::bookWorkEnded(const QString& text)
+{
+    showScanControls(false);
+    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
+    m_statusBeforeBusy = text;
+    setBusy(false);
+    if (m_closeAfterScan) {
+        m_closeAfterScan = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
 }
 
 void TMainForm::PageControl1Change()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BackgroundTask;
+class BookCommands;
 class BookPreview;
 class CompileTab;
 class FilesTab;
@@ -79,6 +80,8 @@ public slots:
     void OpenPRButClick();
     void SavPrButClick();
     void TestButClick();
+    void BuildButClick();
+    void CheckButClick();
 
 protected:
     bool event(QEvent* event) override;
@@ -99,6 +102,10 @@ private:
     void holdOff(bool held);
     void registerStyling();
     void showScanControls(bool scanning);
+    // Build and Check links share the checks of Test and the Stop of the scan.
+    bool startPageChosen(const ProjectSettings& settings);
+    void startBookWork();
+    void bookWorkEnded(const QString& text);
     void scanEnded(bool foundPages, const QString& report);
 
     Platform& m_platform;
@@ -113,6 +120,7 @@ private:
     bool m_tabChangeByCode = false;
     bool m_busy = false;
     bool m_closeAfterScan = false;
+    BookCommands* m_book = nullptr;
     QString m_statusBeforeBusy;
     QString m_defaultStartMessage;
     QString m_defaultCloseMessage;

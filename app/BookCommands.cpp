@@ -1,0 +1,139 @@
+#include "app/BookCommands.h"
+
+#include "book/core/EpubBuilder.h"
+#include "book/core/LinkCheck.h"
+#include "book/ui/LinkCheckWindow.h"
+#include "platform/core/Prompts.h"
+#include "project/core/ProjectSettings.h"
+#include "sources/ui/BackgroundTask.h"
+
+#include <QDir>
+
+namespace {
+
+QString countText(qsizetype count, const char* one, const char* many)
+{
+    return count == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(count);
+}
+
+qsizetype problemCount(const LinkCheckResult& result)
+{
+    return result.problems.size() + result.leftOut.size();
+}
+
+} // namespace
+
+BookCommands::BookCommands(Prompts& prompts, Desktop& desktop, QObject* parent)
+    : QObject(parent)
+    , m_prompts(prompts)
+    , m_desktop(desktop)
+    , m_task(std::make_unique<BackgroundTask>())
+{
+    m_progressTimer.setInterval(100);
+    connect(&m_progressTimer, &QTimer::timeout, this, &BookCommands::showProgress);
+}
+
+BookCommands::~BookCommands()
+{
+    m_stop = true;
+    m_task.reset();
+}
+
+bool BookCommands::isRunning() const
+{
+    return m_task->isRunning();
+}
+
+void BookCommands::stop()
+{
+    m_stop = true;
+}
+
+LinkCheckWindow& BookCommands::linkCheckWindow()
+{
+    if (!m_window)
+        m_window = std::make_unique<LinkCheckWindow>(m_desktop);
+    return *m_window;
+}
+
+void BookCommands::startProgress(const QString& what)
+{
+    m_stop = false;
+    m_done = 0;
+    m_total = 0;
+    m_what = what;
+    showProgress();
+    m_progressTimer.start();
+}
+
+void BookCommands::showProgress()
+{
+    const qint64 total = m_total;
+    const qint64 percent = total > 0 ? std::min<qint64>(100, m_done * 100 / total) : 0;
+    emit progressText(QStringLiteral("%1: %2%").arg(m_what).arg(percent));
+}
+
+void BookCommands::build(const ProjectSettings& settings)
+{
+    if (isRunning())
+        return;
+    const BookInput input = BookInput::fromSettings(settings);
+    startProgress(QStringLiteral("Building the Ebook"));
+    m_task->start<BuildResult>(
+        [this, input] {
+            return buildBook(input, m_stop, [this](qint64 done, qint64 total) {
+                m_done = done;
+                m_total = total;
+            });
+        },
+        [this, input](BuildResult result) {
+            m_progressTimer.stop();
+            if (result.stopped) {
+                emit finished(QStringLiteral("Ebook not built: stopped"));
+                return;
+            }
+            if (!result.ok()) {
+                m_prompts.error(result.error);
+                emit finished(QStringLiteral("Ebook not built"));
+                return;
+            }
+            const qsizetype problems = problemCount(result.check);
+            QString text = QStringLiteral("Ebook written to %1")
+                               .arg(QDir::toNativeSeparators(result.bookPath));
+            if (problems > 0) {
+                text += QStringLiteral("; ") +
+                        countText(problems, "1 link problem found", "%1 link problems found");
+                showProblems(result.check, input.root);
+            }
+            emit finished(text);
+        });
+}
+
+void BookCommands::checkLinks(const ProjectSettings& settings)
+{
+    if (isRunning())
+        return;
+    const BookInput input = BookInput::fromSettings(settings);
+    startProgress(QStringLiteral("Checking links"));
+    m_task->start<LinkCheckResult>(
+        [this, input] {
+            return ::checkLinks(input, m_stop, [this](qint64 done, qint64 total) {
+                m_done = done;
+                m_total = total;
+            });
+        },
+        [this, input](LinkCheckResult result) {
+            m_progressTimer.stop();
+            const qsizetype problems = problemCount(result);
+            showProblems(result, input.root);
+            emit finished(result.stopped
+                              ? QStringLiteral("Link check stopped")
+                              : QStringLiteral("Link check: ") +
+                                    countText(problems, "1 problem found", "%1 problems found"));
+        });
+}
+
+void BookCommands::showProblems(const LinkCheckResult& result, const QString& root)
+{
+    linkCheckWindow().showResult(result, root);
+}

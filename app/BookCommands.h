@@ -1,0 +1,54 @@
+#pragma once
+
+#include "book/core/BookInput.h"
+#include "book/core/LinkCheck.h"
+
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+class BackgroundTask;
+class Desktop;
+class LinkCheckWindow;
+class Prompts;
+struct ProjectSettings;
+
+// Build and Check links: the book's EPUB and the check of its pages' links, each run on a
+// worker thread while the window stays answering, with its progress in the status bar and a
+// Stop that takes effect within a tenth of a second.
+class BookCommands : public QObject {
+    Q_OBJECT
+public:
+    BookCommands(Prompts& prompts, Desktop& desktop, QObject* parent = nullptr);
+    ~BookCommands() override;
+
+    bool isRunning() const;
+    // Both start the work and return at once; finished() tells the end.
+    void build(const ProjectSettings& settings);
+    void checkLinks(const ProjectSettings& settings);
+    void stop();
+
+    LinkCheckWindow& linkCheckWindow();
+
+signals:
+    void progressText(const QString& text);
+    // The status bar's text once the work has ended; failures have been shown as messages.
+    void finished(const QString& text);
+
+private:
+    void startProgress(const QString& what);
+    void showProgress();
+    void showProblems(const LinkCheckResult& result, const QString& root);
+
+    Prompts& m_prompts;
+    Desktop& m_desktop;
+    std::unique_ptr<BackgroundTask> m_task;
+    std::unique_ptr<LinkCheckWindow> m_window;
+    BookStop m_stop{false};
+    // Written by the worker, read by the progress timer on the window's thread.
+    std::atomic<qint64> m_done{0};
+    std::atomic<qint64> m_total{0};
+    QString m_what;
+    QTimer m_progressTimer;
+};

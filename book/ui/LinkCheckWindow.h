@@ -1,0 +1,30 @@
+#pragma once
+
+#include "book/core/LinkCheck.h"
+
+#include <QWidget>
+
+class Desktop;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The links of the book's pages that will not work, one row each (page, link, problem), sorted
+// by page. A double-click opens the page in the desktop's browser, where the author can see it.
+class LinkCheckWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LinkCheckWindow(Desktop& desktop, QWidget* parent = nullptr);
+
+    // Shows the result of a check of the book under `root`, the folder the pages' names start
+    // from.
+    void showResult(const LinkCheckResult& result, const QString& root);
+
+private:
+    void openPage(QTreeWidgetItem* item);
+
+    Desktop& m_desktop;
+    QString m_root;
+    QLabel* m_summary;
+    QTreeWidget* m_problems;
+};

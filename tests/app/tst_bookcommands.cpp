@@ -1,0 +1,192 @@
+#include "book/ui/LinkCheckWindow.h"
+#include "support/StartedEditor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+void write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A book of two pages under `root`, every file ticked, written to `output`.
+ProjectSettings book(const QString& root, const QString& output)
+{
+    write(root + "/a.htm", "<html><head><title>One</title></head><body><p>One "
+                           "<a href=\"b.htm\">next</a> <a href=\"gone.htm\">gone</a></p>"
+                           "<img src=\"pic.png\" alt=\"\"></body></html>");
+    write(root + "/b.htm", "<html><head><title>Two</title></head><body><p>Two "
+                           "<a href=\"a.htm#nowhere\">back</a></p></body></html>");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(root + "/pic.png");
+
+    ProjectSettings settings = ProjectSettings::defaults(output, "hello", "bye");
+    settings.general.caption = "My Book";
+    settings.pages.path = root;
+    settings.htmlFiles = {"a.htm", "b.htm"};
+    settings.firstList = settings.htmlFiles;
+    settings.pages.startText = 0;
+    settings.pages.startPage = "a.htm";
+    settings.fileListV = {"a.htm", "b.htm", "pic.png"};
+    settings.fileCheckV = {0, 1, 2};
+    settings.compile.exeName = "mybook";
+    settings.compile.pathName = output;
+    return settings;
+}
+
+LinkCheckWindow* linkWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<LinkCheckWindow*>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestBookCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup()
+    {
+        if (LinkCheckWindow* window = linkWindow())
+            window->hide();
+    }
+    void noStartPage_data();
+    void noStartPage();
+    void buildWritesTheBook();
+    void aVanishedOutputFolderIsReported();
+    void stopLeavesNothing();
+    void checkLinksListsProblems();
+};
+
+void TestBookCommands::noStartPage_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::newRow("Build") << QByteArray("BuildBut");
+    QTest::newRow("Check links") << QByteArray("CheckBut");
+}
+
+void TestBookCommands::noStartPage()
+{
+    QFETCH(QByteArray, button);
+    QTemporaryDir dir;
+    StartedEditor editor;
+    ProjectSettings settings = book(dir.filePath("book"), dir.filePath("out"));
+    settings.pages.startText = -1;
+    editor.form.showProject(settings);
+    editor.click(button.constData());
+    QCOMPARE(editor.fake.prompts.shown, QStringList{"info: Select start page please!"});
+    QCOMPARE(editor.find<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+             QStringLiteral("TabSheet3"));
+    QVERIFY(!editor.form.isBusy());
+}
+
+void TestBookCommands::buildWritesTheBook()
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("out"));
+    StartedEditor editor;
+    editor.form.showProject(book(dir.filePath("book"), dir.filePath("out")));
+    editor.click("BuildBut");
+    QVERIFY(editor.form.isBusy());
+    QVERIFY(editor.find<QPushButton>("StopBut")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    QVERIFY(!editor.find<QPushButton>("StopBut")->isVisible());
+
+    const QString path = dir.filePath("out/mybook.epub");
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(editor.form.statusText(),
+             QStringLiteral("Ebook written to %1; 2 link problems found").arg(path));
+    QVERIFY(editor.fake.prompts.shown.isEmpty());
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files), QStringList{"mybook.epub"});
+    QVERIFY(linkWindow());
+}
+
+void TestBookCommands::aVanishedOutputFolderIsReported()
+{
+    QTemporaryDir dir;
+    StartedEditor editor;
+    editor.form.showProject(book(dir.filePath("book"), dir.filePath("gone")));
+    editor.click("BuildBut");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    QCOMPARE(editor.fake.prompts.shown.size(), 1);
+    QVERIFY(editor.fake.prompts.shown.first().startsWith("error: "));
+    QCOMPARE(editor.form.statusText(), QStringLiteral("Ebook not built"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+}
+
+void TestBookCommands::stopLeavesNothing()
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("out"));
+    write(dir.filePath("out/mybook.epub"), "an earlier build");
+    StartedEditor editor;
+    // Enough pages that the work is still under way when Stop is pressed.
+    ProjectSettings settings = book(dir.filePath("book"), dir.filePath("out"));
+    QByteArray text = "<html><head><title>Long</title></head><body>";
+    for (int line = 0; line < 200; ++line)
+        text += "<p>A paragraph of the long book, with <b>bold</b> words.</p>";
+    for (int page = 0; page < 400; ++page) {
+        const QString name = QStringLiteral("long%1.htm").arg(page);
+        write(dir.filePath("book/" + name), text + "</body></html>");
+        settings.htmlFiles << name;
+        settings.fileCheckV << int(settings.fileListV.size());
+        settings.fileListV << name;
+    }
+    editor.form.showProject(settings);
+    editor.click("BuildBut");
+    editor.click("StopBut");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    QCOMPARE(editor.form.statusText(), QStringLiteral("Ebook not built: stopped"));
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files), QStringList{"mybook.epub"});
+    QFile earlier(dir.filePath("out/mybook.epub"));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("an earlier build"));
+}
+
+void TestBookCommands::checkLinksListsProblems()
+{
+    QTemporaryDir dir;
+    StartedEditor editor;
+    editor.form.showProject(book(dir.filePath("book"), dir.filePath("out")));
+    editor.click("CheckBut");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    QCOMPARE(editor.form.statusText(), QStringLiteral("Link check: 2 problems found"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("out")));
+
+    LinkCheckWindow* window = linkWindow();
+    QVERIFY(window);
+    auto* problems = findControl<QTreeWidget>(*window, "Problems");
+    QCOMPARE(problems->topLevelItemCount(), 2);
+    QCOMPARE(problems->topLevelItem(0)->text(0), QStringLiteral("a.htm"));
+    QCOMPARE(problems->topLevelItem(0)->text(1), QStringLiteral("gone.htm"));
+    QCOMPARE(problems->topLevelItem(1)->text(0), QStringLiteral("b.htm"));
+    QCOMPARE(problems->topLevelItem(1)->text(1), QStringLiteral("a.htm#nowhere"));
+    QVERIFY(findControl<QLabel>(*window, "Summary")->text().contains("2 problems found"));
+
+    // A double-click where the author's mouse would be.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect row = problems->visualItemRect(problems->topLevelItem(1));
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(problems->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(editor.fake.desktop.opened,
+             QStringList{QUrl::fromLocalFile(dir.filePath("book/b.htm")).toString()});
+}
+
+QTEST_MAIN(TestBookCommands)
+#include "tst_bookcommands.moc"
