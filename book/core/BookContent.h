@@ -23,8 +23,10 @@ struct BookPage {
 struct BookContent {
     QList<BookPage> pages; // the page list's readable pages in order, then the pages they lead to
     QStringList resources; // ticked files other than pages that the book refers to, found order
-    QHash<QString, QByteArray> rewritten; // style sheets whose addresses changed, as UTF-8
-    QString startLanguage;                // the start page's lang; empty when it has none
+    // Files the book holds other bytes of: style sheets whose addresses changed, as UTF-8, and
+    // pictures turned into PNG (filled by the build).
+    QHash<QString, QByteArray> rewritten;
+    QString startLanguage; // the start page's lang; empty when it has none
     LinkCheckResult check;
 };
 

@@ -53,6 +53,12 @@ bool isTextPage(const QString& relativeName)
     return suffixOf(relativeName) == u"txt";
 }
 
+bool becomesPng(const QString& relativeName)
+{
+    const QString suffix = suffixOf(relativeName);
+    return suffix == u"bmp" || suffix == u"ico";
+}
+
 QString mediaType(const QString& fileName)
 {
     static const QHash<QString, QString> types = {
@@ -199,15 +205,19 @@ NameMap::NameMap(const QStringList& relativeNames)
         taken.insert(chosen);
         return chosen;
     };
-    // Other files first, so that they keep their names wherever they can.
-    for (const QString& name : sorted) {
-        if (isPageFile(name))
-            continue;
-        const QString slashed = withSlashes(name).replace(u' ', u'_');
-        const qsizetype slash = slashed.lastIndexOf(u'/');
-        const qsizetype dot = slashed.lastIndexOf(u'.');
-        const qsizetype cut = dot > slash + 1 ? dot : slashed.size();
-        m_names.insert(name, choose(slashed.left(cut), slashed.mid(cut)));
+    // Files that keep their bytes first, so that they keep their names wherever they can; then
+    // the pictures that become PNG, then the pages.
+    for (const bool converted : {false, true}) {
+        for (const QString& name : sorted) {
+            if (isPageFile(name) || becomesPng(name) != converted)
+                continue;
+            const QString slashed = withSlashes(name).replace(u' ', u'_');
+            const qsizetype slash = slashed.lastIndexOf(u'/');
+            const qsizetype dot = slashed.lastIndexOf(u'.');
+            const qsizetype cut = dot > slash + 1 ? dot : slashed.size();
+            m_names.insert(name, choose(slashed.left(cut),
+                                        converted ? QStringLiteral(".png") : slashed.mid(cut)));
+        }
     }
     for (const QString& name : sorted) {
         if (!isPageFile(name))

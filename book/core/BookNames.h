@@ -10,6 +10,8 @@ namespace BookNames {
 // "a\b.htm" -> "a/b.htm".
 QString withSlashes(QString relativeName);
 bool isTextPage(const QString& relativeName);
+// Pictures no reading system has to show (".bmp", ".ico"), which the book holds as PNG.
+bool becomesPng(const QString& relativeName);
 // The media type a reading system expects for a file, told by its extension.
 QString mediaType(const QString& fileName);
 

@@ -19,8 +19,9 @@ using namespace PackageDocuments;
 
 constexpr qint64 ProgressScale = 1000;
 
-// The book's cover from the custom icon, as PNG, the largest picture an icon file holds.
-QByteArray coverPng(const QString& path, QString& error)
+// A picture as PNG, read by the decoder its extension names; of the pictures an icon file
+// holds, the largest. Empty with `error` set when it cannot be read.
+QByteArray pictureAsPng(const QString& path, QString& error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     QByteArray format;
@@ -29,9 +30,7 @@ QByteArray coverPng(const QString& path, QString& error)
     else if (suffix == u"jpg" || suffix == u"jpeg")
         format = "jpeg";
     if (format.isEmpty()) {
-        error = QStringLiteral("The icon \"%1\" is no picture a reader can show, so the book has "
-                               "no cover.")
-                    .arg(path);
+        error = QStringLiteral("it is no picture a reader can show");
         return {};
     }
     QImageReader reader(path, format);
@@ -44,8 +43,7 @@ QByteArray coverPng(const QString& path, QString& error)
             best = image;
     } while (reader.jumpToNextImage());
     if (best.isNull()) {
-        error = QStringLiteral("The icon \"%1\" could not be read (%2), so the book has no cover.")
-                    .arg(path, reader.errorString());
+        error = reader.errorString();
         return {};
     }
     QByteArray png;
@@ -192,12 +190,37 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
         return result;
     }
 
+    for (qsizetype i = 0; i < content.resources.size();) {
+        const QString picture = content.resources.at(i);
+        if (!BookNames::becomesPng(picture)) {
+            ++i;
+            continue;
+        }
+        if (stop) {
+            result.stopped = true;
+            result.error = stoppedText;
+            return result;
+        }
+        QString error;
+        const QByteArray png = pictureAsPng(input.absolutePath(picture), error);
+        if (png.isEmpty()) {
+            result.notes << QStringLiteral("The picture \"%1\" cannot be read (%2), so the book "
+                                           "goes without it.")
+                                .arg(picture, error);
+            content.resources.removeAt(i);
+            continue;
+        }
+        content.rewritten.insert(picture, png);
+        ++i;
+    }
+
     QByteArray cover;
     if (!input.iconPath.isEmpty()) {
         QString coverError;
-        cover = coverPng(input.iconPath, coverError);
-        if (!coverError.isEmpty())
-            result.notes << coverError;
+        cover = pictureAsPng(input.iconPath, coverError);
+        if (cover.isEmpty())
+            result.notes << QStringLiteral("The icon \"%1\" cannot be the cover (%2).")
+                                .arg(input.iconPath, coverError);
     }
     const Package package = describe(input, content, names, !cover.isEmpty());
 
@@ -220,9 +243,9 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
         if (!added)
             break;
         const QString name = ContentFolder + names.bookName(resource);
-        const auto sheet = content.rewritten.constFind(resource);
-        added = sheet != content.rewritten.cend()
-                    ? zip.addData(name, *sheet, level)
+        const auto changed = content.rewritten.constFind(resource);
+        added = changed != content.rewritten.cend()
+                    ? zip.addData(name, *changed, level)
                     : zip.addFile(name, input.absolutePath(resource), level);
     }
     if (!added) {

@@ -73,6 +73,7 @@ private slots:
     void compressionLevel();
     void pagesBecomeWellFormedXhtml();
     void linksLeadToTheBooksNames();
+    void oldPicturesBecomePng();
     void manifestProperties();
     void metadata();
     void cover_data();
@@ -305,6 +306,45 @@ void TestEpubBuilder::linksLeadToTheBooksNames()
     QCOMPARE(result.pagesWritten, 4);
     QVERIFY(archive.names().contains("OEBPS/book/notes.xhtml"));
     QVERIFY(archive.names().contains("OEBPS/book/notes.txt.xhtml"));
+}
+
+void TestEpubBuilder::oldPicturesBecomePng()
+{
+    // Reading systems need not show BMP or ICO pictures, so the book holds them as PNG.
+    Project project;
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    project.add({{"index.htm", "<body background=\"pics/bg.BMP\"><img src=pics/pic.bmp>"
+                               "<a href=\"pics/pic.bmp\">big</a><img src=pics/pic.png>"
+                               "<img src=pics/broken.bmp>"},
+                 {"pics/bg.BMP", bmp},
+                 {"pics/pic.bmp", bmp},
+                 {"pics/pic.png", png(1, 1)},
+                 {"pics/broken.bmp", "BM no picture"}});
+    project.input.pages = {"index.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.notes.size(), 1);
+    QVERIFY2(result.notes.first().startsWith("The picture \"pics\\broken.bmp\" cannot be read"),
+             qPrintable(result.notes.first()));
+    const Archive archive(result.bookPath);
+    const QByteArray page = archive.read("OEBPS/book/index.xhtml");
+    QCOMPARE(xmlValues(page, "img", "src"),
+             (QStringList{"pics/pic-2.png", "pics/pic.png", "pics/broken.png"}));
+    QCOMPARE(xmlValues(page, "a", "href"), QStringList{"pics/pic-2.png.xhtml"});
+    QVERIFY(page.contains("background-image:url(&quot;pics/bg.png&quot;)"));
+    QCOMPARE(QImage::fromData(archive.read("OEBPS/book/pics/pic-2.png"), "PNG"), picture);
+    QCOMPARE(QImage::fromData(archive.read("OEBPS/book/pics/bg.png"), "PNG"), picture);
+    QCOMPARE(archive.read("OEBPS/book/pics/pic.png"), png(1, 1));
+    QVERIFY(archive.names().filter("broken").isEmpty());
+    const QByteArray opf = archive.read("OEBPS/package.opf");
+    QVERIFY(!opf.contains(".bmp"));
+    QVERIFY(!opf.contains(".BMP"));
+    QVERIFY(opf.contains("href=\"book/pics/bg.png\" media-type=\"image/png\""));
 }
 
 void TestEpubBuilder::manifestProperties()
@@ -543,17 +583,23 @@ void TestEpubBuilder::failureTexts()
 
 void TestEpubBuilder::epubcheckAcceptsTheBooks()
 {
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(6, 6, QImage::Format_RGB32).save(&buffer, "BMP");
     // EPUBCheck starts a Java machine, which takes seconds, so it checks two books only: the
     // hand-written page with its neighbours, and a book of a single text page.
     Project project;
     project.add({{"index.htm", HandWritten},
                  {"chapter 1/Two.HTM", "<html><head><title>Two</title></head><body>"
                                        "<h1 id=end>Two</h1><a href=../index.htm#top>top</a>"
+                                       "<img src=\"../pics/old.bmp\" alt=old>"
                                        "<svg viewBox=\"0 0 4 4\"><rect width=2 height=2 /></svg>"},
                  {"notes.txt", "Notes\n<plain> & simple\n"},
                  {"pics/rose.png", png(8, 8)},
                  {"pics/paper.png", png(4, 4)},
                  {"pics/old paper.png", png(4, 4)},
+                 {"pics/old.bmp", bmp},
                  {"css/book.css", "body { background: url(\"../pics/old%20paper.png\") }"}});
     project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt"};
     project.input.iconPath = project.dir.path() + "/icon.ico";
