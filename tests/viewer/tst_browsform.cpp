@@ -8,8 +8,10 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -83,6 +85,9 @@ private slots:
     void toolbarDrivesTheView();
     void logoAndNewWindowsGoToTheDesktop();
     void keyRuleWhileActive();
+    void lookIsApplied();
+    void maximized();
+    void captionsShowAsWritten();
     void closingHidesThenRunsTheCloseSplash();
 };
 
@@ -318,6 +323,89 @@ void TestBrowsForm::logoAndNewWindowsGoToTheDesktop()
     emit viewer.view.newWindowRequested(QUrl(QStringLiteral("https://example.org/other")));
     QCOMPARE(viewer.fake.desktop.opened,
              (QStringList{"https://example.org/book", "https://example.org/other"}));
+
+    // Nothing to open: no link, and a request without an address.
+    PreviewState unlinked;
+    ShownViewer other(plainLook(), unlinked);
+    QVERIFY(QTest::qWaitForWindowExposed(&other.form));
+    auto* otherLogo = findControl<QLabel>(other.form, "Image1");
+    QTest::mouseClick(otherLogo, Qt::LeftButton, {}, otherLogo->rect().center());
+    emit other.view.newWindowRequested(QUrl());
+    QVERIFY(other.fake.desktop.opened.isEmpty());
+}
+
+void TestBrowsForm::lookIsApplied()
+{
+    QTemporaryDir dir;
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(10, 200, 30));
+    QVERIFY(icon.save(dir.filePath("book.bmp")));
+    QImage logo(3000, 25, QImage::Format_RGB32);
+    logo.fill(Qt::yellow);
+    QVERIFY(logo.save(dir.filePath("logo.bmp")));
+
+    ViewerLook look = plainLook();
+    look.iconPath = dir.filePath("book.bmp");
+    look.logoPath = dir.filePath("logo.bmp");
+    look.width = 640;
+    look.height = 480;
+    look.flat = false;
+    look.colorText = QStringLiteral("clRed");
+    PreviewState state;
+    state.AllowContextMenu = true;
+    ShownViewer viewer(look, state);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
+
+    QCOMPARE(viewer.form.windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16),
+             QColor(10, 200, 30));
+    QCOMPARE(findControl<QLabel>(viewer.form, "Image1")->pixmap().size(), QSize(3000, 25));
+    // A logo wider than the window is cut; the window keeps the book's outer size.
+    QTRY_COMPARE(viewer.form.frameGeometry().size(), QSize(640, 480));
+    auto* strip = findControl<QWidget>(viewer.form, "TulPanel");
+    QCOMPARE(strip->palette().color(QPalette::Window), QColor(Qt::red));
+    QVERIFY(strip->autoFillBackground());
+    QVERIFY(!viewer.form.button(ToolbarButton::Back)->autoRaise());
+    QVERIFY(viewer.view.contextMenuAllowed);
+
+    look.colorText = QStringLiteral("clHighlight");
+    FakePlatform fake;
+    TBrowsForm system(fake.webViews, fake.desktop);
+    QVERIFY(system.configure(look, fake.pictures).isEmpty());
+    QCOMPARE(findControl<QWidget>(system, "TulPanel")->palette().color(QPalette::Window),
+             QGuiApplication::palette().color(QPalette::Highlight));
+}
+
+void TestBrowsForm::maximized()
+{
+    ViewerLook look = plainLook();
+    look.maximized = true;
+    look.width = 300;
+    FakePlatform fake;
+    PreviewState state;
+    TBrowsForm form(fake.webViews, fake.desktop);
+    QVERIFY(form.configure(look, fake.pictures).isEmpty());
+    form.setPreview(state, {});
+    bool wasMaximized = false;
+    QTimer::singleShot(0, &form, [&] {
+        wasMaximized = form.isMaximized();
+        form.close();
+    });
+    form.exec();
+    QVERIFY(wasMaximized);
+}
+
+void TestBrowsForm::captionsShowAsWritten()
+{
+    ViewerLook look = plainLook();
+    look.caption = QStringLiteral("Book [*] 1");
+    look.captions[int(ToolbarButton::Exit)] = QStringLiteral("E&xit");
+    look.captions[int(ToolbarButton::Back)] = QStringLiteral("<b>Back</b>");
+    look.showCaptions = true;
+    ShownViewer viewer(look);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
+    QCOMPARE(viewer.form.windowHandle()->title(), QStringLiteral("Book [*] 1"));
+    QCOMPARE(viewer.form.button(ToolbarButton::Exit)->text(), QStringLiteral("E&&xit"));
+    QVERIFY(viewer.form.button(ToolbarButton::Back)->toolTip().contains("&lt;b&gt;"));
 }
 
 void TestBrowsForm::keyRuleWhileActive()

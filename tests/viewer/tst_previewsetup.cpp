@@ -44,7 +44,9 @@ void TestPreviewSetup::sequenceMode_data()
     QTest::newRow("ending in a backslash") << "/home/author/book\\"
                                            << "/home/author/book\\";
     QTest::newRow("the file system's root") << "/"
-                                            << "/\\";
+                                            << "/";
+    QTest::newRow("ending in a slash") << "/home/author/book/"
+                                       << "/home/author/book/";
 }
 
 void TestPreviewSetup::sequenceMode()

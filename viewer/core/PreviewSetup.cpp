@@ -30,8 +30,10 @@ PreviewSetup setUpPreview(const ProjectSettings& settings, PreviewState& state)
     PreviewSetup setup;
     ViewerLook& look = setup.look;
 
+    // A root that already ends in a separator ("/" itself) takes no second one, which would turn
+    // the path into a network address.
     QString root = settings.pages.path;
-    if (!root.endsWith(u'\\'))
+    if (!root.endsWith(u'\\') && !root.endsWith(u'/'))
         root += u'\\';
     const int start = chosenStartPage(settings).value_or(0);
     state.StartUrl = root + settings.htmlFiles.value(start);

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +46,67 @@ constexpr int SmallButton = 24;
 constexpr int StatusBarHeight = 19;
 constexpr std::array<int, 4> PanelWidths{400, 100, 100, 100};
 
+// A caption shows as written: "&" would otherwise mark a shortcut key taken from the page.
+QString asWritten(QString caption)
+{
+    return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+// A tooltip that looks like markup would be drawn as markup.
+QString tipAsWritten(const QString& caption)
+{
+    return Qt::mightBeRichText(caption)
+               ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(caption.toHtmlEscaped())
+               : caption;
+}
+
+// The desktop's own colours, by their number among the system colours of a project file.
+constexpr std::array<QPalette::ColorRole, 31> SystemRoles{
+    QPalette::Button,
+    QPalette::Window,
+    QPalette::Highlight,
+    QPalette::Window,
+    QPalette::Window,
+    QPalette::Base,
+    QPalette::Shadow,
+    QPalette::WindowText,
+    QPalette::Text,
+    QPalette::HighlightedText,
+    QPalette::Window,
+    QPalette::Window,
+    QPalette::Dark,
+    QPalette::Highlight,
+    QPalette::HighlightedText,
+    QPalette::Button,
+    QPalette::Dark,
+    QPalette::PlaceholderText,
+    QPalette::ButtonText,
+    QPalette::WindowText,
+    QPalette::Light,
+    QPalette::Shadow,
+    QPalette::Midlight,
+    QPalette::ToolTipText,
+    QPalette::ToolTipBase,
+    QPalette::Window,
+    QPalette::Link,
+    QPalette::Highlight,
+    QPalette::Window,
+    QPalette::Highlight,
+    QPalette::Window,
+};
+
+// The colour a toolbar shows for a colour value: a fixed colour as it is, a system colour as the
+// desktop draws it; "none" and "default" leave the toolbar's own colour.
+std::optional<QColor> screenColour(ColorValue value)
+{
+    if (const std::optional<unsigned> rgb = colorRgb(value))
+        return QColor::fromRgb(*rgb);
+    constexpr ColorValue System = 0x80000000u;
+    if (value >= System && value - System < SystemRoles.size())
+        return QGuiApplication::palette().color(SystemRoles[value - System]);
+    return std::nullopt;
+}
+
 } // namespace
 
 TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* parent)
@@ -65,6 +127,8 @@ TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* pare
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setPixmap(ViewerImages::builtInLogo());
+    // A logo wider than the window is cut rather than widening the window past its size.
+    Image1->setMinimumSize(1, 1);
     connect(Image1, &ClickLabel::clicked, this, &TBrowsForm::Image1Click);
     auto* strip = new QHBoxLayout(TulPanel);
     strip->setContentsMargins(0, 0, 0, 0);
@@ -75,8 +139,10 @@ TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* pare
 
     m_view = webViews.create(this);
     m_view->widget()->setObjectName(QStringLiteral("Browser"));
-    connect(m_view, &WebView::newWindowRequested, this,
-            [this](const QUrl& address) { m_desktop.open(address.toString()); });
+    connect(m_view, &WebView::newWindowRequested, this, [this](const QUrl& address) {
+        if (!address.isEmpty())
+            m_desktop.open(address.toString());
+    });
 
     buildStatusBar();
 
@@ -94,6 +160,7 @@ TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* pare
 TBrowsForm::~TBrowsForm()
 {
     // The logic listens to the view, which the widget tree deletes after this body.
+    m_logic->closing();
     m_logic.reset();
 }
 
@@ -158,7 +225,7 @@ void TBrowsForm::buildStatusBar()
 
 QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictures)
 {
-    setWindowTitle(look.caption);
+    setCaption(look.caption);
     if (look.iconPath.isEmpty()) {
         setWindowIcon(QIcon(QStringLiteral(":/images/book-icon.png")));
     } else {
@@ -168,13 +235,14 @@ QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictu
         setWindowIcon(QIcon(QPixmap::fromImage(icon.image)));
     }
     m_maximized = look.maximized;
+    m_outerSize = QSize(look.width, look.height);
     if (!look.maximized)
-        resize(look.width, look.height);
+        resize(m_outerSize);
 
     for (int i = 0; i < ToolbarButtonCount; ++i) {
         m_buttonActions[i]->setVisible(look.visible[i]);
-        m_buttons[i]->setText(look.captions[i]);
-        m_buttons[i]->setToolTip(look.captions[i]);
+        m_buttons[i]->setText(asWritten(look.captions[i]));
+        m_buttons[i]->setToolTip(tipAsWritten(look.captions[i]));
         m_buttons[i]->setAccessibleName(look.captions[i].isEmpty()
                                             ? QString::fromLatin1(ToolbarButtons[i].label)
                                             : look.captions[i]);
@@ -189,16 +257,17 @@ QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictu
             return logo.error;
         Image1->setPixmap(QPixmap::fromImage(logo.image));
     }
+    Image1->setMaximumSize(Image1->pixmap().size());
     applyImages(look);
 
     if (!look.colorText.isEmpty()) {
         const ColorReading reading = TextToColor(look.colorText);
         if (!reading.color)
             return reading.error;
-        if (const std::optional<unsigned> rgb = colorRgb(*reading.color)) {
+        if (const std::optional<QColor> colour = screenColour(*reading.color)) {
             for (QWidget* widget : {TulPanel, static_cast<QWidget*>(Tools)}) {
                 QPalette palette = widget->palette();
-                palette.setColor(QPalette::Window, QColor::fromRgb(*rgb));
+                palette.setColor(QPalette::Window, *colour);
                 widget->setPalette(palette);
                 widget->setAutoFillBackground(true);
             }
@@ -230,6 +299,7 @@ void TBrowsForm::applyImages(const ViewerLook& look)
 
 void TBrowsForm::setPreview(PreviewState& state, QStringList filList)
 {
+    m_logic->closing();
     m_logic = std::make_unique<ViewerLogic>(state, std::move(filList), *m_view,
                                             static_cast<ViewerWindow&>(*this));
 }
@@ -264,13 +334,28 @@ void TBrowsForm::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     if (!m_maximized) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centre();
+        // The book's size is the outer size; the window manager's frame is known only once it
+        // has framed the window, so the inner size is corrected then.
+        QTimer::singleShot(0, this, [this] {
+            const QSize outer = frameGeometry().size();
+            const QSize frame = outer - size();
+            if (frame.isEmpty() || outer == m_outerSize)
+                return;
+            resize(m_outerSize - frame);
+            centre();
+        });
     }
     m_logic->shown();
+}
+
+void TBrowsForm::centre()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TBrowsForm::closeEvent(QCloseEvent* event)
@@ -360,7 +445,11 @@ void TBrowsForm::CloseButClick()
 
 void TBrowsForm::Image1Click()
 {
-    m_desktop.open(m_logic->state().LogoLink);
+    // With no link there is nothing to open; the desktop would take an empty text for a web
+    // address with no host.
+    const QString link = m_logic->state().LogoLink;
+    if (!link.trimmed().isEmpty())
+        m_desktop.open(link);
 }
 
 void TBrowsForm::setBackEnabled(bool enabled)
@@ -381,7 +470,10 @@ void TBrowsForm::setReloadStopEnabled()
 
 void TBrowsForm::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    // Qt reads "[*]" in a title as the unsaved-changes mark; doubled, it shows as written.
+    QString title = caption;
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title);
 }
 
 void TBrowsForm::removeSeparator(int index)

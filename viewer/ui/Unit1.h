@@ -67,6 +67,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void applyImages(const ViewerLook& look);
+    void centre();
 
     void setBackEnabled(bool enabled) override;
     void setForwardEnabled(bool enabled) override;
@@ -96,5 +97,6 @@ private:
     std::function<void()> m_closeSplash;
     QEventLoop* m_loop = nullptr;
     bool m_maximized = false;
+    QSize m_outerSize{800, 600};
     bool m_shownOnce = false;
 };
