@@ -10,7 +10,9 @@ class QWidget;
 // The reader window's web view: what the viewer asks of it and what it hears back. The viewer
 // passes full file paths (root folder, "\", relative name); the view alone turns them into
 // addresses. Everything else about the view (its engine, its menus, its error pages) stays behind
-// this seam, so the viewer's logic runs against a fake in tests.
+// this seam, so the viewer's logic runs against a fake in tests. A view never shows a dialog of
+// a page's script: an alert does nothing, a question is answered no, a prompt is cancelled, and
+// the page goes on.
 class WebView : public QObject {
     Q_OBJECT
 public:

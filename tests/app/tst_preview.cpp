@@ -3,9 +3,11 @@
 #include "viewer/ui/Unit1.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -91,6 +93,7 @@ private slots:
     void twoPreviewsInARow();
     void aColourThatIsNoColourStopsTest();
     void splashesAroundTheViewer();
+    void aboutShowsTheBooksTexts();
 };
 
 void TestPreview::noStartPage()
@@ -151,8 +154,11 @@ void TestPreview::aColourThatIsNoColourStopsTest()
     ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
     settings.tools.customColor = true;
     settings.tools.color = QStringLiteral("clNotAColour");
+    settings.general.start.type = SplashType::Message;
     editor.form.showProject(settings);
+    WindowLog log;
     QVERIFY(!runTest(editor));
+    QVERIFY(log.events.isEmpty());
     QCOMPARE(editor.fake.prompts.shown,
              QStringList{"error: 'clNotAColour' is not a valid integer value"});
     QVERIFY(editor.form.isEnabled());
@@ -172,6 +178,37 @@ void TestPreview::splashesAroundTheViewer()
     log.events.removeAll(QStringLiteral("+Tooltip"));
     QCOMPARE(log.events, (QStringList{"+SlpStMesForm", "-SlpStMesForm", "+BrowsForm", "-BrowsForm",
                                       "+SlpMesForm", "-SlpMesForm"}));
+}
+
+void TestPreview::aboutShowsTheBooksTexts()
+{
+    StartedEditor editor;
+    ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
+    settings.general.about = QStringLiteral("A book by me");
+    settings.general.mailBox = true;
+    settings.general.email = QStringLiteral("me@example.org");
+    settings.general.urlBox = false;
+    editor.form.showProject(settings);
+    QString text;
+    bool mailShown = false;
+    bool urlShown = true;
+    QVERIFY(runTest(editor, [&](TBrowsForm& viewer) {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() != QStringLiteral("AboutForm") || !window->isVisible())
+                    continue;
+                text = findControl<QTextEdit>(*window, "AboutMemo")->toPlainText();
+                mailShown = findControl<QLabel>(*window, "Label2")->isVisible();
+                urlShown = findControl<QLabel>(*window, "Label1")->isVisible();
+                findControl<QAbstractButton>(*window, "Button1")->click();
+            }
+        });
+        QToolButton* about = viewer.button(ToolbarButton::About);
+        QTest::mouseClick(about, Qt::LeftButton, {}, about->rect().center());
+    }));
+    QCOMPARE(text, QStringLiteral("A book by me"));
+    QVERIFY(mailShown);
+    QVERIFY(!urlShown);
 }
 
 QTEST_MAIN(TestPreview)
