@@ -8,6 +8,7 @@
 #include "sources/ui/BackgroundTask.h"
 
 #include <QDir>
+#include <QWidget>
 
 namespace {
 
@@ -23,10 +24,11 @@ qsizetype problemCount(const LinkCheckResult& result)
 
 } // namespace
 
-BookCommands::BookCommands(Prompts& prompts, Desktop& desktop, QObject* parent)
-    : QObject(parent)
+BookCommands::BookCommands(Prompts& prompts, Desktop& desktop, QWidget* window)
+    : QObject(window)
     , m_prompts(prompts)
     , m_desktop(desktop)
+    , m_windowParent(window)
     , m_task(std::make_unique<BackgroundTask>())
 {
     m_progressTimer.setInterval(100);
@@ -52,7 +54,7 @@ void BookCommands::stop()
 LinkCheckWindow& BookCommands::linkCheckWindow()
 {
     if (!m_window)
-        m_window = std::make_unique<LinkCheckWindow>(m_desktop);
+        m_window = new LinkCheckWindow(m_desktop, m_windowParent);
     return *m_window;
 }
 

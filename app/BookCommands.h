@@ -4,6 +4,7 @@
 #include "book/core/LinkCheck.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -12,6 +13,7 @@ class BackgroundTask;
 class Desktop;
 class LinkCheckWindow;
 class Prompts;
+class QWidget;
 struct ProjectSettings;
 
 // Build and Check links: the book's EPUB and the check of its pages' links, each run on a
@@ -20,7 +22,8 @@ struct ProjectSettings;
 class BookCommands : public QObject {
     Q_OBJECT
 public:
-    BookCommands(Prompts& prompts, Desktop& desktop, QObject* parent = nullptr);
+    // The link-check window opens over `window`.
+    BookCommands(Prompts& prompts, Desktop& desktop, QWidget* window);
     ~BookCommands() override;
 
     bool isRunning() const;
@@ -43,8 +46,9 @@ private:
 
     Prompts& m_prompts;
     Desktop& m_desktop;
+    QWidget* m_windowParent;
     std::unique_ptr<BackgroundTask> m_task;
-    std::unique_ptr<LinkCheckWindow> m_window;
+    QPointer<LinkCheckWindow> m_window; // belongs to the window it opens over
     BookStop m_stop{false};
     // Written by the worker, read by the progress timer on the window's thread.
     std::atomic<qint64> m_done{0};
