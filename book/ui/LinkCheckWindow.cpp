@@ -3,8 +3,10 @@
 #include "platform/core/Desktop.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -83,6 +85,14 @@ void LinkCheckWindow::showResult(const LinkCheckResult& result, const QString& r
         rows << row;
     }
     m_problems->addTopLevelItems(rows);
+    if (!isVisible()) {
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area =
+            over ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
     show();
     raise();
     activateWindow();
