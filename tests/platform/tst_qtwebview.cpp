@@ -1,0 +1,629 @@
+#include "platform/ui/QtWebView.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Loading and script answers come from Chromium's processes; generous, as the first page also
+// starts the engine.
+constexpr int EngineTimeout = 20000;
+
+// Counts the menus that appear anywhere in the application, and closes each, since the window's own
+// menu runs a loop of its own.
+class MenuWatcher : public QObject {
+public:
+    MenuWatcher() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Compared before any call: the engine's own objects, built without type information,
+        // get events too.
+        if (event->type() == QEvent::Show) {
+            const auto windows = QApplication::topLevelWidgets();
+            const auto found = std::find(windows.cbegin(), windows.cend(), watched);
+            if (found != windows.cend() && qobject_cast<QMenu*>(*found)) {
+                ++shown;
+                QMetaObject::invokeMethod(*found, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+// Closes any modal dialog that opens while it watches, and remembers it: a box that should never
+// have come up fails the case instead of waiting forever for a click.
+class ModalWatch : public QObject {
+public:
+    ModalWatch()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen << dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        m_timer.start(50);
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
+QList<QWidget*> visibleWindows()
+{
+    auto windows = QApplication::topLevelWidgets();
+    windows.removeIf([](const QWidget* window) { return !window->isVisible(); });
+    return windows;
+}
+
+bool lastState(const QSignalSpy& spy, int command)
+{
+    for (qsizetype i = spy.count() - 1; i >= 0; --i) {
+        if (spy.at(i).at(0).toInt() == command)
+            return spy.at(i).at(1).toBool();
+    }
+    return false;
+}
+
+} // namespace
+
+// The real web view, offscreen, on pages built for each case. One engine serves the whole run; each
+// case gets a reader window of its own, and the view must go with it.
+class TestQtWebView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void engineSetUp();
+    void loadingReportsProgressTitleAndHistory();
+    void pagesDisplay_data();
+    void pagesDisplay();
+    void scriptDialogsShowNothing();
+    void newWindowRequestsGoOut_data();
+    void newWindowRequestsGoOut();
+    void contextMenu_data();
+    void contextMenu();
+    void keyFilterKeepsChosenKeysFromThePage();
+    void findDialog();
+    void printing();
+
+private:
+    QString page(const QString& relativeName) const { return m_dir.path() + u'\\' + relativeName; }
+    QWebEnginePage* webPage() const { return m_browser->page(); }
+    bool load(const QString& fullPath);
+    QVariant evaluate(const QString& script);
+    QPoint centreOf(const QString& elementId);
+    bool showAndActivate(QWidget* window);
+
+    QTemporaryDir m_dir;
+    QMainWindow* m_host = nullptr;
+    WebView* m_view = nullptr;
+    QWebEngineView* m_browser = nullptr;
+    QPointer<WebView> m_viewWatch;
+    QPointer<QWebEngineView> m_browserWatch;
+    QPointer<QWebEnginePage> m_pageWatch;
+    QtWebViewFactory m_factory;
+};
+
+void TestQtWebView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // Whatever the caller's shell says, the view alone decides about the engine's switches.
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
+    QVERIFY(m_dir.isValid());
+
+    const auto write = [this](const QString& name, const QByteArray& text) {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    const auto html = [](const char* title, const char* body, const char* script = "") {
+        return QByteArray("<html><head><title>") + title + "</title><script>" + script +
+               "</script></head><body>" + body + "</body></html>";
+    };
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+    QVERIFY(write("one.htm", html("One", "<p id='text'>Secret words and more Words</p>"
+                                         "<input id='field'><a href='two.htm'>two</a>")));
+    QVERIFY(write("two.htm", html("Two", "Page two")));
+    QVERIFY(write("sub/deep.html", html("Deep", "Deep page")));
+    QVERIFY(write("server.shtml", html("Server", "Server page")));
+    QVERIFY(write("plain.txt", "Plain <b>text</b> page"));
+    QVERIFY(write("odd #1 100%.htm", html("Odd", "Odd name")));
+    QVERIFY(write("dialogs.htm", html("Before", "Dialogs",
+                                      "window.onload = function() { alert('Hello');"
+                                      "  var c = confirm('Sure?');"
+                                      "  var p = prompt('Name?', 'default');"
+                                      "  document.title = 'after ' + c + ' ' + p; };")));
+    QVERIFY(write("stay.htm", html("Stay", "<p id='text'>Stay here</p>",
+                                   "window.onbeforeunload = function(e) { e.preventDefault();"
+                                   "  e.returnValue = 'Stay'; return 'Stay'; };")));
+    QVERIFY(write("popup.htm", html("Popup", "<a id='blank' href='two.htm' target='_blank' "
+                                             "style='display:block;width:200px;height:60px'>"
+                                             "New window</a>")));
+    QVERIFY(
+        write("menu.htm", html("Menu", "<p id='text' style='height:100px'>Right here</p>",
+                               "window.rightClicks = 0; document.addEventListener('contextmenu',"
+                               "  function() { ++window.rightClicks; });")));
+}
+
+void TestQtWebView::init()
+{
+    m_host = new QMainWindow;
+    // The reader window with a right-click menu of its own, for a right-click that reached it.
+    m_host->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_host->addAction(new QAction(QStringLiteral("Window menu"), m_host));
+    m_view = m_factory.create(m_host);
+    QVERIFY(m_view);
+    m_browser = qobject_cast<QWebEngineView*>(m_view->widget());
+    QVERIFY(m_browser);
+    m_viewWatch = m_view;
+    m_browserWatch = m_browser;
+    m_pageWatch = m_browser->page();
+    m_host->setCentralWidget(m_browser);
+    m_host->resize(640, 480);
+    QVERIFY(showAndActivate(m_host));
+}
+
+void TestQtWebView::cleanup()
+{
+    delete m_host;
+    m_host = nullptr;
+    // The view, its page and the seam object all go with the window they were made in.
+    QVERIFY(!m_viewWatch);
+    QVERIFY(!m_browserWatch);
+    QVERIFY(!m_pageWatch);
+    QApplication::clipboard()->clear();
+}
+
+bool TestQtWebView::showAndActivate(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+bool TestQtWebView::load(const QString& fullPath)
+{
+    // Waiting in an event loop of its own: the engine's work runs in many small steps, and a
+    // wait that sleeps between rounds of events makes every page take seconds.
+    QSignalSpy finished(webPage(), &QWebEnginePage::loadFinished);
+    m_view->navigate(fullPath);
+    return finished.wait(EngineTimeout);
+}
+
+QVariant TestQtWebView::evaluate(const QString& script)
+{
+    QEventLoop loop;
+    QTimer::singleShot(EngineTimeout, &loop, &QEventLoop::quit);
+    // Shared and watched, so that an answer arriving after a timeout has somewhere to go.
+    struct Answer {
+        QVariant value;
+        bool given = false;
+        QPointer<QEventLoop> loop;
+    };
+    auto answer = std::make_shared<Answer>();
+    answer->loop = &loop;
+    webPage()->runJavaScript(script, [answer](const QVariant& value) {
+        answer->value = value;
+        answer->given = true;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    if (!answer->given)
+        loop.exec();
+    return answer->value;
+}
+
+QPoint TestQtWebView::centreOf(const QString& elementId)
+{
+    const auto box = evaluate(QStringLiteral("(function() { var r = document.getElementById('%1')"
+                                             ".getBoundingClientRect();"
+                                             " return [r.left + r.width / 2, r.top + r.height / 2];"
+                                             "})()")
+                                  .arg(elementId))
+                         .toList();
+    return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
+}
+
+void TestQtWebView::engineSetUp()
+{
+    // Chromium cannot keep its sandbox as root; anyone else keeps it.
+    QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX") == "1", ::geteuid() == 0);
+    QCOMPARE(qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"),
+             QAccessible::isActive());
+
+    QCOMPARE(m_browser->objectName(), QStringLiteral("Browser"));
+    QCOMPARE(m_browser->parentWidget(), m_host);
+    QCOMPARE(m_view->parent(), static_cast<QObject*>(m_host));
+    QVERIFY(webPage()->profile()->isOffTheRecord());
+    QVERIFY(webPage()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QVERIFY(webPage()->settings()->testAttribute(QWebEngineSettings::AutoLoadImages));
+    QVERIFY(!m_view->busy());
+}
+
+void TestQtWebView::loadingReportsProgressTitleAndHistory()
+{
+    QSignalSpy progress(m_view, &WebView::progressChanged);
+    QSignalSpy titles(m_view, &WebView::titleChanged);
+    QSignalSpy commands(m_view, &WebView::commandStateChanged);
+    QSignalSpy begins(m_view, &WebView::downloadBegin);
+    QList<bool> busyAtBegin;
+    connect(m_view, &WebView::downloadBegin, this, [&] { busyAtBegin << m_view->busy(); });
+
+    QVERIFY(load(page(QStringLiteral("one.htm"))));
+    QCOMPARE(begins.count(), 1);
+    QCOMPARE(busyAtBegin, QList<bool>{true});
+    QVERIFY(!m_view->busy());
+    QVERIFY(progress.count() >= 2);
+    for (qsizetype i = 0; i + 1 < progress.count(); ++i) {
+        QCOMPARE(progress.at(i).at(1).toInt(), 100);
+        QVERIFY(progress.at(i).at(0).toInt() >= 0 && progress.at(i).at(0).toInt() <= 100);
+    }
+    QCOMPARE(progress.last(), (QVariantList{-1, 100}));
+    QTRY_VERIFY(titles.contains(QVariantList{QStringLiteral("One")}));
+    QVERIFY(!commands.isEmpty());
+    QVERIFY(!lastState(commands, WebView::BackCommand));
+    QVERIFY(!lastState(commands, WebView::ForwardCommand));
+
+    commands.clear();
+    QVERIFY(load(page(QStringLiteral("two.htm"))));
+    QTRY_COMPARE(titles.last(), QVariantList{QStringLiteral("Two")});
+    QVERIFY(lastState(commands, WebView::BackCommand));
+    QVERIFY(!lastState(commands, WebView::ForwardCommand));
+
+    commands.clear();
+    QSignalSpy finished(webPage(), &QWebEnginePage::loadFinished);
+    m_view->goBack();
+    QVERIFY(finished.wait(EngineTimeout));
+    QTRY_COMPARE(titles.last(), QVariantList{QStringLiteral("One")});
+    QVERIFY(!lastState(commands, WebView::BackCommand));
+    QVERIFY(lastState(commands, WebView::ForwardCommand));
+    QCOMPARE(progress.last(), (QVariantList{-1, 100}));
+
+    // A reload keeps the address, and the end of its load tells the history all the same.
+    commands.clear();
+    finished.clear();
+    m_view->refresh();
+    QVERIFY(finished.wait(EngineTimeout));
+    QVERIFY(!commands.isEmpty());
+    QVERIFY(!lastState(commands, WebView::BackCommand));
+    QVERIFY(lastState(commands, WebView::ForwardCommand));
+}
+
+void TestQtWebView::pagesDisplay_data()
+{
+    QTest::addColumn<QString>("rootText");
+    QTest::addColumn<QString>("relativeName");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString root = m_dir.path();
+    QTest::newRow("htm") << root << "one.htm"
+                         << "one.htm"
+                         << "One"
+                         << "Secret words and more Words";
+    QTest::newRow("html in a subfolder, \\ between") << root << "sub\\deep.html"
+                                                     << "sub/deep.html"
+                                                     << "Deep"
+                                                     << "Deep page";
+    QTest::newRow("root ending in /") << root + u'/' << "sub\\deep.html"
+                                      << "sub/deep.html"
+                                      << "Deep"
+                                      << "Deep page";
+    // The parsed page has a title and no tags in its text: it was shown, not saved.
+    QTest::newRow("shtml") << root << "server.shtml"
+                           << "server.shtml"
+                           << "Server"
+                           << "Server page";
+    // A text page shows its markup as text.
+    QTest::newRow("txt") << root << "plain.txt"
+                         << "plain.txt"
+                         << "plain.txt"
+                         << "Plain <b>text</b> page";
+    // # and % would otherwise start a fragment or an escape.
+    QTest::newRow("# and % in the name") << root << "odd #1 100%.htm"
+                                         << "odd #1 100%.htm"
+                                         << "Odd"
+                                         << "Odd name";
+}
+
+void TestQtWebView::pagesDisplay()
+{
+    QFETCH(QString, rootText);
+    QFETCH(QString, relativeName);
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    QSignalSpy downloads(webPage()->profile(), &QWebEngineProfile::downloadRequested);
+    QVERIFY(load(rootText + u'\\' + relativeName));
+    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(m_dir.filePath(file)));
+    const QString shown = evaluate(QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(shown.startsWith(text), qPrintable(shown));
+    QTRY_COMPARE(webPage()->title(), title);
+    QVERIFY(downloads.isEmpty());
+}
+
+void TestQtWebView::scriptDialogsShowNothing()
+{
+    ModalWatch modals;
+    const auto windowsBefore = visibleWindows();
+    QVERIFY(load(page(QStringLiteral("dialogs.htm"))));
+    // The script went on past every box: the confirmation said no, the prompt was cancelled.
+    QTRY_COMPARE_WITH_TIMEOUT(webPage()->title(), QStringLiteral("after false null"),
+                              EngineTimeout);
+    QCOMPARE(visibleWindows(), windowsBefore);
+
+    // A page that asks to be kept open is left all the same, without asking the reader. Chromium
+    // asks only after the reader has touched the page, so the page gets a click first.
+    QVERIFY(load(page(QStringLiteral("stay.htm"))));
+    QWidget* surface = m_browser->focusProxy();
+    QVERIFY(surface);
+    const QPoint text = centreOf(QStringLiteral("text"));
+    QVERIFY(!text.isNull());
+    QTest::mouseClick(surface, Qt::LeftButton, {}, text);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(QStringLiteral("navigator.userActivation.hasBeenActive")).toBool(), EngineTimeout);
+    QVERIFY(load(page(QStringLiteral("two.htm"))));
+    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("two.htm"))));
+    QCOMPARE(visibleWindows(), windowsBefore);
+    QCOMPARE(modals.seen, QStringList());
+}
+
+void TestQtWebView::newWindowRequestsGoOut_data()
+{
+    QTest::addColumn<bool>("byClick");
+
+    QTest::newRow("link with a target, clicked") << true;
+    QTest::newRow("window.open from a script") << false;
+}
+
+void TestQtWebView::newWindowRequestsGoOut()
+{
+    QFETCH(bool, byClick);
+
+    QVERIFY(load(page(QStringLiteral("popup.htm"))));
+    const auto windowsBefore = visibleWindows();
+    const int pagesBefore = m_browser->findChildren<QWebEnginePage*>().size();
+    QSignalSpy requests(m_view, &WebView::newWindowRequested);
+    if (byClick) {
+        const QPoint link = centreOf(QStringLiteral("blank"));
+        QVERIFY(!link.isNull());
+        QTest::mouseClick(m_browser->focusProxy(), Qt::LeftButton, {}, link);
+    } else {
+        evaluate(QStringLiteral("window.open('two.htm'); true"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, EngineTimeout);
+    QCOMPARE(requests.at(0).at(0).toUrl(),
+             QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("two.htm"))));
+    // Nothing hosts the new window: no window, no page, and this page stays where it was.
+    QCOMPARE(visibleWindows(), windowsBefore);
+    QCOMPARE(m_browser->findChildren<QWebEnginePage*>().size(), pagesBefore);
+    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("popup.htm"))));
+}
+
+void TestQtWebView::contextMenu_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<int>("menus");
+
+    QTest::newRow("allowed: the view's own menu") << true << 1;
+    QTest::newRow("not allowed: no menu at all") << false << 0;
+}
+
+void TestQtWebView::contextMenu()
+{
+    QFETCH(bool, allowed);
+    QFETCH(int, menus);
+
+    QVERIFY(load(page(QStringLiteral("menu.htm"))));
+    m_view->setContextMenuAllowed(allowed);
+    const QPoint text = centreOf(QStringLiteral("text"));
+    QVERIFY(!text.isNull());
+    MenuWatcher watcher;
+    // Through the window, as the desktop delivers it: Qt then also makes a context-menu event of
+    // the press, which a view handing it on would let reach the reader window's own menu.
+    QTest::mouseClick(m_host->windowHandle(), Qt::RightButton, {},
+                      m_browser->focusProxy()->mapTo(m_host, text));
+    // The page has seen the right-click, and the engine answers in order: had it asked for a
+    // menu, the request came before this answer.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("window.rightClicks")).toInt(), 1,
+                              EngineTimeout);
+    QTRY_COMPARE(watcher.shown, menus);
+    QCOMPARE(evaluate(QStringLiteral("window.rightClicks")).toInt(), 1);
+    QCOMPARE(watcher.shown, menus);
+}
+
+void TestQtWebView::keyFilterKeepsChosenKeysFromThePage()
+{
+    QVERIFY(load(page(QStringLiteral("one.htm"))));
+    QWidget* surface = m_browser->focusProxy();
+    QVERIFY(surface);
+    const auto focusPage = [&] {
+        surface->setFocus();
+        // Until the page itself has the focus, it would drop keys of its own accord.
+        return QTest::qWaitFor(
+            [&] { return evaluate(QStringLiteral("document.hasFocus()")).toBool(); },
+            EngineTimeout);
+    };
+    QVERIFY(focusPage());
+    const auto focusField = [&] {
+        evaluate(QStringLiteral("document.getElementById('field').focus(); true"));
+        // The view learns of the text field a moment later, and only then claims its keys.
+        return QTest::qWaitFor([&] { return surface->testAttribute(Qt::WA_InputMethodEnabled); },
+                               EngineTimeout);
+    };
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString selectText =
+        QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('text'));"
+                       "window.getSelection().toString()");
+    const QString fieldValue = QStringLiteral("document.getElementById('field').value");
+    // The window's own use of a key the page would otherwise claim for itself.
+    QAction windowSelectAll(QStringLiteral("Select all"));
+    windowSelectAll.setShortcut(QKeySequence::SelectAll);
+    m_host->addAction(&windowSelectAll);
+    QSignalSpy windowSelectedAll(&windowSelectAll, &QAction::triggered);
+
+    m_view->installKeyFilter([](int key, Qt::KeyboardModifiers modifiers) {
+        return (key == Qt::Key_C || key == Qt::Key_A) && modifiers.testFlag(Qt::ControlModifier);
+    });
+    clipboard->setText(QStringLiteral("From the clipboard"));
+    QCOMPARE(evaluate(selectText).toString(), QStringLiteral("Secret words and more Words"));
+    QTest::keyClick(surface, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(focusField());
+    // A text field claims Ctrl+A for itself; kept from the page, it is the window's again.
+    QTest::keyClick(surface, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(windowSelectedAll.count(), 1);
+    QTest::keyClick(surface, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(surface, QStringLiteral("!"));
+    // The page takes its keys in order, so once the paste and the typing are in, Ctrl+C has had
+    // its chance, and it copied nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(fieldValue).toString(),
+                              QStringLiteral("From the clipboard!"), EngineTimeout);
+    QCOMPARE(clipboard->text(), QStringLiteral("From the clipboard"));
+
+    // A window of its own is no part of the view: its keys pass.
+    QLineEdit outside(QStringLiteral("Outside"));
+    QVERIFY(showAndActivate(&outside));
+    outside.selectAll();
+    QTest::keyClick(&outside, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("Outside"));
+    outside.close();
+
+    m_view->removeKeyFilter();
+    QVERIFY(showAndActivate(m_host));
+    QVERIFY(focusPage());
+    QCOMPARE(evaluate(selectText).toString(), QStringLiteral("Secret words and more Words"));
+    QTest::keyClick(surface, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QStringLiteral("Secret words and more Words"),
+                              EngineTimeout);
+}
+
+void TestQtWebView::findDialog()
+{
+    // Nothing to search before a page is there.
+    m_view->find();
+    QVERIFY(!m_browser->findChild<QDialog*>());
+
+    QVERIFY(load(page(QStringLiteral("one.htm"))));
+    QSignalSpy results(webPage(), &QWebEnginePage::findTextFinished);
+    m_view->find();
+    auto* dialog = m_browser->findChild<QDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QVERIFY(dialog->isWindow());
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+
+    auto* text = dialog->findChild<QLineEdit*>();
+    auto* matchCase = dialog->findChild<QCheckBox*>();
+    QVERIFY(text && matchCase);
+    QCOMPARE(matchCase->text(), QStringLiteral("Match case"));
+    bool labelled = false;
+    for (auto* label : dialog->findChildren<QLabel*>())
+        labelled = labelled || label->buddy() == text;
+    QVERIFY(labelled);
+    QPushButton* next = nullptr;
+    QPushButton* previous = nullptr;
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Next"))
+            next = button;
+        else if (button->text() == QStringLiteral("Previous"))
+            previous = button;
+    }
+    QVERIFY(next && previous);
+
+    QTRY_VERIFY(text->hasFocus());
+    QTest::keyClicks(text, QStringLiteral("words"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, EngineTimeout);
+    auto result = results.last().at(0).value<QWebEngineFindTextResult>();
+    QCOMPARE(result.numberOfMatches(), 2);
+    QCOMPARE(result.activeMatch(), 1);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 2, EngineTimeout);
+    result = results.last().at(0).value<QWebEngineFindTextResult>();
+    QCOMPARE(result.activeMatch(), 2);
+    // On the box itself; the widget is as wide as the dialog.
+    QTest::mouseClick(matchCase, Qt::LeftButton, {}, QPoint(4, matchCase->height() / 2));
+    QVERIFY(matchCase->isChecked());
+    QTest::keyClick(text, Qt::Key_Return);
+    // Ending the last search may report first; the new one counts the capital match alone.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        results.last().at(0).value<QWebEngineFindTextResult>().numberOfMatches(), 1, EngineTimeout);
+
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestQtWebView::printing()
+{
+    // Without a page there is nothing to print, and no dialog asks.
+    {
+        ModalWatch modals;
+        m_view->print();
+        QCOMPARE(modals.seen, QStringList());
+    }
+
+    QVERIFY(load(page(QStringLiteral("one.htm"))));
+    const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        // Runs inside the print dialog's own loop.
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        asked = dialog->parentWidget() && dialog->parentWidget()->window() == m_host;
+        // The reader picks printing to a file, here a PDF beside the pages.
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!fileName)
+            return dialog->reject();
+        fileName->setText(pdf);
+        dialog->accept();
+    });
+    QSignalSpy finished(m_browser, &QWebEngineView::printFinished);
+    m_view->print();
+    // The system's print dialog asked first, over the reader window.
+    QVERIFY(asked);
+    QVERIFY(finished.wait(EngineTimeout));
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+QTEST_MAIN(TestQtWebView)
+#include "tst_qtwebview.moc"
