@@ -61,9 +61,10 @@ struct Box {
     }
 };
 
+// The colour the label's text is drawn in.
 QColor colourOf(const QWidget* label)
 {
-    return label->palette().color(QPalette::WindowText);
+    return label->palette().color(label->foregroundRole());
 }
 
 // The middle of a character of the text, in the text box's viewport.

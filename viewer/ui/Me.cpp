@@ -34,6 +34,8 @@ ClickLabel* link(QWidget* parent, const char* name, QPoint place)
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
+    // On the box's button-coloured background a label would draw in the button text colour.
+    label->setForegroundRole(QPalette::WindowText);
     setColour(label, LinkColour);
     label->setCursor(Qt::PointingHandCursor);
     // Moves over a label are the label's own; passed on, they would reach the window's
