@@ -60,18 +60,6 @@ void dropDownlevelConditionals(QByteArray& text)
     }
 }
 
-QString textOf(const xmlNode* node)
-{
-    QString text;
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-            text += QString::fromUtf8(latin(child->content));
-        else if (child->type == XML_ELEMENT_NODE)
-            text += textOf(child);
-    }
-    return text;
-}
-
 QString attribute(const xmlNode* node, const char* name)
 {
     for (const xmlAttr* a = node->properties; a; a = a->next) {
@@ -111,6 +99,18 @@ void scan(const xmlNode* node, PageFacts& facts)
 }
 
 } // namespace
+
+QString textOf(const xmlNode* node)
+{
+    QString text;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            text += QString::fromUtf8(latin(child->content));
+        else if (child->type == XML_ELEMENT_NODE)
+            text += textOf(child);
+    }
+    return text;
+}
 
 void HtmlDocument::Free::operator()(_xmlDoc* doc) const
 {

@@ -29,6 +29,9 @@ private:
     std::unique_ptr<_xmlDoc, Free> m_doc;
 };
 
+// The text of an element and everything in it, markup left out.
+QString textOf(const _xmlNode* node);
+
 // Text from a ".txt" page: UTF-8 with or without a byte order mark, UTF-16 with one, and
 // Windows-1252 for bytes that are not valid UTF-8.
 QString decodePlainText(const QByteArray& bytes);

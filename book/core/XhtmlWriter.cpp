@@ -2,6 +2,7 @@
 
 #include "book/core/BookNames.h"
 #include "book/core/Html5Rules.h"
+#include "book/core/HtmlDocument.h"
 
 #include <QHash>
 #include <QSet>
@@ -145,18 +146,6 @@ bool hasElementInside(const xmlNode* node)
             return true;
     }
     return false;
-}
-
-QString textOf(const xmlNode* node)
-{
-    QString text;
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-            text += QString::fromUtf8(latin(child->content));
-        else if (child->type == XML_ELEMENT_NODE)
-            text += textOf(child);
-    }
-    return text;
 }
 
 class Writer {
