@@ -99,6 +99,11 @@ void BookCommands::build(const ProjectSettings& settings)
                 emit finished(QStringLiteral("Ebook not built"));
                 return;
             }
+            // What the book had to do without is worth a word even though it was written.
+            if (!result.notes.isEmpty())
+                m_prompts.information(
+                    QStringLiteral("The Ebook was written, with these remarks:\n") +
+                    result.notes.join(u'\n'));
             const qsizetype problems = problemCount(result.check);
             QString text = QStringLiteral("Ebook written to %1")
                                .arg(QDir::toNativeSeparators(result.bookPath));
@@ -131,7 +136,11 @@ void BookCommands::checkLinks(const ProjectSettings& settings)
             emit finished(result.stopped
                               ? QStringLiteral("Link check stopped")
                               : QStringLiteral("Link check: ") +
-                                    countText(problems, "1 problem found", "%1 problems found"));
+                                    countText(problems, "1 problem found", "%1 problems found") +
+                                    QStringLiteral(", ") +
+                                    countText(result.externalLinks,
+                                              "1 web or mail address not checked",
+                                              "%1 web or mail addresses not checked"));
         });
 }
 

@@ -72,6 +72,7 @@ private slots:
     void aVanishedOutputFolderIsReported();
     void stopLeavesNothing();
     void checkLinksListsProblems();
+    void remarksReachTheAuthor();
 };
 
 void TestBookCommands::noStartPage_data()
@@ -166,7 +167,8 @@ void TestBookCommands::checkLinksListsProblems()
     editor.form.showProject(book(dir.filePath("book"), dir.filePath("out")));
     editor.click("CheckBut");
     QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
-    QCOMPARE(editor.form.statusText(), QStringLiteral("Link check: 2 problems found"));
+    QCOMPARE(editor.form.statusText(),
+             QStringLiteral("Link check: 2 problems found, 0 web or mail addresses not checked"));
     QVERIFY(!QFileInfo::exists(dir.filePath("out")));
 
     LinkCheckWindow* window = linkWindow();
@@ -186,6 +188,23 @@ void TestBookCommands::checkLinksListsProblems()
     QTest::mouseDClick(problems->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(editor.fake.desktop.opened,
              QStringList{QUrl::fromLocalFile(dir.filePath("book/b.htm")).toString()});
+}
+
+void TestBookCommands::remarksReachTheAuthor()
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("out"));
+    write(dir.filePath("book.ico"), "no picture at all");
+    StartedEditor editor;
+    ProjectSettings settings = book(dir.filePath("book"), dir.filePath("out"));
+    settings.general.icon = dir.filePath("book.ico");
+    editor.form.showProject(settings);
+    editor.click("BuildBut");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    QVERIFY(QFileInfo(dir.filePath("out/mybook.epub")).isFile());
+    QCOMPARE(editor.fake.prompts.shown.size(), 1);
+    QVERIFY(editor.fake.prompts.shown.first().startsWith(
+        "info: The Ebook was written, with these remarks:\nThe icon"));
 }
 
 QTEST_MAIN(TestBookCommands)
