@@ -42,22 +42,60 @@ QByteArray declaredCharset(const QByteArray& bytes)
 }
 
 // Word's pages hold "<![if !supportLists]>" and "<![endif]>" around text that browsers show;
-// browsers drop the two marks, while the parser would keep them as text.
+// browsers drop the two marks and keep what lies between, while the parser would keep the marks
+// as text. Word also writes "<!--[if gte mso 9]>...<![endif]-->", a real comment that must stay
+// whole: a mark found inside it is no mark. One pass, so pages full of marks stay fast.
 void dropDownlevelConditionals(QByteArray& text)
 {
-    qsizetype at = text.indexOf("<![");
-    while (at >= 0) {
-        const qsizetype end = text.indexOf("]>", at);
-        if (end < 0)
-            break;
-        const QByteArray mark = text.mid(at + 3, 6).toLower();
-        if (mark.startsWith("if") || mark.startsWith("endif")) {
-            text.remove(at, end + 2 - at);
-            at = text.indexOf("<![", at);
-        } else {
-            at = text.indexOf("<![", at + 3);
+    if (!text.contains("<!"))
+        return;
+    QByteArray kept;
+    kept.reserve(text.size());
+    const qsizetype size = text.size();
+    qsizetype copied = 0;
+    qsizetype at = text.indexOf('<');
+    while (at >= 0 && at + 3 < size) {
+        if (text.at(at + 1) == '!' && text.at(at + 2) == '-' && text.at(at + 3) == '-') {
+            // "<!-->" and "<!--->" close at once in browsers, but the parser would read on to
+            // the next "-->": they go, being empty.
+            qsizetype end = at + 4;
+            const bool empty = (end < size && text.at(end) == '>') ||
+                               (end + 1 < size && text.at(end) == '-' && text.at(end + 1) == '>');
+            if (empty) {
+                end = text.indexOf('>', end) + 1;
+                kept.append(text.constData() + copied, at - copied);
+                copied = end;
+            } else {
+                end = text.indexOf("-->", at + 4);
+                if (end < 0)
+                    break; // an unclosed comment runs to the end of the page
+                end += 3;
+            }
+            at = text.indexOf('<', end);
+            continue;
         }
+        if (text.at(at + 1) == '!' && text.at(at + 2) == '[') {
+            qsizetype word = at + 3;
+            while (word < size && (text.at(word) == ' ' || text.at(word) == '\t'))
+                ++word;
+            const QByteArray mark = text.mid(word, 5).toLower();
+            if (mark.startsWith("if") || mark.startsWith("endif")) {
+                // Browsers end such a mark at its first ">".
+                const qsizetype end = text.indexOf('>', word);
+                if (end < 0)
+                    break;
+                kept.append(text.constData() + copied, at - copied);
+                copied = end + 1;
+                at = text.indexOf('<', copied);
+                continue;
+            }
+        }
+        at = text.indexOf('<', at + 1);
     }
+    if (copied == 0)
+        return;
+    kept.append(text.constData() + copied, size - copied);
+    text = std::move(kept);
 }
 
 QString attribute(const xmlNode* node, const char* name)

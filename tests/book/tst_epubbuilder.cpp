@@ -72,6 +72,8 @@ private slots:
     void compressionLevel_data();
     void compressionLevel();
     void pagesBecomeWellFormedXhtml();
+    void wordMarksKeepThePage_data();
+    void wordMarksKeepThePage();
     void linksLeadToTheBooksNames();
     void oldPicturesBecomePng();
     void manifestProperties();
@@ -257,6 +259,47 @@ void TestEpubBuilder::pagesBecomeWellFormedXhtml()
     const QString notes = QString::fromUtf8(archive.read("OEBPS/book/notes.xhtml"));
     QVERIFY(notes.contains("<title>notes.txt</title>"));
     QVERIFY(notes.contains("<pre>a &lt; b &amp; c &gt; d\r\nz\u00fcrich\n</pre>"));
+}
+
+void TestEpubBuilder::wordMarksKeepThePage_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QString>("body"); // the page's body as the book holds it
+
+    QTest::newRow("picture with a VML twin")
+        << QByteArray("<p>before<!--[if gte vml 1]><v:shape><![endif]--><![if !vml]><img src=p.png "
+                      "alt=p><![endif]></p><p>after the picture</p>")
+        << "<body><p>before<img src=\"p.png\" alt=\"p\"/></p><p>after the picture</p></body>";
+    QTest::newRow("office comment in the head, list mark in the body")
+        << QByteArray("<html><head><!--[if gte mso 9]><xml><o:x/></xml><![endif]--></head><body>"
+                      "<p><![if !supportLists]>1.<![endif]>First item</p><p>Second</p>")
+        << "<body><p>1.First item</p><p>Second</p></body>";
+    QTest::newRow("mark-like text in a plain comment")
+        << QByteArray("<p>one<!-- <![endif] no mark ]> --></p><p>two<![ENDIF]></p>")
+        << "<body><p>one</p><p>two</p></body>";
+    QTest::newRow("empty comments")
+        << QByteArray("<p>a<!--><![if x]>b<!---><![endif]>c</p>") << "<body><p>abc</p></body>";
+    QByteArray many;
+    QString manyText;
+    for (int i = 0; i < 20000; ++i) {
+        many += "<![if !supportLists]>" + QByteArray::number(i % 10) + "<![endif]>";
+        manyText += QString::number(i % 10);
+    }
+    QTest::newRow("many marks") << "<p>" + many << "<body><p>" + manyText + "</p></body>";
+}
+
+void TestEpubBuilder::wordMarksKeepThePage()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, body);
+    Project project;
+    project.add({{"word.htm", html}, {"p.png", png(1, 1)}});
+    project.input.pages = {"word.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QString page = QString::fromUtf8(Archive(result.bookPath).read("OEBPS/book/word.xhtml"));
+    const qsizetype start = page.indexOf("<body");
+    QCOMPARE(page.mid(start, page.indexOf("</body>") + 7 - start), body);
 }
 
 void TestEpubBuilder::linksLeadToTheBooksNames()
