@@ -25,6 +25,22 @@ bool isStyleSheet(const QString& relativeName)
     return relativeName.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive);
 }
 
+// A name from the project file that would lead out of the root folder or name no file of it:
+// an absolute path, a drive letter, or an empty, "." or ".." folder.
+bool isPlainRelativeName(const QString& relativeName)
+{
+    if (relativeName.isEmpty() || relativeName.startsWith(u'/') ||
+        (relativeName.size() > 1 && relativeName.at(1) == u':'))
+        return false;
+    for (const QStringView part : QStringView(relativeName).split(u'\\')) {
+        if (part.isEmpty() || part == u"." || part == u".." || part.contains(u'/'))
+            return false;
+    }
+    return true;
+}
+
+const QString OutsideText = QStringLiteral("The file lies outside the root folder.");
+
 // An anchor check waits until its page has been read.
 struct PendingAnchor {
     QString page;
@@ -44,6 +60,7 @@ public:
             m_ticked.insert(name);
         for (const QString& name : input.pages)
             m_ticked.insert(name);
+        m_root = QFileInfo(input.rootFolder()).canonicalFilePath();
     }
 
     BookContent run(const BookStop& stop, const BookProgress& progress);
@@ -54,6 +71,7 @@ private:
     void follow(const QString& from, const QString& written, bool hyperlink, bool fromPage);
     QString rewrite(const QString& from, const QString& written, bool hyperlink) const;
     QString missingText(const QString& relativeName);
+    bool outsideRoot(const QString& relativeName) const;
     void problem(const QString& page, const QString& link, const QString& text)
     {
         m_content.check.problems.append({page, link, text});
@@ -64,10 +82,12 @@ private:
     const bool m_convert;
     BookContent m_content;
     QSet<QString> m_ticked;
+    QString m_root;                          // the root folder with every link in its path followed
     QStringList m_queue;                     // pages still to read, beyond the page list
     QSet<QString> m_seen;                    // pages and files already taken in
     QHash<QString, QSet<QString>> m_anchors; // per page read
     QHash<QString, bool> m_exists;
+    QSet<QString> m_outside; // existing files whose real place is outside the root folder
     QHash<QString, QStringList> m_folders; // file names per folder, for the case hint
     QList<PendingAnchor> m_pending;
     QStringList m_linkedPictures; // pictures that links lead to, in the order found
@@ -89,6 +109,16 @@ QString Gatherer::missingText(const QString& relativeName)
                 .arg(candidate);
     }
     return QStringLiteral("The file does not exist.");
+}
+
+// A file reached through a symbolic link may lie anywhere; the book takes only what lies under
+// the root folder, wherever links lead.
+bool Gatherer::outsideRoot(const QString& relativeName) const
+{
+    const QString path = QFileInfo(m_input.absolutePath(relativeName)).canonicalFilePath();
+    if (m_root.isEmpty() || path.isEmpty())
+        return true;
+    return !path.startsWith(m_root.endsWith(u'/') ? m_root : m_root + u'/');
 }
 
 void Gatherer::follow(const QString& from, const QString& written, bool hyperlink, bool fromPage)
@@ -118,12 +148,16 @@ void Gatherer::follow(const QString& from, const QString& written, bool hyperlin
     if (exists == m_exists.end()) {
         const QFileInfo info(m_input.absolutePath(target));
         exists = m_exists.insert(target, info.isFile());
+        if (info.isFile() && outsideRoot(target))
+            m_outside.insert(target);
         if (!info.isFile() && info.isDir())
             return problem(from, written,
                            QStringLiteral("The link leads to a folder, not to a file."));
     }
     if (!*exists)
         return problem(from, written, missingText(target));
+    if (m_outside.contains(target))
+        return problem(from, written, OutsideText);
     if (link.folder)
         return problem(from, written, QStringLiteral("The link leads to a folder, not to a file."));
     if (!m_ticked.contains(target))
@@ -195,8 +229,17 @@ void Gatherer::readStyleSheet(const QString& sheet)
 
 void Gatherer::readPage(const QString& page, bool inPageList)
 {
+    if (!isPlainRelativeName(page)) {
+        m_content.check.leftOut.append(
+            {page, QStringLiteral("The name leads outside the root folder.")});
+        return;
+    }
     QFile file(m_input.absolutePath(page));
     const QFileInfo info(file.fileName());
+    if (info.isFile() && outsideRoot(page)) {
+        m_content.check.leftOut.append({page, OutsideText});
+        return;
+    }
     if (!info.exists() || !info.isFile() || !file.open(QIODevice::ReadOnly)) {
         const QString reason =
             !info.exists() ? QStringLiteral("The file does not exist.")
@@ -300,6 +343,7 @@ QStringList bookCandidates(const BookInput& input)
 {
     QStringList names = input.pages;
     names += input.tickedFiles;
+    names.removeIf([](const QString& name) { return !isPlainRelativeName(name); });
     return names;
 }
 

@@ -81,6 +81,7 @@ private slots:
     void cover_data();
     void cover();
     void unreadablePagesAreLeftOut();
+    void nothingFromOutsideTheRoot();
     void failuresLeaveTheEarlierBook_data();
     void failuresLeaveTheEarlierBook();
     void failureTexts_data();
@@ -508,6 +509,51 @@ void TestEpubBuilder::unreadablePagesAreLeftOut()
     project.input.pages = {"gone.htm"};
     const BuildResult none = project.build();
     QCOMPARE(none.error, QString("None of the book's pages could be read."));
+}
+
+void TestEpubBuilder::nothingFromOutsideTheRoot()
+{
+    // Symbolic links and page names with ".." could lead anywhere: the book takes nothing that
+    // lies outside the root folder, and says so.
+    Project project;
+    writeFiles(project.dir.path(), {{"outside/secret.png", png(3, 3)},
+                                    {"outside/page.htm", "<p>secret page"},
+                                    {"outside/style.css", "p { color: red }"}});
+    project.add({{"index.htm", "<link rel=stylesheet href=passwd.css><img src=leak.png>"
+                               "<img src=pics/inside.png><a href=far.htm>far</a>"},
+                 {"real.png", png(1, 1)}});
+    const QString root = project.input.root;
+    QVERIFY(QFile::link("/etc/passwd", root + "/passwd.css"));
+    QVERIFY(QFile::link("../outside/secret.png", root + "/leak.png"));
+    QVERIFY(QFile::link(project.dir.path() + "/outside/page.htm", root + "/far.htm"));
+    QVERIFY(QFile::link(project.dir.path() + "/outside/page.htm", root + "/listed.htm"));
+    QVERIFY(QDir().mkpath(root + "/pics"));
+    QVERIFY(QFile::link("../real.png", root + "/pics/inside.png"));
+    project.input.tickedFiles << "passwd.css"
+                              << "leak.png"
+                              << "far.htm"
+                              << "pics\\inside.png";
+    project.input.pages = {"index.htm",    "..\\outside\\page.htm", "listed.htm",
+                           "\\etc\\x.htm", "a\\.\\b.htm",           "C:\\x.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+
+    const QString outside = "The file lies outside the root folder.";
+    QCOMPARE(result.check.problems, (QList<LinkProblem>{{"index.htm", "passwd.css", outside},
+                                                        {"index.htm", "leak.png", outside},
+                                                        {"index.htm", "far.htm", outside}}));
+    const QString name = "The name leads outside the root folder.";
+    QCOMPARE(result.check.leftOut, (QList<LeftOutPage>{{"..\\outside\\page.htm", name},
+                                                       {"listed.htm", outside},
+                                                       {"\\etc\\x.htm", name},
+                                                       {"a\\.\\b.htm", name},
+                                                       {"C:\\x.htm", name}}));
+    const Archive archive(result.bookPath);
+    QCOMPARE(
+        archive.names(),
+        (QStringList{"mimetype", "META-INF/container.xml", "OEBPS/package.opf", "OEBPS/nav.xhtml",
+                     "OEBPS/book/index.xhtml", "OEBPS/book/pics/inside.png"}));
+    QCOMPARE(archive.read("OEBPS/book/pics/inside.png"), png(1, 1));
 }
 
 void TestEpubBuilder::failuresLeaveTheEarlierBook_data()
