@@ -9,9 +9,28 @@ namespace PackageDocuments {
 
 namespace {
 
+// A caption or a page title may hold characters XML 1.0 forbids (controls, U+FFFE, U+FFFF, lone
+// surrogates), and one of them would make the whole document unreadable: they go, as they go
+// from the pages, together with the C1 controls that HTML5 forbids too.
 QByteArray escaped(const QString& text)
 {
-    return text.toHtmlEscaped().toUtf8();
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            kept += text.at(i);
+            kept += text.at(++i);
+            continue;
+        }
+        const bool control =
+            (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+        if (control || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+            continue;
+        kept += QChar(c);
+    }
+    return kept.toHtmlEscaped().toUtf8();
 }
 
 // An archive path as the package document (or the navigation beside it) refers to it.

@@ -78,6 +78,8 @@ private slots:
     void oldPicturesBecomePng();
     void manifestProperties();
     void metadata();
+    void charactersXmlForbidsAreLeftOut_data();
+    void charactersXmlForbidsAreLeftOut();
     void cover_data();
     void cover();
     void unreadablePagesAreLeftOut();
@@ -446,6 +448,55 @@ void TestEpubBuilder::metadata()
     const BuildResult second = project.build();
     QVERIFY(Archive(second.bookPath).read("OEBPS/package.opf").contains(">en</dc:language>"));
     QVERIFY(Archive(second.bookPath).read("OEBPS/package.opf").contains(id.toUtf8()));
+}
+
+void TestEpubBuilder::charactersXmlForbidsAreLeftOut_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("title");     // the book's title as the package document holds it
+    QTest::addColumn<QString>("pageTitle"); // the page's entry in the navigation
+
+    QTest::newRow("control in the caption")
+        << QString("My\u0002 Book\u001f") << QByteArray("<title>Page</title>") << "My Book"
+        << "Page";
+    QTest::newRow("noncharacters and a lone surrogate in the caption")
+        << (QString("A\uffff") + QChar(0xd800) + "B\ufffe") << QByteArray("<title>P</title>")
+        << "AB"
+        << "P";
+    QTest::newRow("control and C1 control in the page title")
+        << QString("Book") << QByteArray("<title>Ti&#2;tle\xc2\x85</title>") << "Book"
+        << "Title";
+    QTest::newRow("tab and letters beyond the BMP stay")
+        << QString("A\tB \U0001F600") << QByteArray("<title>\xf0\x9f\x98\x80</title>")
+        << "A\tB \U0001F600"
+        << "\U0001F600";
+}
+
+void TestEpubBuilder::charactersXmlForbidsAreLeftOut()
+{
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, title);
+    QFETCH(QString, pageTitle);
+    Project project;
+    project.add({{"a.htm", page}});
+    project.input.pages = {"a.htm"};
+    project.input.caption = caption;
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Archive archive(result.bookPath);
+    QStringList texts;
+    for (const QString& name : QStringList{"OEBPS/package.opf", "OEBPS/nav.xhtml"}) {
+        QXmlStreamReader reader(archive.read(name));
+        while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+            if (reader.isStartElement() &&
+                (reader.name() == u"title" || reader.name() == u"a" || reader.name() == u"h1"))
+                texts << reader.readElementText();
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(name + ": " + reader.errorString()));
+    }
+    QCOMPARE(texts, (QStringList{title, title, title, pageTitle, "Start of reading"}));
 }
 
 void TestEpubBuilder::cover_data()
