@@ -177,7 +177,12 @@ HtmlDocument HtmlDocument::parse(const QByteArray& bytes)
         if (encoding == "iso-8859-1" || encoding == "us-ascii" || encoding == "latin1" ||
             encoding == "windows-1252" || encoding == "cp1252")
             encoding.clear();
-        else if (encoding == "utf-8" && !validUtf8(text))
+        // A page in UTF-16 starts with a byte order mark; one that only says so is read as
+        // UTF-8 by browsers, since its "<meta" could not have been found otherwise.
+        if (encoding.startsWith("utf-16") || encoding.startsWith("utf16") ||
+            encoding.startsWith("ucs-2") || encoding == "unicode")
+            encoding = "utf-8";
+        if (encoding == "utf-8" && !validUtf8(text))
             encoding.clear();
         if (encoding.isEmpty() && !validUtf8(text)) {
             text = CodePage::fromWindows1252(text.constData(), text.size()).toUtf8();

@@ -72,8 +72,8 @@ private slots:
     void compressionLevel_data();
     void compressionLevel();
     void pagesBecomeWellFormedXhtml();
-    void wordMarksKeepThePage_data();
-    void wordMarksKeepThePage();
+    void bodyAsBrowsersShowIt_data();
+    void bodyAsBrowsersShowIt();
     void linksLeadToTheBooksNames();
     void oldPicturesBecomePng();
     void manifestProperties();
@@ -264,7 +264,7 @@ void TestEpubBuilder::pagesBecomeWellFormedXhtml()
     QVERIFY(notes.contains("<pre>a &lt; b &amp; c &gt; d\r\nz\u00fcrich\n</pre>"));
 }
 
-void TestEpubBuilder::wordMarksKeepThePage_data()
+void TestEpubBuilder::bodyAsBrowsersShowIt_data()
 {
     QTest::addColumn<QByteArray>("html");
     QTest::addColumn<QString>("body"); // the page's body as the book holds it
@@ -282,6 +282,15 @@ void TestEpubBuilder::wordMarksKeepThePage_data()
         << "<body><p>one</p><p>two</p></body>";
     QTest::newRow("empty comments")
         << QByteArray("<p>a<!--><![if x]>b<!---><![endif]>c</p>") << "<body><p>abc</p></body>";
+    QTest::newRow("UTF-16 declared on UTF-8")
+        << QByteArray("<meta charset=\"utf-16\"><p>Caf\xc3\xa9 au lait</p>")
+        << "<body><p>Caf\u00e9 au lait</p></body>";
+    QTest::newRow("UTF-16LE declared on ASCII")
+        << QByteArray("<meta http-equiv=Content-Type content=\"text/html; charset=UTF-16LE\">"
+                      "<p>plain text</p>")
+        << "<body><p>plain text</p></body>";
+    QTest::newRow("UTF-16 declared on Windows-1252")
+        << QByteArray("<meta charset=utf-16><p>Caf\xe9</p>") << "<body><p>Caf\u00e9</p></body>";
     QByteArray many;
     QString manyText;
     for (int i = 0; i < 20000; ++i) {
@@ -291,7 +300,7 @@ void TestEpubBuilder::wordMarksKeepThePage_data()
     QTest::newRow("many marks") << "<p>" + many << "<body><p>" + manyText + "</p></body>";
 }
 
-void TestEpubBuilder::wordMarksKeepThePage()
+void TestEpubBuilder::bodyAsBrowsersShowIt()
 {
     QFETCH(QByteArray, html);
     QFETCH(QString, body);
@@ -301,6 +310,8 @@ void TestEpubBuilder::wordMarksKeepThePage()
     const BuildResult result = project.build();
     QVERIFY2(result.ok(), qPrintable(result.error));
     const QString page = QString::fromUtf8(Archive(result.bookPath).read("OEBPS/book/word.xhtml"));
+    QVERIFY2(!page.contains("utf-16", Qt::CaseInsensitive),
+             qPrintable(page)); // the book's is UTF-8
     const qsizetype start = page.indexOf("<body");
     QCOMPARE(page.mid(start, page.indexOf("</body>") + 7 - start), body);
 }
