@@ -192,8 +192,6 @@ QString Gatherer::rewrite(const QString& from, const QString& written, bool hype
     const QString picturePage = m_names.picturePageName(link.relativeName);
     if (hyperlink && !picturePage.isEmpty())
         return BookNames::relativeAddress(m_names.bookName(from), picturePage) + link.query;
-    if (link.relativeName == from && !link.hasFragment && link.query.isEmpty())
-        return written;
     QString address = link.relativeName == from && written.trimmed().startsWith(u'#')
                           ? QString()
                           : BookNames::relativeAddress(m_names.bookName(from),

@@ -327,10 +327,12 @@ void TestEpubBuilder::linksLeadToTheBooksNames()
           "<a href=missing.htm>6</a><a href=http://example.org/a.htm>7</a>"
           "<p style=\"background:url(pics/my%20pic.png)\">"
           "<a href=\"pics\\my pic.png\">8</a>"
+          "<a href=index.htm>9</a><a href=./index.htm>10</a><a href=d/../index.htm>11</a>"
+          "<a href=\"index.htm?q\">12</a>"
           "<link rel=stylesheet href=css/site.css><link rel=stylesheet href=css/plain.css>"},
          {"css/site.css", "@charset \"windows-1252\"; p { background: url('../pics/my pic.png') }"},
          {"css/plain.css", "@charset \"x\"; p {}"},
-         {"chapter 1/Two.HTM", "<p id=end><a href=../index.htm>back</a>"},
+         {"chapter 1/Two.HTM", "<p id=end><a href=../index.htm>back</a><a href=Two.HTM>self</a>"},
          {"notes.txt", "x"},
          {"notes.htm", "a page beside notes.txt"},
          {"pics/my pic.png", png(1, 1)}});
@@ -342,13 +344,14 @@ void TestEpubBuilder::linksLeadToTheBooksNames()
     QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "a", "href"),
              (QStringList{"chapter_1/Two.xhtml#end", "notes.txt.xhtml", "chapter_1/Two.xhtml?x=1",
                           "#top", "index.xhtml#top", "missing.htm", "http://example.org/a.htm",
-                          "pics/my_pic.png.xhtml"}));
+                          "pics/my_pic.png.xhtml", "index.xhtml", "index.xhtml", "index.xhtml",
+                          "index.xhtml?q"}));
     QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "img", "src"),
              QStringList{"pics/my_pic.png"});
     QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "p", "style"),
              QStringList{"background:url(pics/my_pic.png)"});
     QCOMPARE(xmlValues(archive.read("OEBPS/book/chapter_1/Two.xhtml"), "a", "href"),
-             QStringList{"../index.xhtml"});
+             (QStringList{"../index.xhtml", "Two.xhtml"}));
     QCOMPARE(archive.read("OEBPS/book/css/site.css"),
              QByteArray("p { background: url('../pics/my_pic.png') }"));
     QCOMPARE(archive.read("OEBPS/book/css/plain.css"), QByteArray("@charset \"x\"; p {}"));
