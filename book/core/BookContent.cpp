@@ -3,10 +3,12 @@
 #include "book/core/HtmlDocument.h"
 #include "sources/core/FileRow.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -87,6 +89,7 @@ private:
     QSet<QString> m_seen;                    // pages and files already taken in
     QHash<QString, QSet<QString>> m_anchors; // per page read
     QHash<QString, bool> m_exists;
+    QHash<QString, QString> m_unusable; // pictures that cannot be read, with the reason
     QSet<QString> m_outside; // existing files whose real place is outside the root folder
     QHash<QString, QStringList> m_folders; // file names per folder, for the case hint
     QList<PendingAnchor> m_pending;
@@ -165,6 +168,25 @@ void Gatherer::follow(const QString& from, const QString& written, bool hyperlin
             from, written,
             QStringLiteral("The file is not ticked in the file list, so the book leaves it out."));
 
+    if (BookNames::becomesPng(target) && !m_seen.contains(target)) {
+        // Decoded at once, so that no page leads to a picture the book will not hold.
+        m_seen.insert(target);
+        QString error;
+        QByteArray png = pictureAsPng(m_input.absolutePath(target), error);
+        if (png.isEmpty()) {
+            m_unusable.insert(target, error);
+        } else {
+            m_content.resources << target;
+            if (m_convert)
+                m_content.rewritten.insert(target, std::move(png));
+        }
+    }
+    if (const auto unusable = m_unusable.constFind(target); unusable != m_unusable.cend())
+        return problem(
+            from, written,
+            QStringLiteral("The picture cannot be read (%1), so the book goes without it.")
+                .arg(*unusable));
+
     const bool page = isPageFile(target);
     if (hyperlink && !m_names.picturePageName(target).isEmpty() &&
         !m_linkedPictures.contains(target))
@@ -187,7 +209,8 @@ void Gatherer::follow(const QString& from, const QString& written, bool hyperlin
 QString Gatherer::rewrite(const QString& from, const QString& written, bool hyperlink) const
 {
     const Link link = BookNames::resolve(from, written);
-    if (link.kind != Link::File || !m_names.contains(link.relativeName) || !m_names.contains(from))
+    if (link.kind != Link::File || !m_names.contains(link.relativeName) ||
+        !m_names.contains(from) || m_unusable.contains(link.relativeName))
         return written;
     const QString picturePage = m_names.picturePageName(link.relativeName);
     if (hyperlink && !picturePage.isEmpty())
@@ -336,6 +359,38 @@ BookContent Gatherer::run(const BookStop& stop, const BookProgress& progress)
 }
 
 } // namespace
+
+QByteArray pictureAsPng(const QString& path, QString& error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray format;
+    if (suffix == u"ico" || suffix == u"bmp" || suffix == u"gif" || suffix == u"png")
+        format = suffix.toLatin1();
+    else if (suffix == u"jpg" || suffix == u"jpeg")
+        format = "jpeg";
+    if (format.isEmpty()) {
+        error = QStringLiteral("it is no picture a reader can show");
+        return {};
+    }
+    QImageReader reader(path, format);
+    reader.setDecideFormatFromContent(false);
+    QImage best;
+    do {
+        const QImage image = reader.read();
+        if (!image.isNull() &&
+            qint64(image.width()) * image.height() > qint64(best.width()) * best.height())
+            best = image;
+    } while (reader.jumpToNextImage());
+    if (best.isNull()) {
+        error = reader.errorString();
+        return {};
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    best.save(&buffer, "PNG");
+    return png;
+}
 
 QStringList bookCandidates(const BookInput& input)
 {

@@ -37,3 +37,7 @@ BookContent gatherContent(const BookInput& input, const BookNames::NameMap& name
 
 // The names that may go into the book: the pages of the page list and the ticked files.
 QStringList bookCandidates(const BookInput& input);
+
+// A picture as PNG, read by the decoder its extension names; of the pictures an icon file
+// holds, the largest. Empty with `error` set when it cannot be read.
+QByteArray pictureAsPng(const QString& path, QString& error);

@@ -5,9 +5,7 @@
 #include "book/core/ZipWriter.h"
 #include "sources/core/FileRow.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
@@ -18,40 +16,6 @@ namespace {
 using namespace PackageDocuments;
 
 constexpr qint64 ProgressScale = 1000;
-
-// A picture as PNG, read by the decoder its extension names; of the pictures an icon file
-// holds, the largest. Empty with `error` set when it cannot be read.
-QByteArray pictureAsPng(const QString& path, QString& error)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    QByteArray format;
-    if (suffix == u"ico" || suffix == u"bmp" || suffix == u"gif" || suffix == u"png")
-        format = suffix.toLatin1();
-    else if (suffix == u"jpg" || suffix == u"jpeg")
-        format = "jpeg";
-    if (format.isEmpty()) {
-        error = QStringLiteral("it is no picture a reader can show");
-        return {};
-    }
-    QImageReader reader(path, format);
-    reader.setDecideFormatFromContent(false);
-    QImage best;
-    do {
-        const QImage image = reader.read();
-        if (!image.isNull() &&
-            qint64(image.width()) * image.height() > qint64(best.width()) * best.height())
-            best = image;
-    } while (reader.jumpToNextImage());
-    if (best.isNull()) {
-        error = reader.errorString();
-        return {};
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    best.save(&buffer, "PNG");
-    return png;
-}
 
 QString checkFolders(const BookInput& input)
 {
@@ -188,30 +152,6 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
     if (content.pages.isEmpty()) {
         result.error = QStringLiteral("None of the book's pages could be read.");
         return result;
-    }
-
-    for (qsizetype i = 0; i < content.resources.size();) {
-        const QString picture = content.resources.at(i);
-        if (!BookNames::becomesPng(picture)) {
-            ++i;
-            continue;
-        }
-        if (stop) {
-            result.stopped = true;
-            result.error = stoppedText;
-            return result;
-        }
-        QString error;
-        const QByteArray png = pictureAsPng(input.absolutePath(picture), error);
-        if (png.isEmpty()) {
-            result.notes << QStringLiteral("The picture \"%1\" cannot be read (%2), so the book "
-                                           "goes without it.")
-                                .arg(picture, error);
-            content.resources.removeAt(i);
-            continue;
-        }
-        content.rewritten.insert(picture, png);
-        ++i;
     }
 
     QByteArray cover;

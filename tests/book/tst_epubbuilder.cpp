@@ -380,7 +380,7 @@ void TestEpubBuilder::oldPicturesBecomePng()
     picture.save(&buffer, "BMP");
     project.add({{"index.htm", "<body background=\"pics/bg.BMP\"><img src=pics/pic.bmp>"
                                "<a href=\"pics/pic.bmp\">big</a><img src=pics/pic.png>"
-                               "<img src=pics/broken.bmp>"},
+                               "<img src=pics/broken.bmp><a href=pics/broken.bmp>no</a>"},
                  {"pics/bg.BMP", bmp},
                  {"pics/pic.bmp", bmp},
                  {"pics/pic.png", png(1, 1)},
@@ -388,20 +388,29 @@ void TestEpubBuilder::oldPicturesBecomePng()
     project.input.pages = {"index.htm"};
     const BuildResult result = project.build();
     QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.notes.size(), 1);
-    QVERIFY2(result.notes.first().startsWith("The picture \"pics\\broken.bmp\" cannot be read"),
-             qPrintable(result.notes.first()));
+    // A picture that cannot be read is a problem of each link to it, and the links stay as
+    // written rather than lead to a file or a picture page the book does not hold.
+    QVERIFY(result.notes.isEmpty());
+    QCOMPARE(result.check.problems.size(), 2);
+    for (const LinkProblem& problem : result.check.problems) {
+        QCOMPARE(problem.page, QString("index.htm"));
+        QCOMPARE(problem.link, QString("pics/broken.bmp"));
+        QVERIFY2(problem.problem.startsWith("The picture cannot be read ("),
+                 qPrintable(problem.problem));
+    }
     const Archive archive(result.bookPath);
     const QByteArray page = archive.read("OEBPS/book/index.xhtml");
     QCOMPARE(xmlValues(page, "img", "src"),
-             (QStringList{"pics/pic-2.png", "pics/pic.png", "pics/broken.png"}));
-    QCOMPARE(xmlValues(page, "a", "href"), QStringList{"pics/pic-2.png.xhtml"});
+             (QStringList{"pics/pic-2.png", "pics/pic.png", "pics/broken.bmp"}));
+    QCOMPARE(xmlValues(page, "a", "href"),
+             (QStringList{"pics/pic-2.png.xhtml", "pics/broken.bmp"}));
     QVERIFY(page.contains("background-image:url(&quot;pics/bg.png&quot;)"));
     QCOMPARE(QImage::fromData(archive.read("OEBPS/book/pics/pic-2.png"), "PNG"), picture);
     QCOMPARE(QImage::fromData(archive.read("OEBPS/book/pics/bg.png"), "PNG"), picture);
     QCOMPARE(archive.read("OEBPS/book/pics/pic.png"), png(1, 1));
     QVERIFY(archive.names().filter("broken").isEmpty());
     const QByteArray opf = archive.read("OEBPS/package.opf");
+    QVERIFY(!opf.contains("broken"));
     QVERIFY(!opf.contains(".bmp"));
     QVERIFY(!opf.contains(".BMP"));
     QVERIFY(opf.contains("href=\"book/pics/bg.png\" media-type=\"image/png\""));
