@@ -287,6 +287,10 @@ void Gatherer::readPage(const QString& page, bool inPageList)
             entry.xhtml = writeTextPage(decodePlainText(bytes), entry.title);
     } else {
         const HtmlDocument document = HtmlDocument::parse(bytes);
+        if (document.isCut())
+            m_content.notes << QStringLiteral("The page \"%1\" is nested too deeply, so the book "
+                                              "holds only its first part.")
+                                   .arg(page);
         const PageFacts facts = scanPage(document);
         entry.title = facts.title.isEmpty() ? fileNameOf(page) : facts.title;
         if (page == m_input.pages.value(m_input.startIndex))

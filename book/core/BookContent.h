@@ -27,6 +27,7 @@ struct BookContent {
     // pictures turned into PNG (filled by the build).
     QHash<QString, QByteArray> rewritten;
     QString startLanguage; // the start page's lang; empty when it has none
+    QStringList notes;     // what the author should know about the pages, in plain words
     LinkCheckResult check;
 };
 

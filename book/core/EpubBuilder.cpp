@@ -144,6 +144,7 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
             progress(ProgressScale / 2 * done / std::max(total, qint64(1)), ProgressScale);
     });
     result.check = content.check;
+    result.notes = content.notes;
     if (content.check.stopped) {
         result.stopped = true;
         result.error = stoppedText;

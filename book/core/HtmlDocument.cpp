@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
@@ -136,6 +137,30 @@ void scan(const xmlNode* node, PageFacts& facts)
     }
 }
 
+// The depth of the deepest element, walked without recursion since that depth is unknown.
+int depthOf(const xmlNode* root)
+{
+    int depth = 0;
+    int deepest = 0;
+    const xmlNode* node = root;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            --depth;
+            if (node == root || depth < 0)
+                return deepest;
+        }
+        if (node)
+            node = node->next;
+    }
+    return deepest;
+}
+
 } // namespace
 
 QString textOf(const xmlNode* node)
@@ -193,21 +218,33 @@ HtmlDocument HtmlDocument::parse(const QByteArray& bytes)
     }
 
     dropDownlevelConditionals(text);
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
-    HtmlDocument page;
     // An empty page still makes a page, as a browser shows an empty one.
     if (text.trimmed().isEmpty())
         text = "<html><body></body></html>";
-    page.m_doc.reset(
-        htmlReadMemory(text.constData(), int(text.size()), nullptr, encoding.constData(), options));
-    if (!page.m_doc && encoding != "UTF-8") {
-        // A charset libxml2 does not know: read it the way pages without one are read.
-        const QByteArray utf8 =
-            validUtf8(text) ? text
-                            : CodePage::fromWindows1252(text.constData(), text.size()).toUtf8();
-        page.m_doc.reset(
-            htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options));
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
+    auto read = [&](int extra) {
+        xmlDoc* doc = htmlReadMemory(text.constData(), int(text.size()), nullptr,
+                                     encoding.constData(), options | extra);
+        if (!doc && encoding != "UTF-8") {
+            // A charset libxml2 does not know: read it the way pages without one are read.
+            const QByteArray utf8 =
+                validUtf8(text) ? text
+                                : CodePage::fromWindows1252(text.constData(), text.size()).toUtf8();
+            doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                 options | extra);
+        }
+        return doc;
+    };
+    HtmlDocument page;
+    // Pages of unclosed <font> tags nest deeper than the parser's usual limit of 256, where it
+    // would drop the rest of the page without a word. Without that limit it goes as deep as the
+    // page does, and so would the writing of the page, which recurses: past MaxDepth the page
+    // keeps the limit, and is marked as cut.
+    page.m_doc.reset(read(XML_PARSE_HUGE));
+    if (page.m_doc && depthOf(page.root()) > MaxDepth) {
+        page.m_doc.reset(read(0));
+        page.m_cut = true;
     }
     return page;
 }

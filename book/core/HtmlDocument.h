@@ -20,6 +20,10 @@ public:
     static HtmlDocument parse(const QByteArray& bytes);
 
     bool isNull() const { return !m_doc; }
+    // Nested more deeply than MaxDepth: the tree holds the page only up to where its nesting
+    // passed 256 elements.
+    bool isCut() const { return m_cut; }
+    static constexpr int MaxDepth = 2048;
     _xmlNode* root() const;
 
 private:
@@ -27,6 +31,7 @@ private:
         void operator()(_xmlDoc* doc) const;
     };
     std::unique_ptr<_xmlDoc, Free> m_doc;
+    bool m_cut = false;
 };
 
 // The text of an element and everything in it, markup left out.

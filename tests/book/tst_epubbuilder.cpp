@@ -1,5 +1,6 @@
 #include "book/BookFixtures.h"
 #include "book/core/EpubBuilder.h"
+#include "book/core/HtmlDocument.h"
 #include "book/core/PackageDocuments.h"
 
 #include <QtTest>
@@ -74,6 +75,8 @@ private slots:
     void pagesBecomeWellFormedXhtml();
     void bodyAsBrowsersShowIt_data();
     void bodyAsBrowsersShowIt();
+    void deeplyNestedPages_data();
+    void deeplyNestedPages();
     void linksLeadToTheBooksNames();
     void oldPicturesBecomePng();
     void manifestProperties();
@@ -314,6 +317,42 @@ void TestEpubBuilder::bodyAsBrowsersShowIt()
              qPrintable(page)); // the book's is UTF-8
     const qsizetype start = page.indexOf("<body");
     QCOMPARE(page.mid(start, page.indexOf("</body>") + 7 - start), body);
+}
+
+void TestEpubBuilder::deeplyNestedPages_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("kept"); // lines the book holds
+    QTest::addColumn<bool>("note");
+
+    QTest::newRow("beyond the parser's usual limit") << 400 << 400 << false;
+    QTest::newRow("at the limit kept")
+        << HtmlDocument::MaxDepth - 4 << HtmlDocument::MaxDepth - 4 << false;
+    QTest::newRow("beyond the limit kept") << HtmlDocument::MaxDepth + 100 << 255 << true;
+}
+
+void TestEpubBuilder::deeplyNestedPages()
+{
+    // Every line opens a <font> it never closes, as old editors wrote pages.
+    QFETCH(int, lines);
+    QFETCH(int, kept);
+    QFETCH(bool, note);
+    QByteArray html = "<html><body>";
+    for (int i = 0; i < lines; ++i)
+        html += "<font color=red>line " + QByteArray::number(i) + "<br>";
+    Project project;
+    project.add({{"deep.htm", html}});
+    project.input.pages = {"deep.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QByteArray page = Archive(result.bookPath).read("OEBPS/book/deep.xhtml");
+    QCOMPARE(page.count("line "), kept);
+    QVERIFY(page.contains("line " + QByteArray::number(kept - 1) + "<"));
+    QCOMPARE(xmlValues(page, "span", "style").size(), kept); // well-formed, every line in red
+    QCOMPARE(result.notes,
+             note ? QStringList{"The page \"deep.htm\" is nested too deeply, so the book holds "
+                                "only its first part."}
+                  : QStringList());
 }
 
 void TestEpubBuilder::linksLeadToTheBooksNames()
