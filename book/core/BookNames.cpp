@@ -196,13 +196,15 @@ NameMap::NameMap(const QStringList& relativeNames)
     sorted.sort();
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
 
-    // Spaces become "_": reading systems want no spaces in the names inside a book.
+    // Spaces become "_": reading systems want no spaces in the names inside a book. Names are
+    // taken without regard to capitals, since a book may not hold two that differ only in them
+    // ("A.htm" beside "a.htm" on Linux), and readers on other systems could not tell them apart.
     QSet<QString> taken;
     auto choose = [&taken](const QString& stem, const QString& extension) {
         QString chosen = stem + extension;
-        for (int n = 2; taken.contains(chosen); ++n)
+        for (int n = 2; taken.contains(chosen.toCaseFolded()); ++n)
             chosen = stem + QStringLiteral("-%1").arg(n) + extension;
-        taken.insert(chosen);
+        taken.insert(chosen.toCaseFolded());
         return chosen;
     };
     // Files that keep their bytes first, so that they keep their names wherever they can; then
@@ -226,7 +228,8 @@ NameMap::NameMap(const QStringList& relativeNames)
         const QString stem = slashed.left(slashed.lastIndexOf(u'.'));
         // "a.htm" and "a.txt" side by side: the second keeps its whole name in front.
         const QString xhtml = QStringLiteral(".xhtml");
-        m_names.insert(name, choose(taken.contains(stem + xhtml) ? slashed : stem, xhtml));
+        m_names.insert(
+            name, choose(taken.contains((stem + xhtml).toCaseFolded()) ? slashed : stem, xhtml));
     }
     for (const QString& name : sorted) {
         if (!isPageFile(name) && mediaType(name).startsWith(u"image/"))

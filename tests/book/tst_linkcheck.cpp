@@ -43,6 +43,8 @@ private slots:
     void relativeAddress_data();
     void relativeAddress();
     void inputFromSettings();
+    void bookNames_data();
+    void bookNames();
     void paths_data();
     void paths();
 };
@@ -367,6 +369,39 @@ void TestLinkCheck::inputFromSettings()
     QCOMPARE(input.outputFolder, QString("/home/me/Books"));
     QCOMPARE(input.compression, Compression::Good);
     QCOMPARE(input.bookPath(), QString("/home/me/Books/Garden Book.epub"));
+}
+
+void TestLinkCheck::bookNames_data()
+{
+    QTest::addColumn<QStringList>("relative");
+    QTest::addColumn<QStringList>("book"); // the names in the book, in the same order
+
+    QTest::newRow("pages and a picture")
+        << QStringList{"a.htm", "d\\my page.HTML", "p.png", "n.txt"}
+        << QStringList{"a.xhtml", "d/my_page.xhtml", "p.png", "n.xhtml"};
+    QTest::newRow("page and text page of one name")
+        << QStringList{"a.htm", "a.txt"} << QStringList{"a.xhtml", "a.txt.xhtml"};
+    QTest::newRow("pages differing only in capitals")
+        << QStringList{"A.htm", "a.htm", "a.HTML"}
+        << QStringList{"A.xhtml", "a.htm.xhtml", "a.HTML.xhtml"};
+    QTest::newRow("pictures differing only in capitals")
+        << QStringList{"pics\\X.png", "Pics\\x.PNG", "pics\\y.bmp", "pics\\Y.png"}
+        << QStringList{"pics/X-2.png", "Pics/x.PNG", "pics/y-2.png", "pics/Y.png"};
+}
+
+void TestLinkCheck::bookNames()
+{
+    QFETCH(QStringList, relative);
+    QFETCH(QStringList, book);
+    const BookNames::NameMap names(relative);
+    QStringList chosen;
+    for (const QString& name : relative)
+        chosen << names.bookName(name);
+    QCOMPARE(chosen, book);
+    QSet<QString> folded;
+    for (const QString& name : chosen)
+        folded.insert(name.toCaseFolded());
+    QCOMPARE(folded.size(), chosen.size());
 }
 
 void TestLinkCheck::paths_data()
