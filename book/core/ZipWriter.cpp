@@ -1,7 +1,37 @@
 #include "book/core/ZipWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
+
+namespace {
+
+// The names in the folder `dir` (an open descriptor) that start with `prefix`.
+QSet<QByteArray> namesStartingWith(int dir, const QByteArray& prefix)
+{
+    QSet<QByteArray> names;
+    const int own = dir < 0 ? -1 : ::dup(dir);
+    DIR* listing = own < 0 ? nullptr : ::fdopendir(own);
+    if (!listing) {
+        if (own >= 0)
+            ::close(own);
+        return names;
+    }
+    ::rewinddir(listing); // the duplicate shares its place with earlier listings
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(prefix))
+            names.insert(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+} // namespace
 
 ZipWriter::~ZipWriter()
 {
@@ -20,6 +50,7 @@ void ZipWriter::fail(const QString& what)
 bool ZipWriter::open(const QString& path)
 {
     int code = 0;
+    m_path = path;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (m_zip)
         return true;
@@ -84,11 +115,26 @@ bool ZipWriter::commit(const Progress& progress, const Cancel& cancel)
             m_zip,
             [](zip_t*, void* self) { return static_cast<ZipWriter*>(self)->m_cancel() ? 1 : 0; },
             nullptr, this);
-    if (zip_close(m_zip) == 0) {
+    // libzip removes its temporary file by its path when writing fails; when the folder was
+    // moved meanwhile, that path leads nowhere and the file would stay. The folder, held open,
+    // still leads to it wherever it went.
+    const QFileInfo book(m_path);
+    const int folder =
+        ::open(QFile::encodeName(book.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray prefix = QFile::encodeName(book.fileName()) + '.';
+    const QSet<QByteArray> before = namesStartingWith(folder, prefix);
+    const bool written = zip_close(m_zip) == 0;
+    if (written) {
         m_zip = nullptr;
         m_buffers.clear();
-        return true;
+    } else {
+        fail(QStringLiteral("Writing the archive"));
+        for (const QByteArray& name : namesStartingWith(folder, prefix)) {
+            if (!before.contains(name))
+                ::unlinkat(folder, name.constData(), 0);
+        }
     }
-    fail(QStringLiteral("Writing the archive"));
-    return false;
+    if (folder >= 0)
+        ::close(folder);
+    return written;
 }

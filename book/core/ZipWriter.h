@@ -39,6 +39,7 @@ private:
     void fail(const QString& what);
 
     zip* m_zip = nullptr;
+    QString m_path;
     std::deque<QByteArray> m_buffers; // the data of added buffers lives until the commit
     QString m_error;
     int m_errno = 0;

@@ -686,6 +686,9 @@ void TestEpubBuilder::failuresLeaveTheEarlierBook_data()
     QTest::newRow("output folder moved away meanwhile")
         << "moved"
         << "The output folder \"%1\" no longer exists.";
+    QTest::newRow("output folder moved away while writing")
+        << "moved writing"
+        << "The output folder \"%1\" no longer exists.";
     QTest::newRow("no start page") << "no start"
                                    << "No start page is chosen.";
     QTest::newRow("file name with a slash") << "slash"
@@ -742,8 +745,14 @@ void TestEpubBuilder::failuresLeaveTheEarlierBook()
                 QDir().rename(out, out + "-moved");
         };
     }
+    if (failure == "moved writing") {
+        progress = [&](qint64 done, qint64) {
+            if (done > 600 && QFileInfo(out).isDir())
+                QVERIFY(QDir().rename(out, out + "-moved"));
+        };
+    }
     const BuildResult result = buildBook(project.input, stop, progress);
-    if (failure == "moved")
+    if (failure.startsWith("moved"))
         QVERIFY(QDir().rename(out + "-moved", out));
     QVERIFY(!result.ok());
     QVERIFY(result.bookPath.isEmpty());
