@@ -34,6 +34,19 @@ QString schemeOf(const QString& link)
     return {};
 }
 
+// Reading systems want no spaces in the names inside a book, and EPUBCheck takes a "#" or "%"
+// in a document's own name for the start of a fragment or an escape, so links from it go
+// astray: all three become "_".
+QString inBookSpelling(const QString& relativeName)
+{
+    QString name = withSlashes(relativeName);
+    for (QChar& c : name) {
+        if (c == u' ' || c == u'#' || c == u'%')
+            c = u'_';
+    }
+    return name;
+}
+
 QString decoded(const QString& segment)
 {
     if (!segment.contains(u'%'))
@@ -196,8 +209,8 @@ NameMap::NameMap(const QStringList& relativeNames)
     sorted.sort();
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
 
-    // Spaces become "_": reading systems want no spaces in the names inside a book. Names are
-    // taken without regard to capitals, since a book may not hold two that differ only in them
+    // Names are taken without regard to capitals, since a book may not hold two that differ only in
+    // them
     // ("A.htm" beside "a.htm" on Linux), and readers on other systems could not tell them apart.
     QSet<QString> taken;
     auto choose = [&taken](const QString& stem, const QString& extension) {
@@ -213,7 +226,7 @@ NameMap::NameMap(const QStringList& relativeNames)
         for (const QString& name : sorted) {
             if (isPageFile(name) || becomesPng(name) != converted)
                 continue;
-            const QString slashed = withSlashes(name).replace(u' ', u'_');
+            const QString slashed = inBookSpelling(name);
             const qsizetype slash = slashed.lastIndexOf(u'/');
             const qsizetype dot = slashed.lastIndexOf(u'.');
             const qsizetype cut = dot > slash + 1 ? dot : slashed.size();
@@ -224,7 +237,7 @@ NameMap::NameMap(const QStringList& relativeNames)
     for (const QString& name : sorted) {
         if (!isPageFile(name))
             continue;
-        const QString slashed = withSlashes(name).replace(u' ', u'_');
+        const QString slashed = inBookSpelling(name);
         const QString stem = slashed.left(slashed.lastIndexOf(u'.'));
         // "a.htm" and "a.txt" side by side: the second keeps its whole name in front.
         const QString xhtml = QStringLiteral(".xhtml");

@@ -811,8 +811,14 @@ void TestEpubBuilder::epubcheckAcceptsTheBooks()
                  {"pics/paper.png", png(4, 4)},
                  {"pics/old paper.png", png(4, 4)},
                  {"pics/old.bmp", bmp},
-                 {"css/book.css", "body { background: url(\"../pics/old%20paper.png\") }"}});
-    project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt"};
+                 {"css/book.css", "body { background: url(\"../pics/old%20paper.png\") }"},
+                 // Names differing only in capitals, and a folder and a picture with "#".
+                 {"part#1/A.htm", "<p><a href=a.htm>a</a> <a href=\"../part%231/a.htm#x\">x</a>"},
+                 {"part#1/a.htm", "<p id=x><img src=\"pic%232.png\" alt=pic>"
+                                  "<a href=\"pic%232.png\">big</a>"},
+                 {"part#1/pic#2.png", png(3, 3)}});
+    project.input.pages = {"index.htm", "chapter 1\\Two.HTM", "notes.txt", "part#1\\A.htm",
+                           "part#1\\a.htm"};
     project.input.iconPath = project.dir.path() + "/icon.ico";
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::blue);

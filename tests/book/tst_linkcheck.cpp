@@ -384,6 +384,9 @@ void TestLinkCheck::bookNames_data()
     QTest::newRow("pages differing only in capitals")
         << QStringList{"A.htm", "a.htm", "a.HTML"}
         << QStringList{"A.xhtml", "a.htm.xhtml", "a.HTML.xhtml"};
+    QTest::newRow("spaces, \"#\" and \"%\"")
+        << QStringList{"part#1\\a b%c.htm", "part#1\\p#q.png", "part_1\\p_q.png"}
+        << QStringList{"part_1/a_b_c.xhtml", "part_1/p_q.png", "part_1/p_q-2.png"};
     QTest::newRow("pictures differing only in capitals")
         << QStringList{"pics\\X.png", "Pics\\x.PNG", "pics\\y.bmp", "pics\\Y.png"}
         << QStringList{"pics/X-2.png", "Pics/x.PNG", "pics/y-2.png", "pics/Y.png"};
