@@ -82,6 +82,7 @@ private:
     const BookInput& m_input;
     const BookNames::NameMap& m_names;
     const bool m_convert;
+    const BookStop* m_stop = nullptr; // set by run()
     BookContent m_content;
     QSet<QString> m_ticked;
     QString m_root;                          // the root folder with every link in its path followed
@@ -298,17 +299,20 @@ void Gatherer::readPage(const QString& page, bool inPageList)
         m_anchors.insert(page, facts.anchors);
         for (const PageReference& reference : facts.references)
             follow(page, reference.written, reference.hyperlink, true);
-        if (m_convert)
-            entry.xhtml =
-                writeXhtml(document, entry.title, [this, &page](const QString& w, bool hyperlink) {
+        if (m_convert && !m_stop->load())
+            entry.xhtml = writeXhtml(
+                document, entry.title,
+                [this, &page](const QString& w, bool hyperlink) {
                     return rewrite(page, w, hyperlink);
-                });
+                },
+                m_stop);
     }
     m_content.pages.append(std::move(entry));
 }
 
 BookContent Gatherer::run(const BookStop& stop, const BookProgress& progress)
 {
+    m_stop = &stop;
     QStringList listed;
     for (const QString& page : m_input.pages) {
         if (!m_seen.contains(page)) {
@@ -336,6 +340,11 @@ BookContent Gatherer::run(const BookStop& stop, const BookProgress& progress)
             progress(++done, listed.size() + m_queue.size());
     }
 
+    // A stop during the last page leaves that page unfinished.
+    if (stop) {
+        m_content.check.stopped = true;
+        return std::move(m_content);
+    }
     for (const QString& picture : std::as_const(m_linkedPictures)) {
         if (!m_convert)
             break;

@@ -150,8 +150,9 @@ bool hasElementInside(const xmlNode* node)
 
 class Writer {
 public:
-    Writer(const AddressRewrite& rewrite)
+    Writer(const AddressRewrite& rewrite, const std::atomic_bool* stop)
         : m_rewrite(rewrite)
+        , m_stop(stop)
     {
     }
 
@@ -173,6 +174,9 @@ private:
     }
 
     const AddressRewrite& m_rewrite;
+    const std::atomic_bool* m_stop;
+    unsigned m_written = 0; // nodes written, to look at m_stop every few thousand
+    bool m_stopped = false;
     XhtmlPage m_page;
     QByteArray m_body;
     QByteArray m_head;
@@ -297,6 +301,11 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
 void Writer::children(const xmlNode* node)
 {
     for (const xmlNode* child = node->children; child; child = child->next) {
+        // A page of many megabytes takes seconds to write; a stop must not wait for its end.
+        if (m_stop && (++m_written & 0xFFF) == 0 && m_stop->load())
+            m_stopped = true;
+        if (m_stopped)
+            return;
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
             escape(*m_out, latin(child->content), false);
         else if (child->type == XML_ELEMENT_NODE)
@@ -506,9 +515,9 @@ XhtmlPage Writer::write(const xmlNode* html, const QString& fallbackTitle)
 } // namespace
 
 XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
-                     const AddressRewrite& rewrite)
+                     const AddressRewrite& rewrite, const std::atomic_bool* stop)
 {
-    Writer writer(rewrite);
+    Writer writer(rewrite, stop);
     return writer.write(page.root(), fallbackTitle);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 // A page as an EPUB 3 content document, with what its manifest entry has to say about it.
@@ -23,9 +24,10 @@ using AddressRewrite = std::function<QString(const QString& written, bool hyperl
 
 // Writes a parsed page as XHTML in the XHTML namespace: old presentational markup becomes CSS,
 // elements HTML5 does not know give up their tags but keep their text, every address goes
-// through `rewrite`. `fallbackTitle` is used when the page has no title of its own.
+// through `rewrite`. `fallbackTitle` is used when the page has no title of its own. Once `stop`
+// is set the writing ends within a few thousand nodes, and the page is unfinished.
 XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
-                     const AddressRewrite& rewrite);
+                     const AddressRewrite& rewrite, const std::atomic_bool* stop = nullptr);
 
 // A plain-text page: its text, preformatted, under `title`.
 XhtmlPage writeTextPage(const QString& text, const QString& title);

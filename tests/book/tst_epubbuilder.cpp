@@ -2,6 +2,7 @@
 #include "book/core/EpubBuilder.h"
 #include "book/core/HtmlDocument.h"
 #include "book/core/PackageDocuments.h"
+#include "book/core/XhtmlWriter.h"
 
 #include <QtTest>
 #include <cerrno>
@@ -92,6 +93,7 @@ private slots:
     void failureTexts_data();
     void failureTexts();
     void epubcheckAcceptsTheBooks();
+    void writingStopsWithinAPage();
 };
 
 void TestEpubBuilder::archiveHoldsTheBookAndNothingElse()
@@ -790,6 +792,37 @@ void TestEpubBuilder::failureTexts()
     QFETCH(QString, folder);
     QFETCH(QString, text);
     QCOMPARE(writeFailureText(error, folder + "/b.epub", "detail"), text.arg(folder));
+}
+
+void TestEpubBuilder::writingStopsWithinAPage()
+{
+    // A page of many megabytes takes seconds to write: a stop ends the writing soon, not after
+    // the page. Here the stop comes with the first link of 40,000.
+    QByteArray html = "<body>";
+    for (int i = 0; i < 40000; ++i)
+        html += "<p><a href=\"p" + QByteArray::number(i) + ".htm\">link</a>";
+    const HtmlDocument page = HtmlDocument::parse(html);
+    std::atomic_bool stop{false};
+    int rewritten = 0;
+    const XhtmlPage written = writeXhtml(
+        page, "big",
+        [&](const QString& address, bool) {
+            ++rewritten;
+            stop = true;
+            return address;
+        },
+        &stop);
+    QVERIFY2(rewritten > 0 && rewritten <= 4096, qPrintable(QString::number(rewritten)));
+    QVERIFY(!written.bytes.contains("p39999.htm"));
+
+    stop = false;
+    rewritten = 0;
+    const XhtmlPage whole = writeXhtml(page, "big", [&](const QString& address, bool) {
+        ++rewritten;
+        return address;
+    });
+    QCOMPARE(rewritten, 40000);
+    QVERIFY(whole.bytes.contains("p39999.htm"));
 }
 
 void TestEpubBuilder::epubcheckAcceptsTheBooks()
