@@ -45,7 +45,11 @@ PackageDocuments::Package describe(const BookInput& input, const BookContent& co
 {
     Package package;
     package.identifier = bookIdentifier(input.caption, input.rootFolder());
-    package.title = input.caption.trimmed().isEmpty() ? input.exeName : input.caption;
+    // A caption of spaces or of characters the package cannot hold would leave the book
+    // without a title.
+    const bool captioned = std::any_of(input.caption.cbegin(), input.caption.cend(),
+                                       [](QChar c) { return c.isPrint() && !c.isSpace(); });
+    package.title = captioned ? input.caption : input.exeName;
     package.language = bookLanguage(content.startLanguage);
     package.modified = QDateTime::currentDateTimeUtc();
     package.cover = cover;

@@ -524,6 +524,9 @@ void TestEpubBuilder::charactersXmlForbidsAreLeftOut_data()
     QTest::newRow("control in the caption")
         << QString("My\u0002 Book\u001f") << QByteArray("<title>Page</title>") << "My Book"
         << "Page";
+    QTest::newRow("nothing but controls in the caption")
+        << QString("\u0002 \u0003") << QByteArray("<title>P</title>") << "My Book"
+        << "P";
     QTest::newRow("noncharacters and a lone surrogate in the caption")
         << (QString("A\uffff") + QChar(0xd800) + "B\ufffe") << QByteArray("<title>P</title>")
         << "AB"
