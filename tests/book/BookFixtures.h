@@ -3,6 +3,7 @@
 // Small books in temporary folders, and the means to look inside the archives built from them:
 // the raw central directory, entries read back through libzip, XML attribute lists.
 #include "book/core/BookInput.h"
+#include "book/core/EpubBuilder.h"
 
 #include <QtTest>
 #include <zip.h>
@@ -159,5 +160,35 @@ inline QStringList xmlValues(const QByteArray& xml, const QString& element,
         qWarning() << "not well-formed:" << reader.errorString() << reader.lineNumber();
     return reader.hasError() ? QStringList{"<error>"} : values;
 }
+
+// A project with a root folder and an output folder in a temporary folder.
+struct Project {
+    QTemporaryDir dir;
+    BookInput input;
+
+    Project()
+    {
+        input.root = dir.path() + "/root";
+        input.outputFolder = dir.path() + "/out";
+        input.exeName = "My Book";
+        input.caption = "My Book";
+        QDir().mkpath(input.root);
+        QDir().mkpath(input.outputFolder);
+    }
+    void add(const QMap<QString, QByteArray>& files, bool ticked = true)
+    {
+        writeFiles(input.root, files);
+        if (ticked) {
+            for (const QString& name : files.keys())
+                input.tickedFiles << QString(name).replace(u'/', u'\\');
+        }
+    }
+    BuildResult build()
+    {
+        BookStop stop{false};
+        return buildBook(input, stop);
+    }
+    QStringList outputFiles() const { return QDir(input.outputFolder).entryList(QDir::Files); }
+};
 
 } // namespace bookfixtures
