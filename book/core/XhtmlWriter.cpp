@@ -521,14 +521,26 @@ XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
     return writer.write(page.root(), fallbackTitle);
 }
 
-XhtmlPage writeTextPage(const QString& text, const QString& title)
+namespace {
+
+// A small page of our own: the document up to the opening of its body.
+XhtmlPage pageUpToBody(const QString& title)
 {
     XhtmlPage page;
+    page.bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+                  "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>";
+    escapeText(page.bytes, title, false);
+    page.bytes += "</title>\n</head>\n<body>\n";
+    return page;
+}
+
+} // namespace
+
+XhtmlPage writeTextPage(const QString& text, const QString& title)
+{
+    XhtmlPage page = pageUpToBody(title);
     QByteArray& out = page.bytes;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
-           "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>";
-    escapeText(out, title, false);
-    out += "</title>\n</head>\n<body>\n<pre>";
+    out += "<pre>";
     escapeText(out, text, false);
     out += "</pre>\n</body>\n</html>\n";
     return page;
@@ -536,12 +548,9 @@ XhtmlPage writeTextPage(const QString& text, const QString& title)
 
 XhtmlPage writePicturePage(const QString& source, const QString& title)
 {
-    XhtmlPage page;
+    XhtmlPage page = pageUpToBody(title);
     QByteArray& out = page.bytes;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
-           "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>";
-    escapeText(out, title, false);
-    out += "</title>\n</head>\n<body>\n<p><img src=\"";
+    out += "<p><img src=\"";
     escapeText(out, source, true);
     out += "\" alt=\"";
     escapeText(out, title, true);
