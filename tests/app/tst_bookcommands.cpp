@@ -1,4 +1,5 @@
 #include "book/ui/LinkCheckWindow.h"
+#include "support/BookSettings.h"
 #include "support/StartedEditor.h"
 
 #include <QApplication>
@@ -32,13 +33,7 @@ ProjectSettings book(const QString& root, const QString& output)
     picture.fill(Qt::red);
     picture.save(root + "/pic.png");
 
-    ProjectSettings settings = ProjectSettings::defaults(output, "hello", "bye");
-    settings.general.caption = "My Book";
-    settings.pages.path = root;
-    settings.htmlFiles = {"a.htm", "b.htm"};
-    settings.firstList = settings.htmlFiles;
-    settings.pages.startText = 0;
-    settings.pages.startPage = "a.htm";
+    ProjectSettings settings = bookSettings(root, {"a.htm", "b.htm"}, 0, output);
     settings.fileListV = {"a.htm", "b.htm", "pic.png"};
     settings.fileCheckV = {0, 1, 2};
     settings.compile.exeName = "mybook";

@@ -1,4 +1,5 @@
 #include "app/BookPreview.h"
+#include "support/BookSettings.h"
 #include "support/StartedEditor.h"
 #include "viewer/ui/Unit1.h"
 
@@ -69,16 +70,8 @@ bool runTest(StartedEditor& editor, std::function<void(TBrowsForm&)> whileOpen =
 
 ProjectSettings book(const QString& root, bool browser, int start)
 {
-    ProjectSettings settings = ProjectSettings::defaults(
-        QStringLiteral("/out"), QStringLiteral("hello"), QStringLiteral("bye"));
-    settings.pages.path = root;
-    settings.htmlFiles = {QStringLiteral("a.htm"), QStringLiteral("b.htm"),
-                          QStringLiteral("c.htm")};
-    settings.firstList = settings.htmlFiles;
-    settings.pages.startText = start;
-    settings.pages.startPage = settings.htmlFiles.value(start);
+    ProjectSettings settings = bookSettings(root, {"a.htm", "b.htm", "c.htm"}, start);
     settings.general.brows = browser;
-    settings.general.caption = QStringLiteral("My Book");
     return settings;
 }
 

@@ -1,4 +1,4 @@
-#include "project/core/ProjectSettings.h"
+#include "support/BookSettings.h"
 #include "viewer/core/PreviewSetup.h"
 
 #include <QtTest>
@@ -7,14 +7,8 @@ namespace {
 
 ProjectSettings book(const QString& root, bool browser, int start)
 {
-    ProjectSettings settings = ProjectSettings::defaults(
-        QStringLiteral("/out"), QStringLiteral("hello"), QStringLiteral("bye"));
-    settings.pages.path = root;
-    settings.htmlFiles = {QStringLiteral("a.htm"), QStringLiteral("sub\\b.html"),
-                          QStringLiteral("c.txt")};
-    settings.pages.startText = start;
+    ProjectSettings settings = bookSettings(root, {"a.htm", "sub\\b.html", "c.txt"}, start);
     settings.general.brows = browser;
-    settings.general.caption = QStringLiteral("My Book");
     return settings;
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "project/core/ProjectSettings.h"
+
+#include <QStringList>
+
+// A new project called "My Book" whose page list holds `pages` under `root`, with the page at
+// `start` chosen as the start page (-1: none chosen).
+inline ProjectSettings bookSettings(const QString& root, const QStringList& pages, int start,
+                                    const QString& output = QStringLiteral("/out"))
+{
+    ProjectSettings settings =
+        ProjectSettings::defaults(output, QStringLiteral("hello"), QStringLiteral("bye"));
+    settings.general.caption = QStringLiteral("My Book");
+    settings.pages.path = root;
+    settings.htmlFiles = pages;
+    settings.firstList = pages;
+    settings.pages.startText = start;
+    settings.pages.startPage = pages.value(start);
+    return settings;
+}
