@@ -1,6 +1,8 @@
 #include "book/core/BookContent.h"
 
+#include "book/core/CssAddresses.h"
 #include "book/core/HtmlDocument.h"
+#include "book/core/PageFacts.h"
 #include "sources/core/FileRow.h"
 
 #include <QBuffer>

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <memory>
 
 struct _xmlDoc;
@@ -40,28 +39,3 @@ QString textOf(const _xmlNode* node);
 // Text from a ".txt" page: UTF-8 with or without a byte order mark, UTF-16 with one, and
 // Windows-1252 for bytes that are not valid UTF-8.
 QString decodePlainText(const QByteArray& bytes);
-
-// An address a page holds, in document order.
-struct PageReference {
-    QString written;
-    bool hyperlink = false; // a/area href: followed by the reader, not loaded with the page
-};
-
-// What the link check and the book's navigation need to know about a page.
-struct PageFacts {
-    QString title; // the <title>'s text, spaces folded; empty when there is none
-    QString lang;  // the html element's lang (or xml:lang)
-    QList<PageReference> references;
-    QSet<QString> anchors; // every id, and the name of every <a>
-};
-
-PageFacts scanPage(const HtmlDocument& page);
-
-// Whether an attribute of an element holds an address: href, src, background, poster, data.
-bool isReferenceAttribute(const char* element, const char* attribute);
-bool isHyperlinkAttribute(const char* element, const char* attribute);
-
-// The addresses inside CSS text: url(...) and @import "...", in order.
-QStringList cssReferences(QStringView css);
-// CSS text with each of those addresses replaced by what `rewrite` makes of it.
-QString rewriteCss(const QString& css, const std::function<QString(const QString&)>& rewrite);

@@ -2,7 +2,9 @@
 
 #include "book/core/BookNames.h"
 #include "book/core/Html5Rules.h"
+#include "book/core/CssAddresses.h"
 #include "book/core/HtmlDocument.h"
+#include "book/core/PageFacts.h"
 
 #include <QHash>
 #include <QSet>
