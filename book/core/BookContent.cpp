@@ -1,18 +1,20 @@
 #include "book/core/BookContent.h"
 
+#include "book/core/BookAddresses.h"
 #include "book/core/CssAddresses.h"
 #include "book/core/HtmlDocument.h"
+#include "book/core/LinkTargets.h"
 #include "book/core/PageFacts.h"
 #include "sources/core/FileRow.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -29,29 +31,41 @@ bool isStyleSheet(const QString& relativeName)
     return relativeName.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive);
 }
 
-// A name from the project file that would lead out of the root folder or name no file of it:
-// an absolute path, a drive letter, or an empty, "." or ".." folder.
-bool isPlainRelativeName(const QString& relativeName)
-{
-    if (relativeName.isEmpty() || relativeName.startsWith(u'/') ||
-        (relativeName.size() > 1 && relativeName.at(1) == u':'))
-        return false;
-    for (const QStringView part : QStringView(relativeName).split(u'\\')) {
-        if (part.isEmpty() || part == u"." || part == u".." || part.contains(u'/'))
-            return false;
-    }
-    return true;
-}
-
-const QString OutsideText = QStringLiteral("The file lies outside the root folder.");
-
-// An anchor check waits until its page has been read.
-struct PendingAnchor {
-    QString page;
-    QString link;
-    QString target;
-    QString fragment;
+// A page read, checked and (for the build) converted on one of the pool's threads.
+struct PageOutcome {
+    BookPage entry;
+    QString leftOut; // why the page could not be read; the rest is empty then
+    QList<LinkProblem> problems;
+    QList<FollowedLink> found; // what its addresses lead to, in document order
+    QList<DeferredLink> deferred;
+    QSet<QString> anchors;
+    QString redirect; // as written in its refresh
+    QString lang;
+    int externalLinks = 0;
 };
+
+// Runs `work(i)` for i in [0, count) on every core, telling `tick` how many are done every
+// 50 ms on the calling thread.
+template <typename Work>
+void runParallel(qsizetype count, Work work, const std::function<void(qsizetype)>& tick)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    std::atomic<qsizetype> next = 0;
+    std::atomic<qsizetype> done = 0;
+    const int workers = int(std::min<qsizetype>(pool.maxThreadCount(), count));
+    for (int w = 0; w < workers; ++w) {
+        pool.start([&] {
+            for (qsizetype i = next++; i < count; i = next++) {
+                work(i);
+                ++done;
+            }
+        });
+    }
+    while (!pool.waitForDone(50))
+        tick(done);
+    tick(done);
+}
 
 class Gatherer {
 public:
@@ -59,174 +73,127 @@ public:
         : m_input(input)
         , m_names(names)
         , m_convert(convert)
+        , m_targets(input)
+        , m_addresses(names, m_targets)
     {
-        for (const QString& name : input.tickedFiles)
-            m_ticked.insert(name);
-        for (const QString& name : input.pages)
-            m_ticked.insert(name);
-        m_root = QFileInfo(input.rootFolder()).canonicalFilePath();
     }
 
     BookContent run(const BookStop& stop, const BookProgress& progress);
 
 private:
-    void readPage(const QString& page, bool inPageList);
+    PageOutcome readPage(const QString& page, bool inPageList) const;
+    void merge(PageOutcome&& outcome);
+    void take(const FollowedLink& found);
     void readStyleSheet(const QString& sheet);
-    void follow(const QString& from, const QString& written, bool hyperlink, bool fromPage);
-    QString rewrite(const QString& from, const QString& written, bool hyperlink) const;
-    QString missingText(const QString& relativeName);
-    bool outsideRoot(const QString& relativeName) const;
-    void problem(const QString& page, const QString& link, const QString& text)
-    {
-        m_content.check.problems.append({page, link, text});
-    }
+    void settle();
+    void addShownFiles();
 
     const BookInput& m_input;
     const BookNames::NameMap& m_names;
     const bool m_convert;
-    const BookStop* m_stop = nullptr; // set by run()
+    const BookStop* m_stop = nullptr;
+    mutable LinkTargets m_targets;
+    BookAddresses m_addresses;
     BookContent m_content;
-    QSet<QString> m_ticked;
-    QString m_root;                          // the root folder with every link in its path followed
-    QStringList m_queue;                     // pages still to read, beyond the page list
-    QSet<QString> m_seen;                    // pages and files already taken in
-    QHash<QString, QSet<QString>> m_anchors; // per page read
-    QHash<QString, bool> m_exists;
-    QHash<QString, QString> m_unusable; // pictures that cannot be read, with the reason
-    QSet<QString> m_outside; // existing files whose real place is outside the root folder
-    QHash<QString, QStringList> m_folders; // file names per folder, for the case hint
-    QList<PendingAnchor> m_pending;
-    QStringList m_linkedPictures; // pictures that links lead to, in the order found
+    QStringList m_order;  // pages in the order found: the page list, then what links reach
+    QSet<QString> m_seen; // pages and files already taken in
+    QHash<QString, QSet<QString>> m_anchors;
+    QHash<QString, QString> m_redirects;
+    QHash<QString, QList<DeferredLink>> m_deferred;
+    QStringList m_shownPictures; // files that links show on a page of their own, in order
+    QStringList m_shownTexts;
 };
 
-QString Gatherer::missingText(const QString& relativeName)
+PageOutcome Gatherer::readPage(const QString& page, bool inPageList) const
 {
-    // Pages written on Windows often spell a name in other capitals than the file has.
-    const qsizetype slash = relativeName.lastIndexOf(u'\\');
-    const QString folder = slash < 0 ? QString() : relativeName.left(slash);
-    auto found = m_folders.find(folder);
-    if (found == m_folders.end())
-        found = m_folders.insert(
-            folder, QDir(m_input.absolutePath(folder)).entryList(QDir::Files | QDir::Hidden));
-    const QString name = relativeName.mid(slash + 1);
-    for (const QString& candidate : *found) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("The file does not exist; \"%1\" differs only in capitals.")
-                .arg(candidate);
+    PageOutcome outcome;
+    if (const QString problem = m_targets.pageProblem(page); !problem.isEmpty()) {
+        outcome.leftOut = problem;
+        return outcome;
     }
-    return QStringLiteral("The file does not exist.");
+    QFile file(m_input.absolutePath(page));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFile::NoError) {
+        outcome.leftOut = QStringLiteral("The file cannot be read: %1.").arg(file.errorString());
+        return outcome;
+    }
+    BookPage& entry = outcome.entry;
+    entry.relativeName = page;
+    entry.bookName = m_names.bookName(page);
+    entry.inPageList = inPageList;
+    if (BookNames::isTextPage(page)) {
+        entry.title = BookNames::withSlashes(page);
+        if (m_convert)
+            entry.xhtml = writeTextPage(decodePlainText(bytes), entry.title);
+        return outcome;
+    }
+    const HtmlDocument document = HtmlDocument::parse(bytes);
+    bytes = {};
+    entry.cut = document.isCut();
+    PageFacts facts = scanPage(document);
+    entry.title = facts.title.isEmpty() ? fileNameOf(page) : facts.title;
+    outcome.lang = facts.lang;
+    outcome.redirect = facts.redirect;
+    PageLinks links(m_addresses, page, facts.anchors);
+    for (const PageReference& reference : facts.references)
+        links.follow(reference.written, reference.hyperlink);
+    if (m_convert && !m_stop->load())
+        entry.xhtml = writeXhtml(
+            document, entry.title,
+            [&links](const QString& written, bool hyperlink) {
+                return links.rewrite(written, hyperlink);
+            },
+            m_stop);
+    outcome.problems = links.takeProblems();
+    outcome.found = links.takeFound();
+    outcome.deferred = m_convert ? links.takeDeferred() : links.takeFollowedPages();
+    outcome.externalLinks = links.externalLinks();
+    outcome.anchors = std::move(facts.anchors);
+    return outcome;
 }
 
-// A file reached through a symbolic link may lie anywhere; the book takes only what lies under
-// the root folder, wherever links lead.
-bool Gatherer::outsideRoot(const QString& relativeName) const
+void Gatherer::take(const FollowedLink& found)
 {
-    const QString path = QFileInfo(m_input.absolutePath(relativeName)).canonicalFilePath();
-    if (m_root.isEmpty() || path.isEmpty())
-        return true;
-    return !path.startsWith(m_root.endsWith(u'/') ? m_root : m_root + u'/');
+    if (found.shownAs == FollowedLink::PicturePage && !m_shownPictures.contains(found.target))
+        m_shownPictures << found.target;
+    if (found.shownAs == FollowedLink::TextPage && !m_shownTexts.contains(found.target))
+        m_shownTexts << found.target;
+    if (found.shownAs != FollowedLink::Itself || m_seen.contains(found.target))
+        return;
+    m_seen.insert(found.target);
+    if (isPageFile(found.target)) {
+        m_order << found.target;
+        return;
+    }
+    m_content.resources << found.target;
+    if (isStyleSheet(found.target))
+        readStyleSheet(found.target);
 }
 
-void Gatherer::follow(const QString& from, const QString& written, bool hyperlink, bool fromPage)
+void Gatherer::merge(PageOutcome&& outcome)
 {
-    const Link link = BookNames::resolve(from, written);
-    switch (link.kind) {
-    case Link::None:
+    const QString page = outcome.entry.relativeName;
+    if (!outcome.leftOut.isEmpty())
         return;
-    case Link::External:
-        ++m_content.check.externalLinks;
-        return;
-    case Link::Outside:
-        return problem(from, written, QStringLiteral("The link leads outside the root folder."));
-    case Link::FullFile:
-        return problem(from, written,
-                       QStringLiteral("A full file address (file:) cannot work in the book."));
-    case Link::File:
-        break;
-    }
-    const QString& target = link.relativeName;
-    if (target == from && fromPage) {
-        if (link.hasFragment && !link.fragment.isEmpty())
-            m_pending.append({from, written, target, link.fragment});
-        return;
-    }
-    auto exists = m_exists.find(target);
-    if (exists == m_exists.end()) {
-        const QFileInfo info(m_input.absolutePath(target));
-        exists = m_exists.insert(target, info.isFile());
-        if (info.isFile() && outsideRoot(target))
-            m_outside.insert(target);
-        if (!info.isFile() && info.isDir())
-            return problem(from, written,
-                           QStringLiteral("The link leads to a folder, not to a file."));
-    }
-    if (!*exists)
-        return problem(from, written, missingText(target));
-    if (m_outside.contains(target))
-        return problem(from, written, OutsideText);
-    if (link.folder)
-        return problem(from, written, QStringLiteral("The link leads to a folder, not to a file."));
-    if (!m_ticked.contains(target))
-        return problem(
-            from, written,
-            QStringLiteral("The file is not ticked in the file list, so the book leaves it out."));
-
-    if (BookNames::becomesPng(target) && !m_seen.contains(target)) {
-        // Decoded at once, so that no page leads to a picture the book will not hold.
-        m_seen.insert(target);
-        QString error;
-        QByteArray png = pictureAsPng(m_input.absolutePath(target), error);
-        if (png.isEmpty()) {
-            m_unusable.insert(target, error);
-        } else {
-            m_content.resources << target;
-            if (m_convert)
-                m_content.rewritten.insert(target, std::move(png));
-        }
-    }
-    if (const auto unusable = m_unusable.constFind(target); unusable != m_unusable.cend())
-        return problem(
-            from, written,
-            QStringLiteral("The picture cannot be read (%1), so the book goes without it.")
-                .arg(*unusable));
-
-    const bool page = isPageFile(target);
-    if (hyperlink && !m_names.picturePageName(target).isEmpty() &&
-        !m_linkedPictures.contains(target))
-        m_linkedPictures << target;
-    if (page && link.hasFragment && !link.fragment.isEmpty())
-        m_pending.append({from, written, target, link.fragment});
-    if (m_seen.contains(target))
-        return;
-    m_seen.insert(target);
-    if (page)
-        m_queue << target;
-    else if (isStyleSheet(target)) {
-        m_content.resources << target;
-        readStyleSheet(target);
-    } else {
-        m_content.resources << target;
-    }
-}
-
-QString Gatherer::rewrite(const QString& from, const QString& written, bool hyperlink) const
-{
-    const Link link = BookNames::resolve(from, written);
-    if (link.kind != Link::File || !m_names.contains(link.relativeName) ||
-        !m_names.contains(from) || m_unusable.contains(link.relativeName))
-        return written;
-    const QString picturePage = m_names.picturePageName(link.relativeName);
-    if (hyperlink && !picturePage.isEmpty())
-        return BookNames::relativeAddress(m_names.bookName(from), picturePage) + link.query;
-    QString address = link.relativeName == from && written.trimmed().startsWith(u'#')
-                          ? QString()
-                          : BookNames::relativeAddress(m_names.bookName(from),
-                                                       m_names.bookName(link.relativeName));
-    address += link.query;
-    const qsizetype hash = written.indexOf(u'#');
-    if (hash >= 0)
-        address += written.mid(hash).trimmed();
-    return address;
+    ++m_content.check.pagesChecked;
+    m_content.check.problems += outcome.problems;
+    m_content.check.externalLinks += outcome.externalLinks;
+    for (const FollowedLink& found : std::as_const(outcome.found))
+        take(found);
+    if (page == m_input.pages.value(m_input.startIndex))
+        m_content.startLanguage = outcome.lang;
+    if (outcome.entry.cut)
+        m_content.notes << QStringLiteral("The page \"%1\" is nested too deeply, so the book "
+                                          "holds only its first part.")
+                               .arg(page);
+    m_anchors.insert(page, std::move(outcome.anchors));
+    if (!outcome.redirect.isEmpty())
+        m_redirects.insert(page, outcome.redirect);
+    if (!outcome.deferred.isEmpty())
+        m_deferred.insert(page, std::move(outcome.deferred));
+    m_content.pages.append(std::move(outcome.entry));
 }
 
 void Gatherer::readStyleSheet(const QString& sheet)
@@ -235,12 +202,20 @@ void Gatherer::readStyleSheet(const QString& sheet)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString css = decodePlainText(file.readAll());
+    PageLinks links(m_addresses, sheet, {});
     for (const QString& url : cssReferences(css))
-        follow(sheet, url, false, false);
+        links.follow(url, false);
+    m_content.check.problems += links.takeProblems();
+    m_content.check.externalLinks += links.externalLinks();
+    const QList<FollowedLink> found = links.takeFound();
+    for (const FollowedLink& f : found)
+        take(f);
     if (!m_convert)
         return;
-    QString changed = rewriteCss(
-        css, [this, &sheet](const QString& written) { return rewrite(sheet, written, false); });
+    QString changed = rewriteCss(css, [&links](const QString& written) {
+        const BookAddress target = links.rewrite(written, false);
+        return target.unlink ? QStringLiteral("data:,") : target.address;
+    });
     if (changed == css)
         return;
     // Written out again as UTF-8, so a charset it named before no longer holds.
@@ -251,118 +226,108 @@ void Gatherer::readStyleSheet(const QString& sheet)
     m_content.rewritten.insert(sheet, changed.toUtf8());
 }
 
-void Gatherer::readPage(const QString& page, bool inPageList)
+// Once every page is read: pages that only move the reader on leave the book and their links
+// lead where they lead, links to anchors find them or lose the fragment, and the placeholders
+// of the written pages get their addresses.
+void Gatherer::settle()
 {
-    if (!isPlainRelativeName(page)) {
-        m_content.check.leftOut.append(
-            {page, QStringLiteral("The name leads outside the root folder.")});
-        return;
-    }
-    QFile file(m_input.absolutePath(page));
-    const QFileInfo info(file.fileName());
-    if (info.isFile() && outsideRoot(page)) {
-        m_content.check.leftOut.append({page, OutsideText});
-        return;
-    }
-    if (!info.exists() || !info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason =
-            !info.exists() ? QStringLiteral("The file does not exist.")
-            : info.isDir() ? QStringLiteral("It is a folder, not a file.")
-                           : QStringLiteral("The file cannot be read: %1.").arg(file.errorString());
-        m_content.check.leftOut.append({page, reason});
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError) {
-        m_content.check.leftOut.append(
-            {page, QStringLiteral("The file cannot be read: %1.").arg(file.errorString())});
-        return;
-    }
-    ++m_content.check.pagesChecked;
-    BookPage entry;
-    entry.relativeName = page;
-    entry.bookName = m_names.bookName(page);
-    entry.inPageList = inPageList;
-    if (BookNames::isTextPage(page)) {
-        entry.title = fileNameOf(page);
-        m_anchors.insert(page, {});
+    LinkSettler settler(m_names, m_anchors);
+    for (auto it = m_redirects.cbegin(); it != m_redirects.cend(); ++it)
+        settler.addRedirect(it.key(), it.value());
+    settler.closeRedirects();
+    const QString start = m_input.pages.value(m_input.startIndex);
+    m_content.startPage = settler.finalPage(start);
+
+    for (BookPage& page : m_content.pages) {
+        const auto deferred = m_deferred.constFind(page.relativeName);
+        if (deferred == m_deferred.cend())
+            continue;
+        QList<LinkProblem> problems;
         if (m_convert)
-            entry.xhtml = writeTextPage(decodePlainText(bytes), entry.title);
-    } else {
-        const HtmlDocument document = HtmlDocument::parse(bytes);
-        if (document.isCut())
-            m_content.notes << QStringLiteral("The page \"%1\" is nested too deeply, so the book "
-                                              "holds only its first part.")
-                                   .arg(page);
-        const PageFacts facts = scanPage(document);
-        entry.title = facts.title.isEmpty() ? fileNameOf(page) : facts.title;
-        if (page == m_input.pages.value(m_input.startIndex))
-            m_content.startLanguage = facts.lang;
-        m_anchors.insert(page, facts.anchors);
-        for (const PageReference& reference : facts.references)
-            follow(page, reference.written, reference.hyperlink, true);
-        if (m_convert && !m_stop->load())
-            entry.xhtml = writeXhtml(
-                document, entry.title,
-                [this, &page](const QString& w, bool hyperlink) {
-                    return rewrite(page, w, hyperlink);
-                },
-                m_stop);
+            page.xhtml.bytes =
+                settler.settle(page.relativeName, page.xhtml.bytes, *deferred, problems);
+        else
+            settler.check(page.relativeName, *deferred, problems);
+        m_content.check.problems += problems;
     }
-    m_content.pages.append(std::move(entry));
+    m_content.pages.removeIf(
+        [&settler](const BookPage& page) { return settler.isRedirect(page.relativeName); });
 }
 
-BookContent Gatherer::run(const BookStop& stop, const BookProgress& progress)
+void Gatherer::addShownFiles()
 {
-    m_stop = &stop;
-    QStringList listed;
-    for (const QString& page : m_input.pages) {
-        if (!m_seen.contains(page)) {
-            m_seen.insert(page);
-            listed << page;
-        }
-    }
-    qint64 done = 0;
-    for (const QString& page : listed) {
-        if (stop) {
-            m_content.check.stopped = true;
-            return std::move(m_content);
-        }
-        readPage(page, true);
-        if (progress)
-            progress(++done, listed.size() + m_queue.size());
-    }
-    for (qsizetype i = 0; i < m_queue.size(); ++i) {
-        if (stop) {
-            m_content.check.stopped = true;
-            return std::move(m_content);
-        }
-        readPage(m_queue.at(i), false);
-        if (progress)
-            progress(++done, listed.size() + m_queue.size());
-    }
-
-    // A stop during the last page leaves that page unfinished.
-    if (stop) {
-        m_content.check.stopped = true;
-        return std::move(m_content);
-    }
-    for (const QString& picture : std::as_const(m_linkedPictures)) {
-        if (!m_convert)
-            break;
+    for (const QString& picture : std::as_const(m_shownPictures)) {
         BookPage entry;
         entry.relativeName = picture;
         entry.bookName = m_names.picturePageName(picture);
         entry.title = fileNameOf(picture);
         entry.xhtml = writePicturePage(
             BookNames::relativeAddress(entry.bookName, m_names.bookName(picture)), entry.title);
+        if (!m_seen.contains(picture)) {
+            m_seen.insert(picture);
+            m_content.resources << picture;
+        }
         m_content.pages.append(std::move(entry));
     }
-    for (const PendingAnchor& pending : m_pending) {
-        const auto anchors = m_anchors.constFind(pending.target);
-        if (anchors != m_anchors.cend() && !anchors->contains(pending.fragment))
-            problem(pending.page, pending.link,
-                    QStringLiteral("The page has no anchor \"%1\".").arg(pending.fragment));
+    for (const QString& text : std::as_const(m_shownTexts)) {
+        QFile file(m_input.absolutePath(text));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        BookPage entry;
+        entry.relativeName = text;
+        entry.bookName = m_names.textPageName(text);
+        entry.title = BookNames::withSlashes(text);
+        entry.xhtml = writeTextPage(decodePlainText(file.readAll()), entry.title);
+        m_content.pages.append(std::move(entry));
+    }
+}
+
+BookContent Gatherer::run(const BookStop& stop, const BookProgress& progress)
+{
+    m_stop = &stop;
+    for (const QString& page : m_input.pages) {
+        if (!m_seen.contains(page)) {
+            m_seen.insert(page);
+            m_order << page;
+        }
+    }
+    const qsizetype listed = m_order.size();
+    qsizetype done = 0;
+    while (done < m_order.size()) {
+        const QStringList wave = m_order.mid(done);
+        std::vector<PageOutcome> outcomes(size_t(wave.size()));
+        runParallel(
+            wave.size(),
+            [&](qsizetype i) {
+                if (!stop)
+                    outcomes[size_t(i)] = readPage(wave.at(i), done + i < listed);
+            },
+            [&](qsizetype finished) {
+                if (progress)
+                    progress(done + finished, m_order.size());
+            });
+        if (stop) {
+            m_content.check.stopped = true;
+            return std::move(m_content);
+        }
+        for (qsizetype i = 0; i < wave.size(); ++i) {
+            PageOutcome& outcome = outcomes[size_t(i)];
+            if (!outcome.leftOut.isEmpty())
+                m_content.check.leftOut.append({wave.at(i), outcome.leftOut});
+            merge(std::move(outcome));
+        }
+        done += wave.size();
+    }
+    // A stop during the last page leaves that page unfinished.
+    if (stop) {
+        m_content.check.stopped = true;
+        return std::move(m_content);
+    }
+    settle();
+    if (m_convert) {
+        addShownFiles();
+        for (auto [name, png] : m_targets.takePngs().asKeyValueRange())
+            m_content.rewritten.insert(name, png);
     }
     // Each page's problems in the order of its links; anchor problems come last on a page.
     std::stable_sort(m_content.check.problems.begin(), m_content.check.problems.end(),

@@ -15,7 +15,8 @@ struct BookPage {
     QString bookName; // below the content folder, e.g. "part1/intro.xhtml"
     QString title;    // for the navigation: the page's <title>, or its file name
     bool inPageList = false;
-    XhtmlPage xhtml; // filled when converting
+    bool cut = false; // nested too deeply to be held whole
+    XhtmlPage xhtml;  // filled when converting
 };
 
 // What the book holds, found by following the pages' addresses: shared by the link check and
@@ -27,6 +28,7 @@ struct BookContent {
     // pictures turned into PNG (filled by the build).
     QHash<QString, QByteArray> rewritten;
     QString startLanguage; // the start page's lang; empty when it has none
+    QString startPage;     // the page reading starts on, past a start page that only moves on
     QStringList notes;     // what the author should know about the pages, in plain words
     LinkCheckResult check;
 };

@@ -245,8 +245,10 @@ NameMap::NameMap(const QStringList& relativeNames)
             name, choose(taken.contains((stem + xhtml).toCaseFolded()) ? slashed : stem, xhtml));
     }
     for (const QString& name : sorted) {
-        if (!isPageFile(name) && mediaType(name).startsWith(u"image/"))
-            m_picturePages.insert(name, choose(m_names.value(name), QStringLiteral(".xhtml")));
+        if (isPageFile(name))
+            continue;
+        auto& pages = mediaType(name).startsWith(u"image/") ? m_picturePages : m_textPages;
+        pages.insert(name, choose(m_names.value(name), QStringLiteral(".xhtml")));
     }
 }
 

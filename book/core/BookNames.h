@@ -50,10 +50,16 @@ public:
     {
         return m_picturePages.value(relativeName);
     }
+    // For any other file, the page the book shows it on as text when a link leads to it.
+    QString textPageName(const QString& relativeName) const
+    {
+        return m_textPages.value(relativeName);
+    }
 
 private:
     QHash<QString, QString> m_names;
     QHash<QString, QString> m_picturePages;
+    QHash<QString, QString> m_textPages;
 };
 
 } // namespace BookNames

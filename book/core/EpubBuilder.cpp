@@ -5,6 +5,7 @@
 #include "book/core/ZipWriter.h"
 #include "sources/core/FileRow.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
@@ -53,7 +54,8 @@ PackageDocuments::Package describe(const BookInput& input, const BookContent& co
     package.language = bookLanguage(content.startLanguage);
     package.modified = QDateTime::currentDateTimeUtc();
     package.cover = cover;
-    const QString start = input.pages.value(input.startIndex);
+    const QString start =
+        content.startPage.isEmpty() ? input.pages.value(input.startIndex) : content.startPage;
     QSet<QString> remote;
     for (const BookPage& page : content.pages) {
         Item item;
@@ -90,6 +92,22 @@ PackageDocuments::Package describe(const BookInput& input, const BookContent& co
     if (package.startPath.isEmpty() && !content.pages.isEmpty())
         package.startPath = ContentFolder + content.pages.first().bookName;
     return package;
+}
+
+// An SVG icon goes into the book as it is, since reading systems draw SVG covers.
+QByteArray svgDrawing(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return {};
+    }
+    QByteArray drawing = file.readAll();
+    if (!drawing.contains("<svg")) {
+        error = QStringLiteral("it is no SVG drawing");
+        return {};
+    }
+    return drawing;
 }
 
 } // namespace
@@ -159,15 +177,16 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
         return result;
     }
 
-    QByteArray cover;
-    if (!input.iconPath.isEmpty()) {
-        QString coverError;
-        cover = pictureAsPng(input.iconPath, coverError);
-        if (cover.isEmpty())
-            result.notes << QStringLiteral("The icon \"%1\" cannot be the cover (%2).")
-                                .arg(input.iconPath, coverError);
-    }
-    const Package package = describe(input, content, names, !cover.isEmpty());
+    QString coverError;
+    const bool svgCover = input.iconPath.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    const QByteArray cover = input.iconPath.isEmpty() ? QByteArray()
+                             : svgCover               ? svgDrawing(input.iconPath, coverError)
+                                                      : pictureAsPng(input.iconPath, coverError);
+    if (!input.iconPath.isEmpty() && cover.isEmpty())
+        result.notes << QStringLiteral("The icon \"%1\" cannot be the cover (%2).")
+                            .arg(input.iconPath, coverError);
+    Package package = describe(input, content, names, !cover.isEmpty());
+    package.svgCover = svgCover;
 
     const QString path = input.bookPath();
     const int level = deflateLevel(input.compression);
@@ -178,7 +197,7 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
                  zip.addData(PackagePath, packageDocument(package), level) &&
                  zip.addData(NavPath, navDocument(package), level);
     if (added && !cover.isEmpty())
-        added = zip.addData(CoverPath, cover, level);
+        added = zip.addData(svgCover ? SvgCoverPath : CoverPath, cover, level);
     for (BookPage& page : content.pages) {
         if (!added)
             break;

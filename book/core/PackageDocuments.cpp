@@ -82,8 +82,10 @@ QByteArray packageDocument(const Package& package)
            "    <item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
            "properties=\"nav\"/>\n";
     if (package.cover)
-        out += "    <item id=\"cover\" href=\"cover.png\" media-type=\"image/png\" "
-               "properties=\"cover-image\"/>\n";
+        out += package.svgCover ? "    <item id=\"cover\" href=\"cover.svg\" "
+                                  "media-type=\"image/svg+xml\" properties=\"cover-image\"/>\n"
+                                : "    <item id=\"cover\" href=\"cover.png\" "
+                                  "media-type=\"image/png\" properties=\"cover-image\"/>\n";
     QByteArray spine;
     for (qsizetype i = 0; i < package.items.size(); ++i) {
         const Item& item = package.items.at(i);

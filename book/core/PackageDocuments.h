@@ -14,6 +14,7 @@ namespace PackageDocuments {
 inline const QString PackagePath = QStringLiteral("OEBPS/package.opf");
 inline const QString NavPath = QStringLiteral("OEBPS/nav.xhtml");
 inline const QString CoverPath = QStringLiteral("OEBPS/cover.png");
+inline const QString SvgCoverPath = QStringLiteral("OEBPS/cover.svg");
 inline const QString ContentFolder = QStringLiteral("OEBPS/book/");
 
 struct Item {
@@ -33,6 +34,7 @@ struct Package {
     QList<Item> items; // pages in reading order among the other files
     QString startPath; // the start page's archive path
     bool cover = false;
+    bool svgCover = false; // the cover is a drawing, kept as the author made it
 };
 
 QByteArray containerXml();

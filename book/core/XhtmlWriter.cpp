@@ -1,8 +1,8 @@
 #include "book/core/XhtmlWriter.h"
 
 #include "book/core/BookNames.h"
-#include "book/core/Html5Rules.h"
 #include "book/core/CssAddresses.h"
+#include "book/core/Html5Rules.h"
 #include "book/core/HtmlDocument.h"
 #include "book/core/PageFacts.h"
 
@@ -130,15 +130,40 @@ QByteArray svgName(const char* name)
     return names.value(lower, lower);
 }
 
-bool hasBlockInside(const xmlNode* node)
+// Attributes whose value names ids of the same page.
+bool idReference(std::string_view attr)
 {
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE)
-            continue;
-        if (Html5Rules::isBlock(latin(child->name)) || hasBlockInside(child))
-            return true;
+    return attr == "for" || attr == "headers" || attr == "list" || attr == "form" ||
+           attr == "aria-controls" || attr == "aria-describedby" || attr == "aria-labelledby" ||
+           attr == "aria-owns" || attr == "aria-activedescendant" || attr == "aria-details" ||
+           attr == "aria-errormessage" || attr == "aria-flowto";
+}
+
+// The address attribute without which an element means nothing in the book.
+const char* essentialAddress(const xmlNode* node)
+{
+    if (is(node, "a") || is(node, "area") || is(node, "link"))
+        return "href";
+    if (is(node, "img") || is(node, "script") || is(node, "iframe") || is(node, "embed") ||
+        is(node, "source") || is(node, "track") || is(node, "audio") || is(node, "video"))
+        return "src";
+    if (is(node, "object"))
+        return "data";
+    return nullptr;
+}
+
+const xmlAttr* findAttribute(const xmlNode* node, const char* name)
+{
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+        if (std::strcmp(latin(a->name), name) == 0)
+            return a;
     }
-    return false;
+    return nullptr;
+}
+
+QString valueOf(const xmlAttr* a)
+{
+    return a && a->children ? QString::fromUtf8(latin(a->children->content)) : QString();
 }
 
 bool hasElementInside(const xmlNode* node)
@@ -158,6 +183,10 @@ public:
     {
     }
 
+    // What later decisions need to know of the whole tree, found in one pass without recursion:
+    // the page's ids, and the elements that hold a block or any text.
+    void survey(const xmlNode* root);
+
     XhtmlPage write(const xmlNode* html, const QString& fallbackTitle);
 
 private:
@@ -167,13 +196,20 @@ private:
     void frameLink(const xmlNode* frame);
     // Writes the attributes of `node` as `name` takes them; returns nothing, fills m_out.
     void attributes(const xmlNode* node, const char* name, QString css);
-    QString address(const xmlNode* node, const char* attribute, const QString& written);
+    BookAddress address(const xmlNode* node, const char* attribute, const QString& written);
     std::function<QString(const QString&)> cssRewrite() const
     {
         return [this](const QString& written) {
-            return m_rewrite(written, false);
+            if (!m_rewrite)
+                return written;
+            const BookAddress target = m_rewrite(written, false);
+            return target.unlink ? QStringLiteral("data:,") : target.address;
         };
     }
+    bool holdsBlock(const xmlNode* node) const { return m_holdsBlock.contains(node); }
+    bool holdsText(const xmlNode* node) const { return m_holdsText.contains(node); }
+    // The class that gives an element the look its presentational markup asked for.
+    QString presentationClass(const QString& css);
 
     const AddressRewrite& m_rewrite;
     const std::atomic_bool* m_stop;
@@ -184,21 +220,90 @@ private:
     QByteArray m_head;
     QByteArray* m_out = &m_body;
     QString m_linkColors;
-    QSet<QString> m_ids;
+    QSet<QString> m_ids;     // ids written so far
+    QSet<QString> m_pageIds; // every id of the page
+    QSet<const xmlNode*> m_holdsBlock;
+    QSet<const xmlNode*> m_holdsText;
+    QHash<QString, QString> m_presentation; // declarations -> class
+    QByteArray m_presentationCss;
+    const xmlNode* m_essentialNode = nullptr; // its essential address is decided already
+    BookAddress m_essential;
     QStringList m_cellCss; // per open table: what its cells take from its border and padding
     bool m_inBody = false;
     int m_phrasing = 0; // open elements that allow phrasing content only
 };
 
-QString Writer::address(const xmlNode* node, const char* attribute, const QString& written)
+void Writer::survey(const xmlNode* root)
 {
-    const bool hyperlink = isHyperlinkAttribute(latin(node->name), attribute);
+    const xmlNode* node = root;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            for (const xmlAttr* a = node->properties; a; a = a->next) {
+                if (std::strcmp(latin(a->name), "id") == 0 ||
+                    (is(node, "a") && std::strcmp(latin(a->name), "name") == 0))
+                    m_pageIds.insert(bookId(valueOf(a)));
+            }
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            const char* text = latin(node->content);
+            while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+                ++text;
+            if (*text) {
+                for (const xmlNode* up = node->parent; up && !m_holdsText.contains(up);
+                     up = up->parent)
+                    m_holdsText.insert(up);
+            }
+        }
+        if (node->type == XML_ELEMENT_NODE && Html5Rules::isBlock(latin(node->name))) {
+            for (const xmlNode* up = node->parent; up && !m_holdsBlock.contains(up);
+                 up = up->parent)
+                m_holdsBlock.insert(up);
+        }
+        while (node && node != root && !node->next) {
+            node = node->parent;
+            if (node && node->type == XML_ELEMENT_NODE && node != root &&
+                Html5Rules::isBlock(latin(node->name))) {
+                for (const xmlNode* up = node->parent; up && !m_holdsBlock.contains(up);
+                     up = up->parent)
+                    m_holdsBlock.insert(up);
+            }
+        }
+        if (!node || node == root)
+            break;
+        node = node->next;
+    }
+}
+
+QString Writer::presentationClass(const QString& css)
+{
+    auto found = m_presentation.constFind(css);
+    if (found != m_presentation.cend())
+        return *found;
+    const QString name = QStringLiteral("qp%1").arg(m_presentation.size() + 1);
+    m_presentation.insert(css, name);
+    // Browsers rank presentational attributes below every author rule. These rules come before
+    // the author's styles, so the author's class and id rules win over them; :where(), which
+    // would let type rules win too, is refused by EPUB checkers.
+    m_presentationCss += "." + name.toUtf8() + "{";
+    escapeText(m_presentationCss, css, false);
+    m_presentationCss += "}\n";
+    return name;
+}
+
+BookAddress Writer::address(const xmlNode* node, const char* attribute, const QString& written)
+{
+    if (m_essentialNode == node && std::strcmp(attribute, essentialAddress(node)) == 0)
+        return m_essential;
+    const bool hyperlink = addressUse(node, attribute) == AddressUse::Hyperlink;
     if (!hyperlink && BookNames::resolve({}, written).kind == BookNames::Link::External &&
         !written.trimmed().startsWith(u"mailto:", Qt::CaseInsensitive)) {
         m_page.remote = true;
         m_page.remoteAddresses << written.trimmed();
     }
-    return m_rewrite ? m_rewrite(written, hyperlink) : written;
+    return m_rewrite ? m_rewrite(written, hyperlink) : BookAddress{written};
 }
 
 void Writer::attributes(const xmlNode* node, const char* name, QString css)
@@ -209,18 +314,25 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
     bool hasId = false;
     for (const xmlAttr* a = node->properties; a; a = a->next)
         hasId = hasId || std::strcmp(latin(a->name), "id") == 0;
+    QString classes;
     auto write = [&out](std::string_view attr, const QString& value) {
         out += ' ';
         out.append(attr.data(), qsizetype(attr.size()));
         out += "=\"";
-        escapeText(out, value, true);
+        if (value.startsWith(BookAddress::PlaceholderStart))
+            out += value.toUtf8();
+        else
+            escapeText(out, value, true);
         out += '"';
     };
     for (const xmlAttr* a = node->properties; a; a = a->next) {
         const std::string_view attr = latin(a->name);
         const QString value =
             a->children ? QString::fromUtf8(latin(a->children->content)) : QString();
-        if (!xmlName(attr) || attr.substr(0, 5) == "xmlns")
+        // A prefix the page never declares ("data-role:x") would leave the page not well-formed.
+        const bool prefixed = attr.find(':') != attr.npos;
+        if (!xmlName(attr) || attr.substr(0, 5) == "xmlns" ||
+            (prefixed && attr != "xml:lang" && attr != "xml:space" && attr != "epub:type"))
             continue;
         if (attr.substr(0, 2) == "on" && attr.find(':') == attr.npos) {
             m_page.scripted = true;
@@ -230,18 +342,36 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
         if (attr == "id" || (attr == "name" && std::strcmp(source, "a") == 0 && !hasId)) {
             // A second element with the same id would make the page invalid; links find the
             // first, as browsers do.
-            if (value.isEmpty() || m_ids.contains(value))
+            const QString id = bookId(value);
+            if (id.isEmpty() || m_ids.contains(id))
                 continue;
-            m_ids.insert(value);
-            write("id", value);
+            m_ids.insert(id);
+            write("id", id);
+            continue;
+        }
+        if (idReference(attr)) {
+            QStringList kept;
+            for (const QString& id : value.split(u' ', Qt::SkipEmptyParts)) {
+                if (m_pageIds.contains(id))
+                    kept << id;
+            }
+            if (!kept.isEmpty())
+                write(attr, kept.join(u' '));
+            continue;
+        }
+        if (attr == "class") {
+            classes = value.simplified();
             continue;
         }
         if (attr == "style") {
             authorStyle = m_rewrite ? rewriteCss(value.trimmed(), cssRewrite()) : value.trimmed();
             continue;
         }
-        if (isReferenceAttribute(source, attr.data())) {
-            const QString target = address(node, attr.data(), value);
+        if (addressUse(node, attr.data()) != AddressUse::None) {
+            const BookAddress decided = address(node, attr.data(), value);
+            if (decided.unlink)
+                continue;
+            const QString& target = decided.address;
             if (attr == "background") {
                 QString quoted = target;
                 quoted.replace(u'"', QStringLiteral("%22"));
@@ -290,14 +420,18 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
         }
         css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
     }
-    if (!authorStyle.isEmpty())
-        css += u';' + authorStyle;
     QStringList declarations = css.split(u';', Qt::SkipEmptyParts);
     for (QString& d : declarations)
         d = d.trimmed();
     declarations.removeAll(QString());
-    if (!declarations.isEmpty())
-        write("style", declarations.join(u';'));
+    if (!declarations.isEmpty()) {
+        const QString presentation = presentationClass(declarations.join(u';'));
+        classes = classes.isEmpty() ? presentation : classes + u' ' + presentation;
+    }
+    if (!classes.isEmpty())
+        write("class", classes);
+    if (!authorStyle.isEmpty())
+        write("style", authorStyle);
 }
 
 void Writer::children(const xmlNode* node)
@@ -349,8 +483,18 @@ void Writer::frameLink(const xmlNode* frame)
         if (std::strcmp(latin(a->name), "src") != 0 || !a->children)
             continue;
         const QString written = QString::fromUtf8(latin(a->children->content));
+        const BookAddress target = m_rewrite ? m_rewrite(written, true) : BookAddress{written};
+        if (target.unlink) {
+            *m_out += "<p>";
+            escapeText(*m_out, written, false);
+            *m_out += "</p>\n";
+            continue;
+        }
         *m_out += "<p><a href=\"";
-        escapeText(*m_out, address(frame, "src", written), true);
+        if (target.address.startsWith(BookAddress::PlaceholderStart))
+            *m_out += target.address.toUtf8();
+        else
+            escapeText(*m_out, target.address, true);
         *m_out += "\">";
         escapeText(*m_out, written, false);
         *m_out += "</a></p>\n";
@@ -365,7 +509,8 @@ void Writer::element(const xmlNode* node)
         (svg ? m_page.svg : m_page.mathml) = true;
         QByteArray start = svg ? "<svg xmlns=\"http://www.w3.org/2000/svg\" "
                                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-                               : "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"";
+                               : "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+                                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
         const qsizetype at = m_out->size();
         foreign(node);
         m_out->replace(at, svg ? 4 : 5, start);
@@ -391,6 +536,24 @@ void Writer::element(const xmlNode* node)
         return;
     if (rule.action == Html5Rules::Action::Unwrap)
         return children(node);
+    if (const char* essential = essentialAddress(node)) {
+        if (const xmlAttr* a = findAttribute(node, essential)) {
+            m_essential = address(node, essential, valueOf(a));
+            m_essentialNode = node;
+            if (m_essential.unlink) {
+                // A link that leads nowhere keeps its text; one that is also an anchor stays an
+                // anchor, as <a> without href may be.
+                if (is(node, "a") && !findAttribute(node, "id") && !findAttribute(node, "name"))
+                    return children(node);
+                if (is(node, "img"))
+                    return escapeText(*m_out, valueOf(findAttribute(node, "alt")), false);
+                if (is(node, "object"))
+                    return children(node);
+                if (!is(node, "a"))
+                    return;
+            }
+        }
+    }
     // Style sheets found in the body belong in the head in XHTML.
     QByteArray* const outer = m_out;
     if (m_inBody && (is(node, "style") || is(node, "link")))
@@ -399,14 +562,14 @@ void Writer::element(const xmlNode* node)
     // break, which is how it looked; a <font> there stays inline.
     if (m_phrasing > 0 && Html5Rules::isSimpleBlock(source) && !is(node, "font")) {
         // Word's empty <o:p></o:p> reaches here as an empty paragraph: it shows nothing.
-        if (textOf(node).trimmed().isEmpty() && !hasElementInside(node))
+        if (!holdsText(node) && !hasElementInside(node))
             return;
         *m_out += "<br/>";
         return children(node);
     }
     const char* name = rule.name ? rule.name : source;
     if (is(node, "font"))
-        name = m_phrasing == 0 && hasBlockInside(node) ? "div" : "span";
+        name = m_phrasing == 0 && holdsBlock(node) ? "div" : "span";
     if (is(node, "script"))
         m_page.scripted = true;
     const bool table = is(node, "table");
@@ -501,12 +664,14 @@ XhtmlPage Writer::write(const xmlNode* html, const QString& fallbackTitle)
     out += ">\n<head>\n<title>";
     escapeText(out, title.isEmpty() ? fallbackTitle : title, false);
     out += "</title>\n";
-    out += m_head;
-    if (!m_linkColors.isEmpty()) {
+    // Before the author's own styles, which win over them.
+    if (!m_linkColors.isEmpty() || !m_presentationCss.isEmpty()) {
         out += "<style>";
         escapeText(out, m_linkColors, false);
+        out += m_presentationCss;
         out += "</style>\n";
     }
+    out += m_head;
     out += "</head>\n";
     out += bodyStart;
     out += m_body;
@@ -520,6 +685,7 @@ XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
                      const AddressRewrite& rewrite, const std::atomic_bool* stop)
 {
     Writer writer(rewrite, stop);
+    writer.survey(page.root());
     return writer.write(page.root(), fallbackTitle);
 }
 

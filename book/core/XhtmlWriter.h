@@ -18,9 +18,20 @@ struct XhtmlPage {
     QStringList remoteAddresses; // the addresses it loads from the web, as written
 };
 
-// Turns an address written in the page into the one the book uses; `hyperlink` for the href of
-// <a> and <area>, which the reader follows rather than loads with the page.
-using AddressRewrite = std::function<QString(const QString& written, bool hyperlink)>;
+// The address the book uses in place of one written in the page.
+struct BookAddress {
+    QString address;
+    // The address leads to nothing the book holds: a link keeps its text and loses its tag, a
+    // picture shows its alt text, and anything else the page would load goes.
+    bool unlink = false;
+    // Marks an address that is settled once every page has been read; written as it stands.
+    static constexpr QChar PlaceholderStart = QChar(1);
+    static constexpr QChar PlaceholderEnd = QChar(2);
+};
+
+// Turns an address written in the page into the one the book uses; `hyperlink` for addresses the
+// reader follows rather than loads with the page.
+using AddressRewrite = std::function<BookAddress(const QString& written, bool hyperlink)>;
 
 // Writes a parsed page as XHTML in the XHTML namespace: old presentational markup becomes CSS,
 // elements HTML5 does not know give up their tags but keep their text, every address goes

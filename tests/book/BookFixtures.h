@@ -5,6 +5,7 @@
 #include "book/core/BookInput.h"
 #include "book/core/EpubBuilder.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 #include <zip.h>
 #include <zlib.h>
@@ -147,6 +148,31 @@ private:
 
 // The values of `attribute` on every `element` of an XML document, in order; fails the test on
 // any well-formedness error.
+// The page with the looks that the book keeps in classes of its own ("qp1" ...) written back
+// into style attributes, so a test can read an element's look where the page had it.
+inline QByteArray presentationInline(const QByteArray& xhtml)
+{
+    QString page = QString::fromUtf8(xhtml);
+    static const QRegularExpression rule(QStringLiteral(R"(\.(qp\d+)\{([^}]*)\})"));
+    QHash<QString, QString> looks;
+    for (const QRegularExpressionMatch& m : rule.globalMatch(page))
+        looks.insert(m.captured(1),
+                     m.captured(2).replace(QStringLiteral("&quot;"), QStringLiteral("\"")));
+    static const QRegularExpression classes(QStringLiteral(R"re(class="([^"]*\b)?(qp\d+)")re"));
+    QString out;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& m : classes.globalMatch(page)) {
+        out += QStringView(page).mid(copied, m.capturedStart() - copied);
+        const QString other = m.captured(1).trimmed();
+        if (!other.isEmpty())
+            out += QStringLiteral("class=\"%1\" ").arg(other);
+        out += QStringLiteral("style=\"%1\"").arg(looks.value(m.captured(2)).toHtmlEscaped());
+        copied = m.capturedEnd();
+    }
+    out += QStringView(page).mid(copied);
+    return out.toUtf8();
+}
+
 inline QStringList xmlValues(const QByteArray& xml, const QString& element,
                              const QString& attribute)
 {

@@ -67,16 +67,23 @@ void TestBookFailures::nothingFromOutsideTheRoot()
     const BuildResult result = project.build();
     QVERIFY2(result.ok(), qPrintable(result.error));
 
-    const QString outside = "The file lies outside the root folder.";
-    QCOMPARE(result.check.problems, (QList<LinkProblem>{{"index.htm", "passwd.css", outside},
-                                                        {"index.htm", "leak.png", outside},
-                                                        {"index.htm", "far.htm", outside}}));
+    // Named as the symbolic links they are, with where they lead.
+    const auto outside = [](const QString& target) {
+        return QString("The file is a symbolic link to \"%1\" outside the root folder.")
+            .arg(target);
+    };
+    QCOMPARE(result.check.problems,
+             (QList<LinkProblem>{
+                 {"index.htm", "passwd.css", outside("/etc/passwd")},
+                 {"index.htm", "leak.png", outside(project.dir.path() + "/outside/secret.png")},
+                 {"index.htm", "far.htm", outside(project.dir.path() + "/outside/page.htm")}}));
     const QString name = "The name leads outside the root folder.";
-    QCOMPARE(result.check.leftOut, (QList<LeftOutPage>{{"..\\outside\\page.htm", name},
-                                                       {"listed.htm", outside},
-                                                       {"\\etc\\x.htm", name},
-                                                       {"a\\.\\b.htm", name},
-                                                       {"C:\\x.htm", name}}));
+    QCOMPARE(result.check.leftOut,
+             (QList<LeftOutPage>{{"..\\outside\\page.htm", name},
+                                 {"listed.htm", outside(project.dir.path() + "/outside/page.htm")},
+                                 {"\\etc\\x.htm", name},
+                                 {"a\\.\\b.htm", name},
+                                 {"C:\\x.htm", name}}));
     const Archive archive(result.bookPath);
     QCOMPARE(
         archive.names(),
@@ -223,7 +230,7 @@ void TestBookFailures::writingStopsWithinAPage()
         [&](const QString& address, bool) {
             ++rewritten;
             stop = true;
-            return address;
+            return BookAddress{address};
         },
         &stop);
     QVERIFY2(rewritten > 0 && rewritten <= 4096, qPrintable(QString::number(rewritten)));
@@ -233,7 +240,7 @@ void TestBookFailures::writingStopsWithinAPage()
     rewritten = 0;
     const XhtmlPage whole = writeXhtml(page, "big", [&](const QString& address, bool) {
         ++rewritten;
-        return address;
+        return BookAddress{address};
     });
     QCOMPARE(rewritten, 40000);
     QVERIFY(whole.bytes.contains("p39999.htm"));

@@ -203,7 +203,8 @@ void TestEpubBuilder::pagesBecomeWellFormedXhtml()
         QVERIFY2(!reader.hasError(), qPrintable(name + ": " + reader.errorString()));
     }
 
-    const QString index = QString::fromUtf8(archive.read("OEBPS/book/index.xhtml"));
+    const QString index =
+        QString::fromUtf8(presentationInline(archive.read("OEBPS/book/index.xhtml")));
     QVERIFY(index.contains("<title>Le d\u00e9but</title>"));
     QVERIFY(index.contains("lang=\"fr\""));
     QVERIFY(index.contains("Caf\u00e9 &amp; cr\u00e8me \u00a9 1999 \u00a0&amp;bogus; \u263a "
@@ -313,7 +314,8 @@ void TestEpubBuilder::deeplyNestedPages()
     const QByteArray page = Archive(result.bookPath).read("OEBPS/book/deep.xhtml");
     QCOMPARE(page.count("line "), kept);
     QVERIFY(page.contains("line " + QByteArray::number(kept - 1) + "<"));
-    QCOMPARE(xmlValues(page, "span", "style").size(), kept); // well-formed, every line in red
+    // well-formed, every line in red
+    QCOMPARE(xmlValues(presentationInline(page), "span", "style").size(), kept);
     QCOMPARE(result.notes,
              note ? QStringList{"The page \"deep.htm\" is nested too deeply, so the book holds "
                                 "only its first part."}
@@ -345,11 +347,11 @@ void TestEpubBuilder::linksLeadToTheBooksNames()
     QVERIFY2(result.ok(), qPrintable(result.error));
     const Archive archive(result.bookPath);
     // Spaces in names become "_", and the style sheets follow.
-    QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "a", "href"),
-             (QStringList{"chapter_1/Two.xhtml#end", "notes.txt.xhtml", "chapter_1/Two.xhtml?x=1",
-                          "#top", "index.xhtml#top", "missing.htm", "http://example.org/a.htm",
-                          "pics/my_pic.png.xhtml", "index.xhtml", "index.xhtml", "index.xhtml",
-                          "index.xhtml?q"}));
+    QCOMPARE(
+        xmlValues(archive.read("OEBPS/book/index.xhtml"), "a", "href"),
+        (QStringList{"chapter_1/Two.xhtml#end", "notes.txt.xhtml", "chapter_1/Two.xhtml?x=1",
+                     "#top", "index.xhtml#top", "http://example.org/a.htm", "pics/my_pic.png.xhtml",
+                     "index.xhtml", "index.xhtml", "index.xhtml", "index.xhtml?q"}));
     QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "img", "src"),
              QStringList{"pics/my_pic.png"});
     QCOMPARE(xmlValues(archive.read("OEBPS/book/index.xhtml"), "p", "style"),
@@ -392,8 +394,8 @@ void TestEpubBuilder::oldPicturesBecomePng()
     project.input.pages = {"index.htm"};
     const BuildResult result = project.build();
     QVERIFY2(result.ok(), qPrintable(result.error));
-    // A picture that cannot be read is a problem of each link to it, and the links stay as
-    // written rather than lead to a file or a picture page the book does not hold.
+    // A picture that cannot be read is a problem of each link to it: the picture shows its alt
+    // text and the link its text, rather than lead to a file the book does not hold.
     QVERIFY(result.notes.isEmpty());
     QCOMPARE(result.check.problems.size(), 2);
     for (const LinkProblem& problem : result.check.problems) {
@@ -404,11 +406,9 @@ void TestEpubBuilder::oldPicturesBecomePng()
     }
     const Archive archive(result.bookPath);
     const QByteArray page = archive.read("OEBPS/book/index.xhtml");
-    QCOMPARE(xmlValues(page, "img", "src"),
-             (QStringList{"pics/pic-2.png", "pics/pic.png", "pics/broken.bmp"}));
-    QCOMPARE(xmlValues(page, "a", "href"),
-             (QStringList{"pics/pic-2.png.xhtml", "pics/broken.bmp"}));
-    QVERIFY(page.contains("background-image:url(&quot;pics/bg.png&quot;)"));
+    QCOMPARE(xmlValues(page, "img", "src"), (QStringList{"pics/pic-2.png", "pics/pic.png"}));
+    QCOMPARE(xmlValues(page, "a", "href"), (QStringList{"pics/pic-2.png.xhtml"}));
+    QVERIFY(page.contains("background-image:url(\"pics/bg.png\")"));
     QCOMPARE(QImage::fromData(archive.read("OEBPS/book/pics/pic-2.png"), "PNG"), picture);
     QCOMPARE(QImage::fromData(archive.read("OEBPS/book/pics/bg.png"), "PNG"), picture);
     QCOMPARE(archive.read("OEBPS/book/pics/pic.png"), png(1, 1));

@@ -213,8 +213,8 @@ void TestLinkCheck::problemsSortedByPage()
     QStringList order;
     for (const LinkProblem& p : result.problems)
         order << p.page + ":" + p.link;
-    // Within a page the links keep their order, anchors checked last.
-    QCOMPARE(order, (QStringList{"a.htm:x3", "b.htm:x1", "b.htm:x2", "b.htm:#y", "C.htm:x4"}));
+    // Within a page the links keep their order.
+    QCOMPARE(order, (QStringList{"a.htm:x3", "b.htm:x1", "b.htm:#y", "b.htm:x2", "C.htm:x4"}));
 }
 
 void TestLinkCheck::unreadablePagesAreLeftOut()
@@ -247,16 +247,15 @@ void TestLinkCheck::stopsWhenAsked()
     }
     BookStop stop{false};
     QList<qint64> seen;
+    // Pages are read on every core; the first report of progress asks to stop.
     const LinkCheckResult result = checkLinks(input, stop, [&](qint64 done, qint64 total) {
         QCOMPARE(total, 50);
         seen << done;
-        if (done == 10)
-            stop = true;
+        stop = true;
     });
     QVERIFY(result.stopped);
-    QCOMPARE(result.pagesChecked, 10);
-    QCOMPARE(seen.size(), 10);
-    QCOMPARE(seen.last(), 10);
+    QVERIFY(result.problems.isEmpty());
+    QCOMPARE(seen.size(), 1);
 }
 
 void TestLinkCheck::resolve_data()
