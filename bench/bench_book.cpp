@@ -2,15 +2,18 @@
 // with 1,000 JPEG pictures, built at Medium beside `zip -r -6` packing the same files, timed in
 // the same run; the link check of the same book; the longest time the window's event loop went
 // unserved while the build ran on its worker thread; and how soon a Stop takes effect while
-// pages are converted and while the archive is written. Prints the figures; never fails on time.
+// pages are converted and while the archive is written; and the same files packed by ZipWriter,
+// compressed on every core and on one. Prints the figures; never fails on time.
 //
 // usage: bench_book [RUNS]
 #include "bench/BenchSupport.h"
 #include "book/core/EpubBuilder.h"
+#include "book/core/ZipWriter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -18,7 +21,10 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <atomic>
+#include <future>
+#include <memory>
 #include <thread>
 
 using namespace bench;
@@ -116,6 +122,43 @@ double zipTime(const QString& folder)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Packs the files `zip -r` packs with ZipWriter at level 6: each compressed by a worker of a pool
+// of `threads`, all written in order by this thread as each is ready, the way the book build
+// can. Returns milliseconds; `size` gets the archive's size.
+double zipWriterTime(const QString& folder, int threads, qint64& size)
+{
+    const QString root = folder + QStringLiteral("/root");
+    QStringList names;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(root).relativeFilePath(it.next());
+    names.sort();
+    const QString archive = folder + QStringLiteral("/out/writer.zip");
+    QFile::remove(archive);
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::future<ZipEntry>> entries;
+    for (const QString& name : names) {
+        auto promise = std::make_shared<std::promise<ZipEntry>>();
+        entries.push_back(promise->get_future());
+        pool.start([promise, name, path = root + u'/' + name] {
+            promise->set_value(ZipWriter::compressFile(name, path, 6));
+        });
+    }
+    ZipWriter zip;
+    bool ok = zip.open(archive);
+    for (auto& entry : entries)
+        ok = ok && zip.add(entry.get());
+    ok = ok && zip.commit();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!ok)
+        qFatal("ZipWriter failed: %s", qPrintable(zip.errorText()));
+    size = QFileInfo(archive).size();
+    return ms;
+}
+
 // Builds on a worker thread while the event loop runs, as the editor will; progress reaches the
 // loop as queued calls, as it will reach the status bar. `stopAt`: the thousandth of the work at
 // which Stop is pressed, or -1.
@@ -171,9 +214,15 @@ int main(int argc, char* argv[])
     std::vector<double> builds;
     std::vector<double> checks;
     std::vector<double> gaps;
+    std::vector<double> writerAll;
+    std::vector<double> writerOne;
+    const int cores = QThread::idealThreadCount();
+    qint64 writerSize = 0;
     BuildResult last;
     for (int i = 0; i < runs; ++i) {
         zips.push_back(zipTime(dir.path()));
+        writerAll.push_back(zipWriterTime(dir.path(), cores, writerSize));
+        writerOne.push_back(zipWriterTime(dir.path(), 1, writerSize));
         const Run run = buildOnWorker(input, -1);
         if (!run.result.ok())
             qFatal("build failed: %s", qPrintable(run.result.error));
@@ -196,6 +245,10 @@ int main(int argc, char* argv[])
         << " pictures, Medium, median of " << runs << " runs:\n";
     out << "  zip -r -6 of the same files  " << zipMs << " ms, "
         << QFileInfo(dir.path() + QStringLiteral("/out/plain.zip")).size() / 1024 << " KiB\n";
+    out << "  ZipWriter, " << cores << " cores             " << median(writerAll) << " ms, "
+        << writerSize / 1024 << " KiB (" << median(writerAll) / zipMs << " x zip)\n";
+    out << "  ZipWriter, 1 core             " << median(writerOne) << " ms ("
+        << median(writerOne) / zipMs << " x zip)\n";
     out << "  buildBook                    " << buildMs << " ms, "
         << QFileInfo(last.bookPath).size() / 1024 << " KiB (" << buildMs / zipMs
         << " x zip; goal at most 2)\n";
