@@ -34,7 +34,8 @@ struct ZipEntry {
 // safe to call from any number of threads at once, and add() writes their results at once when
 // nothing added before is still waiting, so memory holds only what is not yet written. addData()
 // and addFile() instead keep their input (the file, its path only) until commit(), which
-// compresses them on its caller's thread with progress and stops.
+// compresses them on its caller's thread with progress and stops; every entry added after one
+// of them waits in memory too, so a writer that streams adds nothing through them.
 //
 // Archives stay without ZIP64: an entry or archive that would reach 4 GiB, or a 65,536th entry,
 // is refused with an error.
