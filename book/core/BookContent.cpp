@@ -5,6 +5,8 @@
 #include "book/core/HtmlDocument.h"
 #include "book/core/LinkTargets.h"
 #include "book/core/PageFacts.h"
+#include "book/core/Parallel.h"
+#include "book/core/SourceRepairs.h"
 #include "sources/core/FileRow.h"
 
 #include <QBuffer>
@@ -13,8 +15,6 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -44,29 +44,6 @@ struct PageOutcome {
     int externalLinks = 0;
 };
 
-// Runs `work(i)` for i in [0, count) on every core, telling `tick` how many are done every
-// 50 ms on the calling thread.
-template <typename Work>
-void runParallel(qsizetype count, Work work, const std::function<void(qsizetype)>& tick)
-{
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    std::atomic<qsizetype> next = 0;
-    std::atomic<qsizetype> done = 0;
-    const int workers = int(std::min<qsizetype>(pool.maxThreadCount(), count));
-    for (int w = 0; w < workers; ++w) {
-        pool.start([&] {
-            for (qsizetype i = next++; i < count; i = next++) {
-                work(i);
-                ++done;
-            }
-        });
-    }
-    while (!pool.waitForDone(50))
-        tick(done);
-    tick(done);
-}
-
 class Gatherer {
 public:
     Gatherer(const BookInput& input, const BookNames::NameMap& names, bool convert)
@@ -85,6 +62,7 @@ private:
     void merge(PageOutcome&& outcome);
     void take(const FollowedLink& found);
     void readStyleSheet(const QString& sheet);
+    void repairDrawing(const QString& drawing);
     void settle();
     void addShownFiles();
 
@@ -170,6 +148,22 @@ void Gatherer::take(const FollowedLink& found)
     m_content.resources << found.target;
     if (isStyleSheet(found.target))
         readStyleSheet(found.target);
+    else if (m_convert && found.target.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        repairDrawing(found.target);
+}
+
+void Gatherer::repairDrawing(const QString& drawing)
+{
+    QFile file(m_input.absolutePath(drawing));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray svg = file.readAll();
+    if (SourceRepairs::repairSvg(svg) == 0)
+        return;
+    m_content.notes << QStringLiteral("The drawing \"%1\" has gradient stops without an offset; "
+                                      "the book gives them offset 0, as browsers do.")
+                           .arg(drawing);
+    m_content.rewritten.insert(drawing, svg);
 }
 
 void Gatherer::merge(PageOutcome&& outcome)
@@ -201,7 +195,13 @@ void Gatherer::readStyleSheet(const QString& sheet)
     QFile file(m_input.absolutePath(sheet));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString css = decodePlainText(file.readAll());
+    QStringList dropped;
+    const QString original = decodePlainText(file.readAll());
+    const QString css = SourceRepairs::repairCss(original, &dropped);
+    if (!dropped.isEmpty())
+        m_content.notes << QStringLiteral("The style sheet \"%1\" holds what browsers pass over, "
+                                          "so the book leaves it out: %2.")
+                               .arg(sheet, dropped.join(QStringLiteral("; ")));
     PageLinks links(m_addresses, sheet, {});
     for (const QString& url : cssReferences(css))
         links.follow(url, false);
@@ -216,7 +216,7 @@ void Gatherer::readStyleSheet(const QString& sheet)
         const BookAddress target = links.rewrite(written, false);
         return target.unlink ? QStringLiteral("data:,") : target.address;
     });
-    if (changed == css)
+    if (changed == original)
         return;
     // Written out again as UTF-8, so a charset it named before no longer holds.
     static const QRegularExpression charset(

@@ -2,6 +2,7 @@
 
 #include "book/core/BookContent.h"
 #include "book/core/PackageDocuments.h"
+#include "book/core/Parallel.h"
 #include "book/core/ZipWriter.h"
 #include "sources/core/FileRow.h"
 
@@ -92,6 +93,28 @@ PackageDocuments::Package describe(const BookInput& input, const BookContent& co
     if (package.startPath.isEmpty() && !content.pages.isEmpty())
         package.startPath = ContentFolder + content.pages.first().bookName;
     return package;
+}
+
+// What goes into the archive: bytes, or the file at `path`.
+struct EntrySource {
+    QString name;
+    QByteArray data;
+    QString path;
+    int level = 0;
+};
+
+// Pictures, fonts and media that are compressed already: deflating them costs time and gains
+// next to nothing, so they are stored.
+bool alreadyCompressed(const QString& name)
+{
+    static const QStringList suffixes = {
+        QStringLiteral(".jpg"),   QStringLiteral(".jpeg"), QStringLiteral(".png"),
+        QStringLiteral(".gif"),   QStringLiteral(".webp"), QStringLiteral(".woff"),
+        QStringLiteral(".woff2"), QStringLiteral(".mp3"),  QStringLiteral(".mp4"),
+        QStringLiteral(".m4a"),   QStringLiteral(".ogg"),  QStringLiteral(".webm")};
+    return std::any_of(suffixes.cbegin(), suffixes.cend(), [&name](const QString& suffix) {
+        return name.endsWith(suffix, Qt::CaseInsensitive);
+    });
 }
 
 // An SVG icon goes into the book as it is, since reading systems draw SVG covers.
@@ -187,42 +210,79 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
                             .arg(input.iconPath, coverError);
     Package package = describe(input, content, names, !cover.isEmpty());
     package.svgCover = svgCover;
+    const int pagesWritten =
+        int(std::count_if(content.pages.cbegin(), content.pages.cend(),
+                          [](const BookPage& page) { return isPageFile(page.relativeName); }));
+    const int filesWritten = int(content.resources.size());
 
-    const QString path = input.bookPath();
+    // Every entry is compressed on every core, then written in the book's order.
     const int level = deflateLevel(input.compression);
-    ZipWriter zip;
-    bool added = zip.open(path) &&
-                 zip.addData(QStringLiteral("mimetype"), "application/epub+zip", 0) &&
-                 zip.addData(QStringLiteral("META-INF/container.xml"), containerXml(), level) &&
-                 zip.addData(PackagePath, packageDocument(package), level) &&
-                 zip.addData(NavPath, navDocument(package), level);
-    if (added && !cover.isEmpty())
-        added = zip.addData(svgCover ? SvgCoverPath : CoverPath, cover, level);
-    for (BookPage& page : content.pages) {
-        if (!added)
-            break;
-        added = zip.addData(ContentFolder + page.bookName, std::move(page.xhtml.bytes), level);
-    }
+    std::vector<EntrySource> sources;
+    sources.push_back({QStringLiteral("mimetype"), "application/epub+zip", {}, 0});
+    sources.push_back({QStringLiteral("META-INF/container.xml"), containerXml(), {}, level});
+    sources.push_back({PackagePath, packageDocument(package), {}, level});
+    sources.push_back({NavPath, navDocument(package), {}, level});
+    if (!cover.isEmpty())
+        sources.push_back({svgCover ? SvgCoverPath : CoverPath, cover, {}, level});
+    for (BookPage& page : content.pages)
+        sources.push_back({ContentFolder + page.bookName, std::move(page.xhtml.bytes), {}, level});
     for (const QString& resource : content.resources) {
-        if (!added)
-            break;
         const QString name = ContentFolder + names.bookName(resource);
-        const auto changed = content.rewritten.constFind(resource);
-        added = changed != content.rewritten.cend()
-                    ? zip.addData(name, *changed, level)
-                    : zip.addFile(name, input.absolutePath(resource), level);
+        const int fileLevel = alreadyCompressed(name) ? 0 : level;
+        if (const auto changed = content.rewritten.constFind(resource);
+            changed != content.rewritten.cend())
+            sources.push_back({name, *changed, {}, fileLevel});
+        else
+            sources.push_back({name, {}, input.absolutePath(resource), fileLevel});
     }
-    if (!added) {
-        result.error = writeFailureText(zip.systemError(), path, zip.errorText());
+    content = {};
+
+    const auto cancel = [&stop] {
+        return stop.load();
+    };
+    std::vector<ZipEntry> entries(sources.size());
+    runParallel(
+        qsizetype(sources.size()),
+        [&](qsizetype i) {
+            EntrySource& source = sources[size_t(i)];
+            entries[size_t(i)] =
+                source.path.isEmpty()
+                    ? ZipWriter::compress(source.name, std::move(source.data), source.level, cancel)
+                    : ZipWriter::compressFile(source.name, source.path, source.level, cancel);
+        },
+        [&](qsizetype done) {
+            if (progress)
+                progress(ProgressScale / 2 + ProgressScale * 9 / 20 * done /
+                                                 std::max<qsizetype>(1, qsizetype(sources.size())),
+                         ProgressScale);
+        });
+    if (stop) {
+        result.stopped = true;
+        result.error = stoppedText;
         return result;
     }
 
+    const QString path = input.bookPath();
+    ZipWriter zip;
+    bool added = zip.open(path);
+    for (ZipEntry& entry : entries) {
+        if (!added)
+            break;
+        added = zip.add(std::move(entry));
+    }
+    if (!added) {
+        result.stopped = zip.cancelled();
+        result.error = result.stopped ? stoppedText
+                                      : writeFailureText(zip.systemError(), path, zip.errorText());
+        return result;
+    }
     const bool written = zip.commit(
         [&](double fraction) {
             if (progress)
-                progress(ProgressScale / 2 + qint64(fraction * (ProgressScale / 2)), ProgressScale);
+                progress(ProgressScale * 19 / 20 + qint64(fraction * (ProgressScale / 20)),
+                         ProgressScale);
         },
-        [&stop] { return stop.load(); });
+        cancel);
     if (!written) {
         result.stopped = zip.cancelled();
         result.error = result.stopped ? stoppedText
@@ -230,9 +290,7 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
         return result;
     }
     result.bookPath = path;
-    result.pagesWritten =
-        int(std::count_if(content.pages.cbegin(), content.pages.cend(),
-                          [](const BookPage& page) { return isPageFile(page.relativeName); }));
-    result.filesWritten = int(content.resources.size());
+    result.pagesWritten = pagesWritten;
+    result.filesWritten = filesWritten;
     return result;
 }

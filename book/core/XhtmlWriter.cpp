@@ -5,6 +5,7 @@
 #include "book/core/Html5Rules.h"
 #include "book/core/HtmlDocument.h"
 #include "book/core/PageFacts.h"
+#include "book/core/SourceRepairs.h"
 
 #include <QHash>
 #include <QSet>
@@ -590,7 +591,8 @@ void Writer::element(const xmlNode* node)
         const bool phrasing = Html5Rules::holdsPhrasingOnly(name);
         m_phrasing += phrasing;
         if (is(node, "style") && m_rewrite)
-            escapeText(out, rewriteCss(textOf(node), cssRewrite()), false);
+            escapeText(out, rewriteCss(SourceRepairs::repairCss(textOf(node)), cssRewrite()),
+                       false);
         else
             children(node);
         m_phrasing -= phrasing;

@@ -212,9 +212,9 @@ void TestEpubBuilder::pagesBecomeWellFormedXhtml()
     QVERIFY(!index.contains("<font"));
     QVERIFY(!index.contains("<center"));
     QVERIFY(index.contains("font-family:Times New Roman;font-size:x-large;color:#800000"));
-    // The parser leaves a paragraph inside a font inside a paragraph, which HTML5 forbids: the
-    // inner one gives way to a line break.
-    QVERIFY(index.contains("<span style=\"font-size:small\"><br/>A paragraph inside a font"));
+    // A paragraph opened inside a font inside a paragraph closes the first, and the font goes on
+    // in the new one, as browsers build it.
+    QVERIFY(index.contains("<p><span style=\"font-size:small\">A paragraph inside a font</span>"));
     QVERIFY(index.contains("<b>bold <i>and italic</i></b>"));
     QVERIFY(index.contains("<td style=\"border:1px inset;padding:3px;background-color:silver;"
                            "white-space:nowrap\">one</td>"));

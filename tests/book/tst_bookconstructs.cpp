@@ -1,0 +1,233 @@
+#include "book/BookFixtures.h"
+#include "book/core/EpubBuilder.h"
+#include "book/core/SourceRepairs.h"
+
+#include <QtTest>
+
+using namespace bookfixtures;
+
+// Constructs of real documentation trees, each a tiny page in a folder of its own, all built into
+// one book that EPUBCheck must accept; each row says what the book holds for its page.
+namespace {
+
+struct Construct {
+    const char* name;
+    QMap<QString, QByteArray> files; // under the row's folder; "page.htm" is in the page list
+    QStringList holds;               // texts the converted page must hold
+    QStringList lacks;               // texts it must not hold
+    QString problem;                 // the start of a problem the link check lists; empty: none
+};
+
+const QList<Construct>& constructs()
+{
+    static const QList<Construct> table = {
+        {"link rel=next is a link, canonical a web link",
+         {{"page.htm", "<link rel=next href=next.htm><link rel=canonical "
+                       "href=\"https://example.org/page.html\"><p>x"},
+          {"next.htm", "<p>next"}},
+         {"<link rel=\"next\" href=\"next.xhtml\"/>", "href=\"https://example.org/page.html\""},
+         {},
+         {}},
+        {"link to a missing page becomes text",
+         {{"page.htm", "<p>see <a href=gone.htm>the <b>gone</b> page</a>."}},
+         {"<p>see the <b>gone</b> page.</p>"},
+         {"gone.htm"},
+         "The file does not exist."},
+        {"missing picture becomes its alt text",
+         {{"page.htm", "<p>a <img src=gone.png alt=\"lost picture\"> b"}},
+         {"<p>a lost picture b</p>"},
+         {"<img"},
+         "The file does not exist."},
+        {"link to a PDF becomes text",
+         {{"page.htm", "<p><a href=manual.pdf>manual</a>"}, {"manual.pdf", "%PDF-1.4"}},
+         {"<p>manual</p>"},
+         {"manual.pdf"},
+         "A reading system cannot open"},
+        {"link to a source file leads to a text page",
+         {{"page.htm", "<p><a href=example.py>code</a>"}, {"example.py", "print(1 < 2)\n"}},
+         {"<a href=\"example.py.xhtml\">code</a>"},
+         {},
+         {}},
+        {"dead fragment is dropped",
+         {{"page.htm", "<p><a href=\"other.htm#nowhere\">x</a>"}, {"other.htm", "<p id=here>"}},
+         {"<a href=\"other.xhtml\">x</a>"},
+         {"#nowhere"},
+         "The page has no anchor \"nowhere\"."},
+        {"fragment found percent-decoded and as written",
+         {{"page.htm", "<p><a href=\"other.htm#f%28x%29\">1</a><a href=\"other.htm#g%28\">2</a>"},
+          {"other.htm", "<p id=\"f(x)\">a<p id=\"g%28\">b"}},
+         {"href=\"other.xhtml#f(x)\"", "href=\"other.xhtml#g%2528\""},
+         {},
+         {}},
+        {"ids with spaces get underscores and links follow",
+         {{"page.htm", "<h2 id=\"SEE ALSO\">see</h2><a href=\"#SEE ALSO\">1</a>"
+                       "<a href=\"#REPORTING%20BUGS\">2</a><p id=\"REPORTING BUGS\">"}},
+         {"id=\"SEE_ALSO\"", "href=\"#SEE_ALSO\"", "href=\"#REPORTING_BUGS\""},
+         {"SEE ALSO\""},
+         {}},
+        {"addresses are valid URIs",
+         {{"page.htm", "<a href=\"https://example.org/a b>c\">web</a>"}},
+         {"href=\"https://example.org/a%20b%3Ec\""},
+         {},
+         {}},
+        {"references to ids the page lacks go",
+         {{"page.htm", "<button aria-controls=\"navigation\">menu</button>"
+                       "<label for=\"x y\">a</label><input id=y>"}},
+         {"<button>menu</button>", "<label for=\"y\">a</label>"},
+         {"aria-controls"},
+         {}},
+        {"author style sheets win over presentational attributes",
+         {{"page.htm", "<link rel=stylesheet href=style.css><table><tr>"
+                       "<td bgcolor=\"#FFFFFF\" class=\"NavBarCell1Rev\">Class</td></tr></table>"},
+          {"style.css", ".NavBarCell1Rev { background-color: #00008B; color: white }"}},
+         {"class=\"NavBarCell1Rev qp1\"", ".qp1{background-color:#FFFFFF}"},
+         {"style="},
+         {}},
+        {"undeclared prefixes in attributes go",
+         {{"page.htm", "<p data-role:x=1 aria-foo:bar=2 title=t>x"}},
+         {"<p title=\"t\">x</p>"},
+         {"data-role", "aria-foo"},
+         {}},
+        {"style sheets lose what browsers pass over",
+         {{"page.htm", "<link rel=stylesheet href=odd.css>"
+                       "<img src=drawing.svg alt=d>"},
+          {"odd.css", "ol.1 { list-style-type: decimal }\n.x { font-size: normal; color: red }"},
+          {"drawing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><linearGradient id=\"g\">"
+                          "<stop stop-color=\"red\"/></linearGradient></svg>"}},
+         {"<img src=\"drawing.svg\" alt=\"d\"/>"},
+         {},
+         {}},
+        {"a page that only moves on leaves the book; links follow it",
+         {{"page.htm", "<p><a href=stub.htm>to the stub</a>"},
+          {"stub.htm", "<meta http-equiv=Refresh content=\"0; url=target.htm#there\">"
+                       "<body><p>The node is at <a href=\"target.htm#there\">there</a>."},
+          {"target.htm", "<p id=there>here"}},
+         {"<a href=\"target.xhtml#there\">to the stub</a>"},
+         {"stub.xhtml"},
+         {}},
+    };
+    return table;
+}
+
+QString folderOf(int row)
+{
+    return QStringLiteral("row%1").arg(row, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestBookConstructs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void constructs_data();
+    void constructs();
+    void epubcheckAcceptsTheBook();
+    void cssRepairs_data();
+    void cssRepairs();
+
+private:
+    Project m_project;
+    BuildResult m_result;
+};
+
+void TestBookConstructs::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QList<Construct>& table = ::constructs();
+    for (int row = 0; row < table.size(); ++row) {
+        QMap<QString, QByteArray> files;
+        for (auto [name, bytes] : table.at(row).files.asKeyValueRange())
+            files.insert(folderOf(row) + u'/' + name, bytes);
+        m_project.add(files);
+        m_project.input.pages << folderOf(row) + "\\page.htm";
+    }
+    m_result = m_project.build();
+    QVERIFY2(m_result.ok(), qPrintable(m_result.error));
+}
+
+void TestBookConstructs::constructs_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < ::constructs().size(); ++row)
+        QTest::newRow(::constructs().at(row).name) << row;
+}
+
+void TestBookConstructs::constructs()
+{
+    QFETCH(int, row);
+    const Construct& construct = ::constructs().at(row);
+    const Archive archive(m_result.bookPath);
+    const QString page =
+        QString::fromUtf8(archive.read("OEBPS/book/" + folderOf(row) + "/page.xhtml"));
+    QVERIFY(!page.isEmpty());
+    const QString body = page.mid(page.indexOf("<body"));
+    for (const QString& text : construct.holds)
+        QVERIFY2(page.contains(text), qPrintable(text + "\n in \n" + page));
+    for (const QString& text : construct.lacks)
+        QVERIFY2(!body.contains(text), qPrintable(text + "\n in \n" + body));
+
+    QStringList problems;
+    for (const LinkProblem& p : m_result.check.problems) {
+        if (p.page.startsWith(folderOf(row)))
+            problems << p.problem;
+    }
+    if (construct.problem.isEmpty()) {
+        QCOMPARE(problems, QStringList());
+    } else {
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith(construct.problem), qPrintable(problems.first()));
+    }
+}
+
+void TestBookConstructs::epubcheckAcceptsTheBook()
+{
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(QUILLORA_JAVA, {"-jar", QUILLORA_EPUBCHECK_JAR, m_result.bookPath});
+    QVERIFY(check.waitForFinished(120000));
+    const QString output = QString::fromUtf8(check.readAll());
+    QVERIFY2(check.exitCode() == 0 && output.contains("No errors or warnings detected"),
+             qPrintable(output));
+
+    // Nothing the pages only link to from the web lands in the package.
+    const QByteArray opf = Archive(m_result.bookPath).read("OEBPS/package.opf");
+    QVERIFY(!opf.contains("example.org"));
+    QVERIFY(!opf.contains("remote-resources"));
+    QVERIFY(!opf.contains("stub.xhtml"));
+}
+
+void TestBookConstructs::cssRepairs_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QString>("repaired");
+    QTest::newRow("class starting with a digit") << "ol.1 { x: y }\np { a: b }"
+                                                 << "\np { a: b }";
+    QTest::newRow("id starting with a digit") << "#2x, p { a: b } q {}"
+                                              << " q {}";
+    QTest::newRow("digits in brackets and names") << "a[x='1.5'], .a1, #b2 { a: b }"
+                                                  << "a[x='1.5'], .a1, #b2 { a: b }";
+    QTest::newRow("empty selector") << "p, { a: b }"
+                                    << "";
+    QTest::newRow("font-size browsers cannot read") << ".x { font-size: normal; color: red }"
+                                                    << ".x { color: red }";
+    QTest::newRow("font-size as the last declaration") << ".x { color: red; font-size: normal }"
+                                                       << ".x { color: red; }";
+    QTest::newRow("font-sizes browsers read")
+        << "p { font-size: 12px; font-size: 90%; font-size: x-large; font-size: calc(1em + 2px) }"
+        << "p { font-size: 12px; font-size: 90%; font-size: x-large; font-size: calc(1em + 2px) }";
+    QTest::newRow("inside @media") << "@media print { .1 { a: b } p { c: d } }"
+                                   << "@media print { p { c: d } }";
+    QTest::newRow("comments and strings") << "/* .1 { } */ p::after { content: \"}\" }"
+                                          << "/* .1 { } */ p::after { content: \"}\" }";
+}
+
+void TestBookConstructs::cssRepairs()
+{
+    QFETCH(QString, css);
+    QFETCH(QString, repaired);
+    QCOMPARE(SourceRepairs::repairCss(css).simplified(), repaired.simplified());
+}
+
+QTEST_APPLESS_MAIN(TestBookConstructs)
+#include "tst_bookconstructs.moc"
