@@ -164,6 +164,9 @@ void TestBookConstructs::constructs()
     const QString body = page.mid(page.indexOf("<body"));
     for (const QString& text : construct.holds)
         QVERIFY2(page.contains(text), qPrintable(text + "\n in \n" + page));
+    // The looks of presentational markup come before the author's style sheets, which win.
+    if (page.contains(".qp1{") && page.contains("<link rel=\"stylesheet\""))
+        QVERIFY(page.indexOf(".qp1{") < page.indexOf("<link rel=\"stylesheet\""));
     for (const QString& text : construct.lacks)
         QVERIFY2(!body.contains(text), qPrintable(text + "\n in \n" + body));
 
