@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "app/main.h"
 #include "platform/ui/QtPlatform.h"
@@ -11,6 +12,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Building from the command line must run where there is no display, which the editor's
+    // application object would require.
+    if (CommandLine::isRequested(argc, argv))
+        return CommandLine::exec(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setDesktopFileName(QStringLiteral("org.quillora.Quillora"));
