@@ -140,7 +140,8 @@ QString bookIdentifier(const QString& title, const QString& rootFolder)
 QString bookLanguage(const QString& lang)
 {
     static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$"));
-    const QString text = lang.trimmed();
+    // "en_US" is how locales are spelt; the tag means the same with a hyphen.
+    const QString text = lang.trimmed().replace(u'_', u'-');
     return tag.match(text).hasMatch() ? text : QStringLiteral("en");
 }
 

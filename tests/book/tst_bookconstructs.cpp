@@ -1,5 +1,8 @@
 #include "book/BookFixtures.h"
 #include "book/core/EpubBuilder.h"
+#include "book/core/HtmlDocument.h"
+#include "book/core/PackageDocuments.h"
+#include "book/core/PageFacts.h"
 #include "book/core/SourceRepairs.h"
 
 #include <QtTest>
@@ -97,6 +100,11 @@ const QList<Construct>& constructs()
          {"<img src=\"drawing.svg\" alt=\"d\"/>"},
          {},
          {}},
+        {"a text page of the page list is named by its relative name",
+         {{"page.htm", "<p>notes follow"}, {"notes.rst.txt", "Notes\n=====\n"}},
+         {},
+         {},
+         {}},
         {"a page that only moves on leaves the book; links follow it",
          {{"page.htm", "<p><a href=stub.htm>to the stub</a>"},
           {"stub.htm", "<meta http-equiv=Refresh content=\"0; url=target.htm#there\">"
@@ -125,6 +133,9 @@ private slots:
     void epubcheckAcceptsTheBook();
     void cssRepairs_data();
     void cssRepairs();
+    void language_data();
+    void language();
+    void bookWide();
 
 private:
     Project m_project;
@@ -141,7 +152,15 @@ void TestBookConstructs::initTestCase()
             files.insert(folderOf(row) + u'/' + name, bytes);
         m_project.add(files);
         m_project.input.pages << folderOf(row) + "\\page.htm";
+        for (const QString& name : table.at(row).files.keys()) {
+            if (name.endsWith(".txt"))
+                m_project.input.pages << folderOf(row) + u'\\' + name;
+        }
     }
+    m_project.input.iconPath = m_project.dir.path() + "/icon.svg";
+    writeFiles(m_project.dir.path(),
+               {{"icon.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                             "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>"}});
     m_result = m_project.build();
     QVERIFY2(m_result.ok(), qPrintable(m_result.error));
 }
@@ -230,6 +249,48 @@ void TestBookConstructs::cssRepairs()
     QFETCH(QString, css);
     QFETCH(QString, repaired);
     QCOMPARE(SourceRepairs::repairCss(css).simplified(), repaired.simplified());
+}
+
+void TestBookConstructs::language_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("html lang") << QByteArray("<html lang=de><body lang=fr>x") << "de";
+    QTest::newRow("xml:lang") << QByteArray("<html xml:lang=nl><body>x") << "nl";
+    QTest::newRow("body lang, as Texinfo writes") << QByteArray("<html><body lang=es>x") << "es";
+    QTest::newRow("first element that has one")
+        << QByteArray("<html><body><div lang=fr-FR><p lang=en>x") << "fr-FR";
+    QTest::newRow("Content-Language")
+        << QByteArray("<meta http-equiv=Content-Language content=\"pt-BR, en\"><p>x") << "pt-BR";
+    QTest::newRow("underscore") << QByteArray("<html lang=en_GB>x") << "en-GB";
+    QTest::newRow("not a language tag") << QByteArray("<html lang=\"english please\">x") << "en";
+    QTest::newRow("none") << QByteArray("<p>x") << "en";
+}
+
+void TestBookConstructs::language()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, language);
+    QCOMPARE(PackageDocuments::bookLanguage(scanPage(HtmlDocument::parse(page)).lang), language);
+}
+
+void TestBookConstructs::bookWide()
+{
+    const Archive archive(m_result.bookPath);
+    // An SVG icon is the cover as it is.
+    const QByteArray opf = archive.read("OEBPS/package.opf");
+    QVERIFY(opf.contains("href=\"cover.svg\" media-type=\"image/svg+xml\" "
+                         "properties=\"cover-image\""));
+    QVERIFY(archive.read("OEBPS/cover.svg").contains("<rect"));
+    // A text page's entry in the table of contents is its relative name.
+    const QByteArray nav = archive.read("OEBPS/nav.xhtml");
+    const int row =
+        int(std::find_if(::constructs().cbegin(), ::constructs().cend(),
+                         [](const Construct& c) { return c.files.contains("notes.rst.txt"); }) -
+            ::constructs().cbegin());
+    QVERIFY2(nav.contains(">" + folderOf(row).toUtf8() + "/notes.rst.txt</a>"), nav.constData());
+    // The pages that only move on are in neither the reading order nor the contents.
+    QVERIFY(!nav.contains("stub"));
 }
 
 QTEST_APPLESS_MAIN(TestBookConstructs)
