@@ -7,7 +7,7 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench check-books fuzz clean
 
 all: build
 
@@ -38,6 +38,11 @@ bench: build
 	$(BUILD_DIR)/bench/bench_viewer
 	$(BUILD_DIR)/bench/bench_book
 
+# Books from six Debian documentation trees, built with `quillora --build` and judged by
+# EPUBCheck; the packages are installed when missing. Not part of `make test`: it takes minutes.
+check-books: build
+	scripts/check-books.sh $(BUILD_DIR)/quillora build-books
+
 # The project-file fuzz target, built with clang, libFuzzer and the address and undefined-behaviour
 # sanitizers in build-fuzz/. It works on a copy of the seed corpus that grows from run to run, so
 # fuzz/corpus/ keeps only the hand-written seeds; crashing inputs land in build-fuzz/findings/, and
@@ -50,4 +55,4 @@ fuzz: deps
 	UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/fuzz/fuzz_projectfile build-fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) build-books

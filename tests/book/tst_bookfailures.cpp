@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace bookfixtures;
 
@@ -38,6 +39,20 @@ void TestBookFailures::unreadablePagesAreLeftOut()
     project.input.pages = {"gone.htm"};
     const BuildResult none = project.build();
     QCOMPARE(none.error, QString("None of the book's pages could be read."));
+
+    // A pipe is named as what it is, and never read: reading one would wait for ever.
+    QVERIFY(::mkfifo(QFile::encodeName(project.input.root + "/pipe.htm").constData(), 0600) == 0);
+    project.add({{"b.htm", "<a href=pipe.htm>pipe</a>"}});
+    project.input.tickedFiles << "pipe.htm";
+    project.input.pages = {"b.htm", "pipe.htm"};
+    const BuildResult pipe = project.build();
+    QVERIFY2(pipe.ok(), qPrintable(pipe.error));
+    QCOMPARE(pipe.check.leftOut,
+             (QList<LeftOutPage>{
+                 {"pipe.htm", "It is not a regular file (a device, a pipe or a socket)."}}));
+    QCOMPARE(pipe.check.problems.size(), 1);
+    QVERIFY2(pipe.check.problems.first().problem.startsWith("The file is not a regular file"),
+             qPrintable(pipe.check.problems.first().problem));
 }
 
 void TestBookFailures::nothingFromOutsideTheRoot()
