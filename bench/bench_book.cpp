@@ -5,10 +5,14 @@
 // pages are converted and while the archive is written; and the same files packed by ZipWriter,
 // compressed on every core and on one. Prints the figures; never fails on time.
 //
+// With Debian's python3.11-doc installed, the same for the Python documentation, with the memory
+// the build takes.
+//
 // usage: bench_book [RUNS]
 #include "bench/BenchSupport.h"
 #include "book/core/EpubBuilder.h"
 #include "book/core/ZipWriter.h"
+#include "sources/core/FileRow.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -107,19 +111,72 @@ BookInput makeBook(const QString& folder)
     return input;
 }
 
-double zipTime(const QString& folder)
+// `zip -r -6` of the folder `root` into `archive`, in milliseconds.
+double zipTime(const QString& root, const QString& archive)
 {
-    QFile::remove(folder + QStringLiteral("/out/plain.zip"));
+    QFile::remove(archive);
     QProcess zip;
-    zip.setWorkingDirectory(folder + QStringLiteral("/root"));
+    zip.setWorkingDirectory(root);
     QElapsedTimer timer;
     timer.start();
-    zip.start(QStringLiteral("zip"),
-              {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"),
-               folder + QStringLiteral("/out/plain.zip"), QStringLiteral(".")});
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"),
+                                      QStringLiteral("-q"), archive, QStringLiteral(".")});
     if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
         qFatal("zip failed: %s", zip.readAllStandardError().constData());
     return timer.nsecsElapsed() / 1e6;
+}
+
+double zipTime(const QString& folder)
+{
+    return zipTime(folder + QStringLiteral("/root"), folder + QStringLiteral("/out/plain.zip"));
+}
+
+// A line of /proc/self/status, in MiB: VmHWM is the peak, VmRSS what the process holds now.
+double memoryMiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field)) + 1)
+                       .trimmed()
+                       .split(' ')
+                       .value(0)
+                       .toDouble() /
+                   1024;
+    }
+    return -1;
+}
+
+// Forgets the peak so far, so the next VmHWM is the peak of what follows.
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A real documentation tree as an author would take it: every file ticked, every page in the
+// page list by name, index.html first to read.
+BookInput treeBook(const QString& root, const QString& output)
+{
+    BookInput input;
+    input.root = root;
+    input.outputFolder = output;
+    input.exeName = QStringLiteral("tree");
+    input.caption = QStringLiteral("Tree");
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext())
+        input.tickedFiles << QDir(root).relativeFilePath(it.next()).replace(u'/', u'\\');
+    input.tickedFiles.sort();
+    for (const QString& name : std::as_const(input.tickedFiles)) {
+        if (isPageFile(name))
+            input.pages << name;
+    }
+    input.startIndex =
+        int(std::max<qsizetype>(0, input.pages.indexOf(QStringLiteral("index.html"))));
+    return input;
 }
 
 // Packs the files `zip -r` packs with ZipWriter at level 6: each compressed by a worker of a pool
@@ -201,10 +258,58 @@ Run buildOnWorker(const BookInput& input, int stopAt)
 
 } // namespace
 
+// The Python documentation (Debian's python3.11-doc), when installed: the build beside
+// `zip -r -6` of the same tree, the link check, and the memory the build takes.
+void pythonTree(int runs)
+{
+    const QString root = QStringLiteral("/usr/share/doc/python3.11/html");
+    if (!QFileInfo(root).isDir()) {
+        out << "python3.11-doc is not installed: no figures for the Python tree.\n";
+        return;
+    }
+    QTemporaryDir dir;
+    const BookInput input = treeBook(root, dir.path());
+    std::vector<double> zips;
+    std::vector<double> builds;
+    std::vector<double> checks;
+    std::vector<double> gaps;
+    double peak = 0;
+    double held = 0;
+    BuildResult last;
+    for (int i = 0; i < runs; ++i) {
+        zips.push_back(zipTime(root, dir.path() + QStringLiteral("/plain.zip")));
+        resetPeakMemory();
+        const double before = memoryMiB("VmRSS:");
+        const Run run = buildOnWorker(input, -1);
+        if (!run.result.ok())
+            qFatal("build failed: %s", qPrintable(run.result.error));
+        peak = std::max(peak, memoryMiB("VmHWM:") - before);
+        held = std::max(held, memoryMiB("VmRSS:") - before);
+        builds.push_back(run.ms);
+        gaps.push_back(run.gap);
+        last = run.result;
+        BookStop stop{false};
+        checks.push_back(timeMs([&] { checkLinks(input, stop); }));
+    }
+    const double zipMs = median(zips);
+    out << "Python documentation, " << input.pages.size() << " pages, " << input.tickedFiles.size()
+        << " files, " << QThread::idealThreadCount() << " cores, median of " << runs << " runs:\n";
+    out << "  zip -r -6 of the tree        " << zipMs << " ms\n";
+    out << "  buildBook                    " << median(builds) << " ms (" << median(builds) / zipMs
+        << " x zip; goal at most 1.0)\n";
+    out << "  link check                   " << median(checks) << " ms (goal at most 300)\n";
+    out << "  longest unserved gap         " << *std::max_element(gaps.begin(), gaps.end())
+        << " ms (goal under 100)\n";
+    out << "  memory: peak " << peak << " MiB above the start (goal at most 300), " << held
+        << " MiB still held after the build\n";
+    out.flush();
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = setUpRuns(argc, argv);
+    pythonTree(runs);
     QTemporaryDir dir;
     out << "Making 1,000 pages and 1,000 pictures...\n";
     out.flush();
