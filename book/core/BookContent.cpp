@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -391,5 +392,8 @@ LinkCheckResult checkLinks(const BookInput& input, const BookStop& stop,
                            const BookProgress& progress)
 {
     const BookNames::NameMap names(bookCandidates(input));
-    return gatherContent(input, names, false, stop, progress).check;
+    LinkCheckResult check = gatherContent(input, names, false, stop, progress).check;
+    // What the pool's threads freed would otherwise stay with the editor.
+    ::malloc_trim(0);
+    return check;
 }

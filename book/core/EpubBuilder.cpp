@@ -8,10 +8,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <malloc.h>
 
 namespace {
 
@@ -174,6 +176,9 @@ QString writeFailureText(int systemError, const QString& bookPath, const QString
 
 BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookProgress& progress)
 {
+    // The pages' trees were freed on the pool's threads, whose memory the allocator would keep
+    // for good; the editor stays open long after a build.
+    const auto trim = qScopeGuard([] { ::malloc_trim(0); });
     BuildResult result;
     const QString stoppedText =
         QStringLiteral("The build was stopped; an earlier book was left as it was.");
