@@ -167,8 +167,9 @@ QString fontSize(const QString& value)
     int size = value.trimmed().toInt(&ok);
     if (!ok)
         return {};
+    // Relative to 3; clamped first, as "+2147483647" would not fit once 3 is added.
     if (value.trimmed().startsWith(u'+') || value.trimmed().startsWith(u'-'))
-        size += 3;
+        size = std::clamp(size, -7, 7) + 3;
     size = std::clamp(size, 1, 7);
     return QStringLiteral("font-size:%1").arg(QLatin1String(sizes[size - 1]));
 }

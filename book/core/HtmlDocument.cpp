@@ -1,10 +1,11 @@
 #include "book/core/HtmlDocument.h"
 
+#include "book/core/MarkupFilter.h"
+#include "book/core/PageEncoding.h"
+#include "book/core/TreeRepair.h"
 #include "project/core/CodePage.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
-#include <algorithm>
 #include <cstring>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
@@ -26,101 +27,159 @@ void initLibxml()
 
 bool validUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes); // the decoder works only when its result is used
-    return !decoder.hasError();
+    return PageEncoding::isUtf8(bytes).value_or(false);
 }
 
-// The charset a page declares near its start, in a <meta> element, as browsers look for it.
-QByteArray declaredCharset(const QByteArray& bytes)
-{
-    static const QRegularExpression meta(
-        QStringLiteral(R"re(<meta[^>]*charset\s*=\s*["']?\s*([A-Za-z0-9_:.+-]+))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString head = QString::fromLatin1(bytes.left(2048));
-    const QRegularExpressionMatch match = meta.match(head);
-    return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
-}
-
-// Word's pages hold "<![if !supportLists]>" and "<![endif]>" around text that browsers show;
-// browsers drop the two marks and keep what lies between, while the parser would keep the marks
-// as text. Word also writes "<!--[if gte mso 9]>...<![endif]-->", a real comment that must stay
-// whole: a mark found inside it is no mark. One pass, so pages full of marks stay fast.
-void dropDownlevelConditionals(QByteArray& text)
-{
-    if (!text.contains("<!"))
-        return;
-    QByteArray kept;
-    kept.reserve(text.size());
-    const qsizetype size = text.size();
-    qsizetype copied = 0;
-    qsizetype at = text.indexOf('<');
-    while (at >= 0 && at + 3 < size) {
-        if (text.at(at + 1) == '!' && text.at(at + 2) == '-' && text.at(at + 3) == '-') {
-            // "<!-->" and "<!--->" close at once in browsers, but the parser would read on to
-            // the next "-->": they go, being empty.
-            qsizetype end = at + 4;
-            const bool empty = (end < size && text.at(end) == '>') ||
-                               (end + 1 < size && text.at(end) == '-' && text.at(end + 1) == '>');
-            if (empty) {
-                end = text.indexOf('>', end) + 1;
-                kept.append(text.constData() + copied, at - copied);
-                copied = end;
-            } else {
-                end = text.indexOf("-->", at + 4);
-                if (end < 0)
-                    break; // an unclosed comment runs to the end of the page
-                end += 3;
-            }
-            at = text.indexOf('<', end);
-            continue;
-        }
-        if (text.at(at + 1) == '!' && text.at(at + 2) == '[') {
-            qsizetype word = at + 3;
-            while (word < size && (text.at(word) == ' ' || text.at(word) == '\t'))
-                ++word;
-            const QByteArray mark = text.mid(word, 5).toLower();
-            if (mark.startsWith("if") || mark.startsWith("endif")) {
-                // Browsers end such a mark at its first ">".
-                const qsizetype end = text.indexOf('>', word);
-                if (end < 0)
-                    break;
-                kept.append(text.constData() + copied, at - copied);
-                copied = end + 1;
-                at = text.indexOf('<', copied);
-                continue;
-            }
-        }
-        at = text.indexOf('<', at + 1);
+// libxml2's push parser, fed the page a piece at a time so that a stop is seen between pieces.
+class PushParser {
+public:
+    PushParser()
+    {
+        m_context =
+            htmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+        htmlCtxtUseOptions(m_context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
+                                          HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                          HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC |
+                                          XML_PARSE_HUGE);
+        m_start = m_context->sax->startElement;
+        m_end = m_context->sax->endElement;
+        m_context->sax->startElement = &PushParser::startElement;
+        m_context->sax->endElement = &PushParser::endElement;
+        m_context->_private = this;
     }
-    if (copied == 0)
-        return;
-    kept.append(text.constData() + copied, size - copied);
-    text = std::move(kept);
+    ~PushParser()
+    {
+        if (m_context->myDoc)
+            xmlFreeDoc(m_context->myDoc);
+        htmlFreeParserCtxt(m_context);
+    }
+    PushParser(const PushParser&) = delete;
+    PushParser& operator=(const PushParser&) = delete;
+
+    void feed(QByteArrayView utf8)
+    {
+        // libxml2 2.9.14 can keep where to look on for a tag's ">" past the bytes it holds, and
+        // then waits for the page's end before it parses on, holding all of the page: looking
+        // again from where it stands costs one piece at most.
+        const xmlParserInputPtr input = m_context->input;
+        if (input && input->cur && m_context->checkIndex > input->end - input->cur)
+            m_context->checkIndex = 0;
+        htmlParseChunk(m_context, utf8.data(), int(utf8.size()), 0);
+    }
+    xmlDoc* finish()
+    {
+        htmlParseChunk(m_context, nullptr, 0, 1);
+        return take();
+    }
+    xmlDoc* take()
+    {
+        xmlDoc* doc = m_context->myDoc;
+        m_context->myDoc = nullptr;
+        return doc;
+    }
+
+private:
+    static void startElement(void* data, const xmlChar* name, const xmlChar** attributes)
+    {
+        auto* context = static_cast<htmlParserCtxtPtr>(data);
+        auto* self = static_cast<PushParser*>(context->_private);
+        self->m_start(data, name, attributes);
+        xmlNode* element = context->node;
+        // libxml2 names Word's <o:p> "p", which would close the paragraph around it; browsers
+        // keep it an element of its own.
+        if (element && std::strchr(reinterpret_cast<const char*>(name), ':') &&
+            !xmlStrEqual(element->name, name)) {
+            xmlNodeSetName(element, name);
+            element->ns = nullptr;
+        }
+        // libxml2 reads a start tag up to its ">" before it reports it: a <p> reported anywhere
+        // else is one it made up around text at the start of a page.
+        const xmlChar* at = context->input ? context->input->cur : nullptr;
+        if (!attributes && element && xmlStrEqual(name, BAD_CAST "p") &&
+            xmlStrEqual(element->name, BAD_CAST "p") && at &&
+            !(at[0] == '>' || (at[0] == '/' && at[1] == '>')))
+            TreeRepair::markImplied(element);
+    }
+
+    static void endElement(void* data, const xmlChar* name)
+    {
+        auto* context = static_cast<htmlParserCtxtPtr>(data);
+        auto* self = static_cast<PushParser*>(context->_private);
+        xmlNode* element = context->node;
+        if (element && element->type == XML_ELEMENT_NODE && xmlStrEqual(element->name, name) &&
+            !self->endTagRead(name))
+            TreeRepair::markImpliedEnd(element);
+        self->m_end(data, name);
+    }
+
+    // Whether libxml2 reports the end of `name` right after reading its end tag: it reports the
+    // ends it makes up in the middle of another tag, at the end of the page, or before the one
+    // it read, for elements it closes on the way.
+    bool endTagRead(const xmlChar* name)
+    {
+        const xmlParserInputPtr input = m_context->input;
+        if (!input || !input->cur || !input->base)
+            return false;
+        const xmlChar* at = input->cur;
+        const long offset = input->consumed + long(at - input->base);
+        if (offset == m_lastEndTag)
+            return false; // that end tag ended another element
+        const xmlChar* const begin = input->base;
+        if (at == begin || at[-1] != '>')
+            return false;
+        --at;
+        while (at > begin && (at[-1] == ' ' || at[-1] == '\t' || at[-1] == '\n' || at[-1] == '\r'))
+            --at;
+        const int length = xmlStrlen(name);
+        if (at - begin < length + 2)
+            return false;
+        at -= length;
+        if (xmlStrncasecmp(at, name, length) != 0 || at[-1] != '/' || at[-2] != '<')
+            return false;
+        m_lastEndTag = offset;
+        return true;
+    }
+
+    htmlParserCtxtPtr m_context;
+    startElementSAXFunc m_start;
+    endElementSAXFunc m_end;
+    long m_lastEndTag = -1;
+};
+
+// How much of the page goes to the parser at a time: a few milliseconds of parsing, so a stop
+// is seen soon, and enough to keep the calls few.
+constexpr qsizetype Piece = 64 * 1024;
+
+bool stopped(const std::atomic_bool* stop)
+{
+    return stop && stop->load();
 }
 
-// The depth of the deepest element, walked without recursion since that depth is unknown.
-int depthOf(const xmlNode* root)
+xmlDoc* readPage(const QByteArray& bytes, const std::atomic_bool* stop)
 {
-    int depth = 0;
-    int deepest = 0;
-    const xmlNode* node = root;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            node = node->children;
-            deepest = std::max(deepest, ++depth);
-            continue;
+    const std::optional<PageEncoding::Choice> encoding = PageEncoding::choose(bytes, stop);
+    if (!encoding)
+        return nullptr;
+    PageEncoding::Decoder decoder(encoding->name);
+    MarkupFilter filter;
+    PushParser parser;
+    QByteArray filtered;
+    filtered.reserve(2 * Piece);
+    const QByteArrayView page = QByteArrayView(bytes).sliced(encoding->bomLength);
+    qsizetype at = 0;
+    do {
+        if (stopped(stop))
+            return parser.take();
+        const QByteArrayView piece = page.sliced(at, std::min(Piece, page.size() - at));
+        at += piece.size();
+        const bool last = at >= page.size();
+        filter.filter(decoder.decode(piece, last), last, filtered);
+        if (filtered.size() >= Piece || last) {
+            parser.feed(filtered);
+            filtered.clear();
         }
-        while (node && !node->next) {
-            node = node->parent;
-            --depth;
-            if (node == root || depth < 0)
-                return deepest;
-        }
-        if (node)
-            node = node->next;
-    }
-    return deepest;
+    } while (at < page.size());
+    return parser.finish();
 }
 
 } // namespace
@@ -144,70 +203,24 @@ void HtmlDocument::Free::operator()(_xmlDoc* doc) const
 
 xmlNode* HtmlDocument::root() const
 {
-    return m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr;
+    return m_doc && !m_stopped ? xmlDocGetRootElement(m_doc.get()) : nullptr;
 }
 
-HtmlDocument HtmlDocument::parse(const QByteArray& bytes)
+HtmlDocument HtmlDocument::parse(const QByteArray& bytes, const std::atomic_bool* stop)
 {
     initLibxml();
-    QByteArray text = bytes;
-    QByteArray encoding;
-    if (text.startsWith("\xEF\xBB\xBF")) {
-        text.remove(0, 3);
-        encoding = "UTF-8";
-    } else if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
-        encoding = text.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
-        text.remove(0, 2);
-    } else {
-        encoding = declaredCharset(text);
-        // Browsers read pages that say Latin-1 or ASCII as Windows-1252, and so do we.
-        if (encoding == "iso-8859-1" || encoding == "us-ascii" || encoding == "latin1" ||
-            encoding == "windows-1252" || encoding == "cp1252")
-            encoding.clear();
-        // A page in UTF-16 starts with a byte order mark; one that only says so is read as
-        // UTF-8 by browsers, since its "<meta" could not have been found otherwise.
-        if (encoding.startsWith("utf-16") || encoding.startsWith("utf16") ||
-            encoding.startsWith("ucs-2") || encoding == "unicode")
-            encoding = "utf-8";
-        if (encoding == "utf-8" && !validUtf8(text))
-            encoding.clear();
-        if (encoding.isEmpty() && !validUtf8(text)) {
-            text = CodePage::fromWindows1252(text.constData(), text.size()).toUtf8();
-            encoding = "UTF-8";
-        }
-        if (encoding.isEmpty())
-            encoding = "UTF-8";
-    }
-
-    dropDownlevelConditionals(text);
-    // An empty page still makes a page, as a browser shows an empty one.
-    if (text.trimmed().isEmpty())
-        text = "<html><body></body></html>";
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
-    auto read = [&](int extra) {
-        xmlDoc* doc = htmlReadMemory(text.constData(), int(text.size()), nullptr,
-                                     encoding.constData(), options | extra);
-        if (!doc && encoding != "UTF-8") {
-            // A charset libxml2 does not know: read it the way pages without one are read.
-            const QByteArray utf8 =
-                validUtf8(text) ? text
-                                : CodePage::fromWindows1252(text.constData(), text.size()).toUtf8();
-            doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                                 options | extra);
-        }
-        return doc;
-    };
     HtmlDocument page;
-    // Pages of unclosed <font> tags nest deeper than the parser's usual limit of 256, where it
-    // would drop the rest of the page without a word. Without that limit it goes as deep as the
-    // page does, and so would the writing of the page, which recurses: past MaxDepth the page
-    // keeps the limit, and is marked as cut.
-    page.m_doc.reset(read(XML_PARSE_HUGE));
-    if (page.m_doc && depthOf(page.root()) > MaxDepth) {
-        page.m_doc.reset(read(0));
-        page.m_cut = true;
+    page.m_doc.reset(readPage(bytes, stop));
+    if (stopped(stop)) {
+        page.m_stopped = true;
+        return page;
     }
+    // An empty page still makes a page, as a browser shows an empty one.
+    if (!page.root())
+        page.m_doc.reset(readPage("<html><body></body></html>", nullptr));
+    const TreeRepair::Rebuilt rebuilt = TreeRepair::rebuild(page.m_doc.get(), MaxDepth, stop);
+    page.m_stopped = rebuilt.stopped;
+    page.m_flattened = rebuilt.flattened;
     return page;
 }
 
