@@ -17,7 +17,7 @@
 // Everything else passes unchanged, and what passes is never held back beyond a few bytes.
 class MarkupFilter {
 public:
-    static constexpr int MaxAttributes = 2000;
+    static constexpr int MaxAttributes = 1000;
 
     // Appends what becomes of `piece` to `out`; `last` marks the end of the page.
     void filter(QByteArrayView piece, bool last, QByteArray& out);

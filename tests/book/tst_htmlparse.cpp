@@ -1,6 +1,7 @@
 #include "book/core/Html5Rules.h"
 #include "book/core/HtmlDocument.h"
 #include "book/core/MarkupFilter.h"
+#include "book/core/PageEncoding.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -122,6 +123,8 @@ private slots:
     void encodings();
     void deepPagesKeepAllTheirText_data();
     void deepPagesKeepAllTheirText();
+    void piecesDoNotMatter_data();
+    void piecesDoNotMatter();
     void stopEndsABigParse();
     void thousandsOfAttributes();
     void fontSizesStayInRange_data();
@@ -319,6 +322,55 @@ void TestHtmlParse::deepPagesKeepAllTheirText()
     QVERIFY(depthOf(page.root()) <= HtmlDocument::MaxDepth);
 }
 
+void TestHtmlParse::piecesDoNotMatter_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray attributes = "<p";
+    for (int i = 0; i < MarkupFilter::MaxAttributes + 10; ++i)
+        attributes += " a" + QByteArray::number(i) + "='>'";
+    QTest::newRow("marks and comments")
+        << QByteArray("UTF-8")
+        << QByteArray("<p><![if !x]>1<![endif]><!-- <![endif] --><!---><!-->2<!--a--->3</p>\r\n\r");
+    QTest::newRow("end of the page")
+        << QByteArray("UTF-8") << QByteArray("<p>x</BODY ></html><script>a</body></script>\r\n");
+    QTest::newRow("attributes") << QByteArray("UTF-8") << attributes + " x>y</p>";
+    QTest::newRow("broken UTF-8") << QByteArray("UTF-8")
+                                  << QByteArray("a\xc3\xa9\xe2\x82\xac\xe9\xf0\x9f\x98");
+    QTest::newRow("UTF-16") << QByteArray("UTF-16LE")
+                            << utf16("a\u00e9\u20ac", true) + QByteArray("\x3d\xd8\x00\xde", 4) +
+                                   'x';
+    QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS")
+                               << QByteArray("a\x82\xa0"
+                                             "b\x82\xa0\x82");
+}
+
+// The page goes to the parser a piece at a time, and a piece may end anywhere.
+void TestHtmlParse::piecesDoNotMatter()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, bytes);
+    auto read = [&](qsizetype piece) {
+        PageEncoding::Decoder decoder(encoding);
+        MarkupFilter filter;
+        QByteArray out;
+        for (qsizetype at = 0; at < bytes.size(); at += piece) {
+            const bool last = at + piece >= bytes.size();
+            filter.filter(
+                decoder.decode(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)),
+                               last),
+                last, out);
+        }
+        return out;
+    };
+    const QByteArray whole = read(bytes.size());
+    QVERIFY(QString::fromUtf8(whole).toUtf8() == whole); // valid UTF-8
+    QCOMPARE(read(1), whole);
+    QCOMPARE(read(3), whole);
+    QCOMPARE(read(7), whole);
+}
+
 void TestHtmlParse::stopEndsABigParse()
 {
     // Big enough to take seconds, so a parse that ignores the stop fails the time check.
@@ -355,10 +407,11 @@ void TestHtmlParse::thousandsOfAttributes()
     const HtmlDocument page = HtmlDocument::parse(html);
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     const xmlNode* p = bodyOf(page)->children;
+    const QByteArray last = "a" + QByteArray::number(MarkupFilter::MaxAttributes - 1);
+    const QByteArray dropped = "a" + QByteArray::number(MarkupFilter::MaxAttributes);
     QVERIFY(xmlHasProp(p, BAD_CAST "a0"));
-    QVERIFY(xmlHasProp(p, BAD_CAST "a1999"));
-    QVERIFY(!xmlHasProp(p, BAD_CAST "a2000"));
-    QCOMPARE(MarkupFilter::MaxAttributes, 2000);
+    QVERIFY(xmlHasProp(p, BAD_CAST last.constData()));
+    QVERIFY(!xmlHasProp(p, BAD_CAST dropped.constData()));
 }
 
 void TestHtmlParse::fontSizesStayInRange_data()
