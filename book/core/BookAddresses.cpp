@@ -7,6 +7,7 @@
 #include <QUrl>
 
 using BookNames::Link;
+using BookNames::withoutLineBreaks;
 
 namespace {
 
@@ -17,8 +18,9 @@ bool isHex(char c)
 
 QString rawFragment(const QString& written)
 {
-    const qsizetype hash = written.indexOf(u'#');
-    return hash < 0 ? QString() : written.mid(hash + 1).trimmed();
+    const QString address = withoutLineBreaks(written);
+    const qsizetype hash = address.indexOf(u'#');
+    return hash < 0 ? QString() : address.mid(hash + 1);
 }
 
 QString noAnchorText(const QString& fragment)
@@ -111,7 +113,13 @@ BookAddresses::Decision BookAddresses::decide(const QString& from, const QSet<QS
         return decision;
     case Link::External: {
         decision.external = true;
-        const QString address = validUri(written.trimmed());
+        const QString trimmed = withoutLineBreaks(written);
+        if (trimmed.startsWith(QStringLiteral("\\\\")))
+            return unlink(QStringLiteral("A network path cannot work in the book."));
+        // Inside a book an address without a scheme would lead into the book itself.
+        const QString address =
+            validUri(trimmed.startsWith(QStringLiteral("//")) ? QStringLiteral("https:") + trimmed
+                                                              : trimmed);
         if (!QUrl(address, QUrl::StrictMode).isValid())
             return unlink(QStringLiteral("The address is not valid, so the link is left as text."));
         decision.address.address = address;
@@ -137,14 +145,10 @@ BookAddresses::Decision BookAddresses::decide(const QString& from, const QSet<QS
         return unlink(QStringLiteral("The link leads to a folder, not to a file."));
     const QString query = validUri(link.query);
     if (isPageFile(target)) {
+        // Loaded pages (frames) too: the page may move on, and its anchors are known later.
         decision.found = {target, FollowedLink::Itself};
-        if (hyperlink) {
-            decision.deferred = true;
-            decision.link = {written, target, link.query, rawFragment(written)};
-            return decision;
-        }
-        decision.address.address =
-            BookNames::relativeAddress(fromBook, m_names.bookName(target)) + query;
+        decision.deferred = true;
+        decision.link = {written, target, link.query, rawFragment(written)};
         return decision;
     }
     if (hyperlink) {
@@ -166,7 +170,7 @@ BookAddresses::Decision BookAddresses::decide(const QString& from, const QSet<QS
     decision.address.address =
         BookNames::relativeAddress(fromBook, m_names.bookName(target)) + query;
     if (const QString fragment = rawFragment(written); !fragment.isEmpty())
-        decision.address.address += u'#' + validUri(fragment);
+        decision.address.address += validUri(u'#' + fragment);
     return decision;
 }
 
@@ -191,7 +195,8 @@ BookAddress PageLinks::rewrite(const QString& written, bool hyperlink)
         return decision.address;
     m_deferred.append(std::move(decision.link));
     return {BookAddress::PlaceholderStart + QString::number(m_deferred.size() - 1) +
-            BookAddress::PlaceholderEnd};
+                BookAddress::PlaceholderEnd,
+            false, true};
 }
 
 void LinkSettler::addRedirect(const QString& page, const QString& written)

@@ -251,8 +251,31 @@ void Gatherer::settle()
             settler.check(page.relativeName, *deferred, problems);
         m_content.check.problems += problems;
     }
-    m_content.pages.removeIf(
-        [&settler](const BookPage& page) { return settler.isRedirect(page.relativeName); });
+    // A page of the page list that only moves on gives its place in the reading order to the
+    // page it leads to, unless that page has a place of its own.
+    QHash<QString, qsizetype> at;
+    for (qsizetype i = 0; i < m_content.pages.size(); ++i)
+        at.insert(m_content.pages.at(i).relativeName, i);
+    QList<BookPage> pages;
+    QSet<qsizetype> placed;
+    for (qsizetype i = 0; i < m_content.pages.size(); ++i) {
+        BookPage& page = m_content.pages[i];
+        if (placed.contains(i))
+            continue;
+        if (!settler.isRedirect(page.relativeName)) {
+            placed.insert(i);
+            pages.append(std::move(page));
+            continue;
+        }
+        const auto target = at.constFind(settler.finalPage(page.relativeName));
+        if (!page.inPageList || target == at.cend() || placed.contains(*target) ||
+            m_content.pages.at(*target).inPageList)
+            continue;
+        placed.insert(*target);
+        pages.append(std::move(m_content.pages[*target]));
+        pages.last().inPageList = true;
+    }
+    m_content.pages = std::move(pages);
 }
 
 void Gatherer::addShownFiles()

@@ -110,11 +110,17 @@ QString mediaType(const QString& fileName)
     return types.value(suffixOf(fileName), QStringLiteral("application/octet-stream"));
 }
 
+QString withoutLineBreaks(const QString& address)
+{
+    QString text = address.trimmed();
+    text.removeIf([](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; });
+    return text;
+}
+
 Link resolve(const QString& fromPage, const QString& written)
 {
     Link link;
-    // Browsers drop the spaces around an address, and so does a reading system.
-    QString text = written.trimmed();
+    QString text = withoutLineBreaks(written);
     if (text.isEmpty())
         return link;
 

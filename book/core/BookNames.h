@@ -31,6 +31,9 @@ struct Link {
     bool folder = false; // written with a trailing "/"
 };
 
+// An address as browsers read it: spaces around it, and tabs and line breaks in it, go.
+QString withoutLineBreaks(const QString& address);
+
 // Resolves `link` as written in the page `fromPage` (a relative name).
 Link resolve(const QString& fromPage, const QString& link);
 

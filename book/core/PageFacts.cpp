@@ -105,8 +105,10 @@ private:
             const char* attr = latin(a->name);
             const QString value =
                 a->children ? QString::fromUtf8(latin(a->children->content)) : QString();
+            // An <a> with both keeps its id alone in the book.
             if (std::strcmp(attr, "id") == 0 ||
-                (std::strcmp(attr, "name") == 0 && std::strcmp(name, "a") == 0)) {
+                (std::strcmp(attr, "name") == 0 && std::strcmp(name, "a") == 0 &&
+                 attribute(node, "id").isEmpty())) {
                 m_facts.anchors.insert(bookId(value));
             } else if (std::strcmp(attr, "style") == 0) {
                 for (const QString& url : cssReferences(value))
@@ -145,7 +147,7 @@ private:
 
 bool relLoads(const QString& rel)
 {
-    for (const QString& word : rel.toLower().split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& word : rel.toLower().simplified().split(u' ', Qt::SkipEmptyParts)) {
         if (word == u"stylesheet" || word == u"icon" || word == u"preload" ||
             word == u"apple-touch-icon" || word == u"modulepreload" || word == u"manifest" ||
             word == u"mask-icon")
@@ -171,9 +173,15 @@ PageFacts scanPage(const HtmlDocument& page)
 AddressUse addressUse(const xmlNode* element, const char* attr)
 {
     const char* name = latin(element->name);
-    if (std::strcmp(attr, "href") == 0) {
+    if (std::strcmp(attr, "href") == 0 || std::strcmp(attr, "xlink:href") == 0) {
         if (std::strcmp(name, "a") == 0 || std::strcmp(name, "area") == 0)
             return AddressUse::Hyperlink;
+        // Drawings inside a page load pictures and parts of other drawings.
+        if (std::strcmp(name, "image") == 0 || std::strcmp(name, "use") == 0 ||
+            std::strcmp(name, "feimage") == 0)
+            return AddressUse::Loads;
+        if (std::strcmp(attr, "xlink:href") == 0)
+            return AddressUse::None;
         if (std::strcmp(name, "link") == 0)
             return relLoads(attribute(element, "rel")) ? AddressUse::Loads : AddressUse::Hyperlink;
         return AddressUse::None;

@@ -41,6 +41,10 @@ bool readableSelector(const QString& prelude)
     int nesting = 0;
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         const QChar c = text.at(i);
+        if (c == u'\\') {
+            ++i; // an escaped character is part of a name, whatever it is
+            continue;
+        }
         if (c == u'(' || c == u'[')
             ++nesting;
         else if (c == u')' || c == u']')
@@ -102,9 +106,24 @@ QString repairCss(const QString& css, QStringList* dropped)
         const QChar c = css.at(i);
         if (c == u'/' && i + 1 < css.size() && css.at(i + 1) == u'*') {
             const qsizetype close = css.indexOf(QStringLiteral("*/"), i + 2);
-            if (close < 0)
+            if (close < 0) {
+                // Browsers end an unclosed comment with the sheet; checkers refuse it.
+                out += QStringView(css).mid(copied, i - copied);
+                copied = css.size();
                 break;
+            }
             i = close + 1;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            for (++i; i < css.size() && css.at(i) != c; ++i) {
+                if (css.at(i) == u'\\')
+                    ++i;
+            }
+            continue;
+        }
+        if (c == u'\\') {
+            ++i;
             continue;
         }
         if (c == u';' || c == u'}') {
@@ -151,18 +170,38 @@ int repairSvg(QByteArray& svg)
 {
     if (!svg.contains("<stop"))
         return 0;
-    static const QRegularExpression stop(QStringLiteral(R"(<stop\b(?![^>]*\boffset\s*=))"));
-    QString text = QString::fromUtf8(svg);
+    // Byte by byte, so a drawing in any encoding keeps its bytes; comments and character data
+    // are text, not elements.
+    QByteArray out;
     int given = 0;
-    qsizetype from = 0;
-    for (QRegularExpressionMatch m = stop.match(text, from); m.hasMatch();
-         m = stop.match(text, from)) {
-        text.insert(m.capturedEnd(), QStringLiteral(" offset=\"0\""));
-        from = m.capturedEnd() + 11;
+    qsizetype copied = 0;
+    for (qsizetype at = svg.indexOf('<'); at >= 0; at = svg.indexOf('<', at + 1)) {
+        const QByteArrayView rest = QByteArrayView(svg).sliced(at);
+        if (rest.startsWith("<!--") || rest.startsWith("<![CDATA[")) {
+            const qsizetype end = svg.indexOf(rest.startsWith("<!--") ? "-->" : "]]>", at);
+            if (end < 0)
+                break;
+            at = end;
+            continue;
+        }
+        if (!rest.startsWith("<stop") || rest.size() < 6 ||
+            !(rest.at(5) == ' ' || rest.at(5) == '/' || rest.at(5) == '>' || rest.at(5) == '\t' ||
+              rest.at(5) == '\n' || rest.at(5) == '\r'))
+            continue;
+        const qsizetype end = svg.indexOf('>', at);
+        const QByteArray tag = svg.mid(at, end < 0 ? -1 : end - at);
+        static const QRegularExpression offset(QStringLiteral(R"(\soffset\s*=)"));
+        if (offset.match(QString::fromLatin1(tag)).hasMatch())
+            continue;
+        out.append(svg.constData() + copied, at + 5 - copied);
+        out += " offset=\"0\"";
+        copied = at + 5;
         ++given;
     }
-    if (given)
-        svg = text.toUtf8();
+    if (given) {
+        out.append(svg.constData() + copied, svg.size() - copied);
+        svg = std::move(out);
+    }
     return given;
 }
 

@@ -192,7 +192,9 @@ public:
 
 private:
     void children(const xmlNode* node);
+    void writeNode(const xmlNode* node);
     void element(const xmlNode* node);
+    void unlinkedPicture(const xmlNode* image);
     void foreign(const xmlNode* node);
     void frameLink(const xmlNode* frame);
     // Writes the attributes of `node` as `name` takes them; returns nothing, fills m_out.
@@ -227,7 +229,8 @@ private:
     QSet<const xmlNode*> m_holdsText;
     QHash<QString, QString> m_presentation; // declarations -> class
     QByteArray m_presentationCss;
-    const xmlNode* m_essentialNode = nullptr; // its essential address is decided already
+    QString m_presentationPrefix = QStringLiteral("qp"); // no class of the page starts so
+    const xmlNode* m_essentialNode = nullptr;            // its essential address is decided already
     BookAddress m_essential;
     QStringList m_cellCss; // per open table: what its cells take from its border and padding
     bool m_inBody = false;
@@ -243,6 +246,12 @@ void Writer::survey(const xmlNode* root)
                 if (std::strcmp(latin(a->name), "id") == 0 ||
                     (is(node, "a") && std::strcmp(latin(a->name), "name") == 0))
                     m_pageIds.insert(bookId(valueOf(a)));
+                if (std::strcmp(latin(a->name), "class") == 0) {
+                    for (const QString& name : valueOf(a).simplified().split(u' ')) {
+                        while (name.startsWith(m_presentationPrefix))
+                            m_presentationPrefix += u'x';
+                    }
+                }
             }
             if (node->children) {
                 node = node->children;
@@ -283,7 +292,7 @@ QString Writer::presentationClass(const QString& css)
     auto found = m_presentation.constFind(css);
     if (found != m_presentation.cend())
         return *found;
-    const QString name = QStringLiteral("qp%1").arg(m_presentation.size() + 1);
+    const QString name = m_presentationPrefix + QString::number(m_presentation.size() + 1);
     m_presentation.insert(css, name);
     // Browsers rank presentational attributes below every author rule. These rules come before
     // the author's styles, so the author's class and id rules win over them; :where(), which
@@ -299,12 +308,14 @@ BookAddress Writer::address(const xmlNode* node, const char* attribute, const QS
     if (m_essentialNode == node && std::strcmp(attribute, essentialAddress(node)) == 0)
         return m_essential;
     const bool hyperlink = addressUse(node, attribute) == AddressUse::Hyperlink;
-    if (!hyperlink && BookNames::resolve({}, written).kind == BookNames::Link::External &&
+    const BookAddress decided = m_rewrite ? m_rewrite(written, hyperlink) : BookAddress{written};
+    if (!hyperlink && !decided.unlink &&
+        BookNames::resolve({}, written).kind == BookNames::Link::External &&
         !written.trimmed().startsWith(u"mailto:", Qt::CaseInsensitive)) {
         m_page.remote = true;
-        m_page.remoteAddresses << written.trimmed();
+        m_page.remoteAddresses << decided.address;
     }
-    return m_rewrite ? m_rewrite(written, hyperlink) : BookAddress{written};
+    return decided;
 }
 
 void Writer::attributes(const xmlNode* node, const char* name, QString css)
@@ -316,11 +327,11 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
     for (const xmlAttr* a = node->properties; a; a = a->next)
         hasId = hasId || std::strcmp(latin(a->name), "id") == 0;
     QString classes;
-    auto write = [&out](std::string_view attr, const QString& value) {
+    auto write = [&out](std::string_view attr, const QString& value, bool placeholder = false) {
         out += ' ';
         out.append(attr.data(), qsizetype(attr.size()));
         out += "=\"";
-        if (value.startsWith(BookAddress::PlaceholderStart))
+        if (placeholder)
             out += value.toUtf8();
         else
             escapeText(out, value, true);
@@ -351,8 +362,14 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
             continue;
         }
         if (idReference(attr)) {
+            // These name one id, as the book spells it; the others a list of ids.
+            const bool one = attr == "for" || attr == "list" || attr == "form" ||
+                             attr == "aria-activedescendant" || attr == "aria-details" ||
+                             attr == "aria-errormessage";
+            const QStringList ids = one ? QStringList{bookId(value.trimmed())}
+                                        : value.simplified().split(u' ', Qt::SkipEmptyParts);
             QStringList kept;
-            for (const QString& id : value.split(u' ', Qt::SkipEmptyParts)) {
+            for (const QString& id : ids) {
                 if (m_pageIds.contains(id))
                     kept << id;
             }
@@ -380,7 +397,7 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
                 continue;
             }
             if (Html5Rules::allowedAttribute(name, attr.data()))
-                write(attr, target);
+                write(attr, target, decided.placeholder);
             continue;
         }
         if (globalAttribute(attr)) {
@@ -437,17 +454,37 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
 
 void Writer::children(const xmlNode* node)
 {
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        // A page of many megabytes takes seconds to write; a stop must not wait for its end.
-        if (m_stop && (++m_written & 0xFFF) == 0 && m_stop->load())
-            m_stopped = true;
-        if (m_stopped)
-            return;
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-            escape(*m_out, latin(child->content), false);
-        else if (child->type == XML_ELEMENT_NODE)
-            element(child);
+    for (const xmlNode* child = node->children; child && !m_stopped; child = child->next)
+        writeNode(child);
+}
+
+void Writer::writeNode(const xmlNode* node)
+{
+    // A page of many megabytes takes seconds to write; a stop must not wait for its end.
+    if (m_stop && (++m_written & 0xFFF) == 0 && m_stop->load())
+        m_stopped = true;
+    if (m_stopped)
+        return;
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
+        escape(*m_out, latin(node->content), false);
+    else if (node->type == XML_ELEMENT_NODE)
+        element(node);
+}
+
+void Writer::unlinkedPicture(const xmlNode* image)
+{
+    // Its alt text stands in for it, and keeps its id for the links that lead to it.
+    const QString id = bookId(valueOf(findAttribute(image, "id")));
+    const bool anchor = !id.isEmpty() && !m_ids.contains(id);
+    if (anchor) {
+        m_ids.insert(id);
+        *m_out += "<span id=\"";
+        escapeText(*m_out, id, true);
+        *m_out += "\">";
     }
+    escapeText(*m_out, valueOf(findAttribute(image, "alt")), false);
+    if (anchor)
+        *m_out += "</span>";
 }
 
 void Writer::foreign(const xmlNode* node)
@@ -463,6 +500,18 @@ void Writer::foreign(const xmlNode* node)
                              (!attr.contains(':') || attr == "xlink:href" || attr == "xml:lang");
         if (!allowed)
             continue;
+        if (addressUse(node, attr.constData()) != AddressUse::None) {
+            const BookAddress target = address(node, attr.constData(), valueOf(a));
+            if (target.unlink)
+                continue;
+            out += ' ' + attr + "=\"";
+            if (target.placeholder)
+                out += target.address.toUtf8();
+            else
+                escapeText(out, target.address, true);
+            out += '"';
+            continue;
+        }
         out += ' ' + attr + "=\"";
         escape(out, latin(a->children ? a->children->content : nullptr), true);
         out += '"';
@@ -492,7 +541,7 @@ void Writer::frameLink(const xmlNode* frame)
             continue;
         }
         *m_out += "<p><a href=\"";
-        if (target.address.startsWith(BookAddress::PlaceholderStart))
+        if (target.placeholder)
             *m_out += target.address.toUtf8();
         else
             escapeText(*m_out, target.address, true);
@@ -547,9 +596,15 @@ void Writer::element(const xmlNode* node)
                 if (is(node, "a") && !findAttribute(node, "id") && !findAttribute(node, "name"))
                     return children(node);
                 if (is(node, "img"))
-                    return escapeText(*m_out, valueOf(findAttribute(node, "alt")), false);
-                if (is(node, "object"))
-                    return children(node);
+                    return unlinkedPicture(node);
+                if (is(node, "object")) {
+                    // Its fallback stands in for it; its parameters mean nothing outside it.
+                    for (const xmlNode* child = node->children; child; child = child->next) {
+                        if (!is(child, "param"))
+                            writeNode(child);
+                    }
+                    return;
+                }
                 if (!is(node, "a"))
                     return;
             }
@@ -659,6 +714,11 @@ XhtmlPage Writer::write(const xmlNode* html, const QString& fallbackTitle)
                 out += attr.data();
                 out += "=\"";
                 escape(out, latin(a->children->content), true);
+                out += '"';
+            } else if (attr == "id" && !m_ids.contains(bookId(valueOf(a)))) {
+                // Links to the page's top name it.
+                out += " id=\"";
+                escapeText(out, bookId(valueOf(a)), true);
                 out += '"';
             }
         }

@@ -24,6 +24,8 @@ struct BookAddress {
     // The address leads to nothing the book holds: a link keeps its text and loses its tag, a
     // picture shows its alt text, and anything else the page would load goes.
     bool unlink = false;
+    // `address` is a placeholder for a link settled once every page has been read.
+    bool placeholder = false;
     // Marks an address that is settled once every page has been read; written as it stands.
     static constexpr QChar PlaceholderStart = QChar(1);
     static constexpr QChar PlaceholderEnd = QChar(2);

@@ -1,4 +1,5 @@
 #include "book/BookFixtures.h"
+#include "book/core/BookAddresses.h"
 #include "book/core/EpubBuilder.h"
 #include "book/core/HtmlDocument.h"
 #include "book/core/PackageDocuments.h"
@@ -75,8 +76,9 @@ const QList<Construct>& constructs()
          {}},
         {"references to ids the page lacks go",
          {{"page.htm", "<button aria-controls=\"navigation\">menu</button>"
-                       "<label for=\"x y\">a</label><input id=y>"}},
-         {"<button>menu</button>", "<label for=\"y\">a</label>"},
+                       "<label for=\"a b\">a</label><input id=\"a b\"><label for=gone>b</label>"
+                       "<td headers=\"a\tb\">"}},
+         {"<button>menu</button>", "<label for=\"a_b\">a</label>", "<label>b</label>"},
          {"aria-controls"},
          {}},
         {"author style sheets win over presentational attributes",
@@ -103,6 +105,46 @@ const QList<Construct>& constructs()
         {"a text page of the page list is named by its relative name",
          {{"page.htm", "<p>notes follow"}, {"notes.rst.txt", "Notes\n=====\n"}},
          {},
+         {},
+         {}},
+        {"hostile and odd addresses",
+         {{"page.htm",
+           "<p title=\"\x01x<y\">t</p><a href=\" other.htm\n#x \">nl</a>"
+           "<link rel=\"shortcut\ticon\" href=pic.png>"
+           "<img src=\"http://bad host/x.png\" alt=bad><a href=//example.org/x>web</a>"},
+          {"other.htm", "<p id=x>x"},
+          {"pic.png", png(1, 1)}},
+         {"title=\"x&lt;y\"", "<a href=\"other.xhtml#x\">nl</a>",
+          "<link rel=\"shortcut\ticon\" href=\"pic.png\"/>", "href=\"https://example.org/x\""},
+         {"bad host", "pic.png.xhtml"},
+         "The address is not valid"},
+        {"anchors the links lead to are written",
+         {{"page.htm", "<a href=\"other.htm#top\">1</a><a href=\"other.htm#gone\">2</a>"
+                       "<a href=\"other.htm#idd\">3</a>"},
+          {"other.htm", "<html id=top><body><img id=gone src=missing.png alt=lost>"
+                        "<a name=nm id=idd>x</a>"}},
+         {"href=\"other.xhtml#top\"", "href=\"other.xhtml#gone\"", "href=\"other.xhtml#idd\""},
+         {},
+         "The file does not exist."},
+        {"drawings inside a page load and link",
+         {{"page.htm",
+           "<svg width=\"10\" height=\"10\"><image href=pic.png width=\"5\" "
+           "height=\"5\"/><a href=other.htm><title>to o</title><text>o</text></a></svg>"},
+          {"other.htm", "<p>o"},
+          {"pic.png", png(1, 1)}},
+         {"<image href=\"pic.png\"", "<a href=\"other.xhtml\">"},
+         {},
+         {}},
+        {"frames lead through pages that move on",
+         {{"page.htm", "<iframe src=\"stub.htm\"></iframe>"},
+          {"stub.htm", "<meta http-equiv=refresh content=\"0; url=other.htm\">moved"},
+          {"other.htm", "<p id=x>o"}},
+         {"<iframe src=\"other.xhtml\"></iframe>"},
+         {},
+         {}},
+        {"the author's classes keep their looks",
+         {{"page.htm", "<p class=qp1>author</p><font color=red>f</font>"}},
+         {"<p class=\"qp1\">author</p>", ".qpx1{color:red}"},
          {},
          {}},
         {"a page that only moves on leaves the book; links follow it",
@@ -133,9 +175,14 @@ private slots:
     void epubcheckAcceptsTheBook();
     void cssRepairs_data();
     void cssRepairs();
+    void validUris_data();
+    void validUris();
+    void drawings_data();
+    void drawings();
     void language_data();
     void language();
     void bookWide();
+    void movingOnFromThePageList();
 
 private:
     Project m_project;
@@ -240,6 +287,12 @@ void TestBookConstructs::cssRepairs_data()
         << "p { font-size: 12px; font-size: 90%; font-size: x-large; font-size: calc(1em + 2px) }";
     QTest::newRow("inside @media") << "@media print { .1 { a: b } p { c: d } }"
                                    << "@media print { p { c: d } }";
+    QTest::newRow("escaped digits") << ".a\\.1b, .\\31 x { a: b }"
+                                    << ".a\\.1b, .\\31 x { a: b }";
+    QTest::newRow("braces in a string") << "a[title=\"{\"] { font-size: normal }"
+                                        << "a[title=\"{\"] { }";
+    QTest::newRow("unclosed comment") << "p { a: b } /* open"
+                                      << "p { a: b }";
     QTest::newRow("comments and strings") << "/* .1 { } */ p::after { content: \"}\" }"
                                           << "/* .1 { } */ p::after { content: \"}\" }";
 }
@@ -249,6 +302,52 @@ void TestBookConstructs::cssRepairs()
     QFETCH(QString, css);
     QFETCH(QString, repaired);
     QCOMPARE(SourceRepairs::repairCss(css).simplified(), repaired.simplified());
+}
+
+void TestBookConstructs::validUris_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("space and angle") << "a b>c.html"
+                                     << "a%20b%3Ec.html";
+    QTest::newRow("second hash") << "pic.svg#a#b"
+                                 << "pic.svg#a%23b";
+    QTest::newRow("escapes kept, a lone % escaped") << "%41%zz"
+                                                    << "%41%25zz";
+    QTest::newRow("beyond ASCII") << "caf\u00e9"
+                                  << "caf%C3%A9";
+    QTest::newRow("brackets in a fragment") << "x#[1]"
+                                            << "x#%5B1%5D";
+}
+
+void TestBookConstructs::validUris()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, uri);
+    QCOMPARE(validUri(address), uri);
+}
+
+void TestBookConstructs::drawings_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QByteArray>("repaired");
+    QTest::newRow("stops") << QByteArray("<stop/><stop offset=\"1\"/><stop\ncolor=\"red\">")
+                           << QByteArray(
+                                  "<stop offset=\"0\"/><stop offset=\"1\"/><stop offset=\"0\"\n"
+                                  "color=\"red\">");
+    QTest::newRow("other bytes kept") << QByteArray("<text>caf\xe9</text><stop/>")
+                                      << QByteArray("<text>caf\xe9</text><stop offset=\"0\"/>");
+    QTest::newRow("comments and character data")
+        << QByteArray("<!-- <stop/> --><![CDATA[<stop/>]]><stops/>")
+        << QByteArray("<!-- <stop/> --><![CDATA[<stop/>]]><stops/>");
+}
+
+void TestBookConstructs::drawings()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QByteArray, repaired);
+    SourceRepairs::repairSvg(svg);
+    QCOMPARE(svg, repaired);
 }
 
 void TestBookConstructs::language_data()
@@ -291,6 +390,22 @@ void TestBookConstructs::bookWide()
     QVERIFY2(nav.contains(">" + folderOf(row).toUtf8() + "/notes.rst.txt</a>"), nav.constData());
     // The pages that only move on are in neither the reading order nor the contents.
     QVERIFY(!nav.contains("stub"));
+}
+
+void TestBookConstructs::movingOnFromThePageList()
+{
+    // A page of the page list that only moves on gives its place to the page it leads to.
+    Project project;
+    project.add({{"stub.htm", "<meta http-equiv=refresh content=\"0; url=target.htm\">moved"},
+                 {"target.htm", "<title>Target</title><p>here"}});
+    project.input.pages = {"stub.htm"};
+    const BuildResult result = project.build();
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Archive archive(result.bookPath);
+    const QByteArray opf = archive.read("OEBPS/package.opf");
+    QCOMPARE(xmlValues(opf, "itemref", "linear"), QStringList{""});
+    QVERIFY(archive.read("OEBPS/nav.xhtml").contains(">Target</a>"));
+    QVERIFY(!archive.names().contains("OEBPS/book/stub.xhtml"));
 }
 
 QTEST_APPLESS_MAIN(TestBookConstructs)
