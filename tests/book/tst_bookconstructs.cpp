@@ -128,11 +128,11 @@ const QList<Construct>& constructs()
          "The file does not exist."},
         {"drawings inside a page load and link",
          {{"page.htm",
-           "<svg width=\"10\" height=\"10\"><image href=pic.png width=\"5\" "
+           "<svg width=\"10\" height=\"10\"><image href=\"my pic.png\" width=\"5\" "
            "height=\"5\"/><a href=other.htm><title>to o</title><text>o</text></a></svg>"},
           {"other.htm", "<p>o"},
-          {"pic.png", png(1, 1)}},
-         {"<image href=\"pic.png\"", "<a href=\"other.xhtml\">"},
+          {"my pic.png", png(1, 1)}},
+         {"<image href=\"my_pic.png\"", "<a href=\"other.xhtml\">"},
          {},
          {}},
         {"frames lead through pages that move on",
