@@ -35,6 +35,8 @@ public:
     bool tooDeep() const { return m_tooDeep; }
     // Whether content kept whole may reach deeper than `maxOpen`.
     bool mayReachDeeper() const { return m_mayReachDeeper; }
+    // The definition lists built, and the <div>s of terms in them.
+    const std::vector<_xmlNode*>& closedLists() const { return m_lists; }
 
 private:
     using Tag = HtmlTags::Tag;
@@ -153,6 +155,9 @@ private:
     bool inTableScope(Tag tag) const;
     void generateImpliedEndTags(Tag except = Tag::Count);
     void closeParagraph();
+    static bool tableContext(Tag tag);
+    static bool tableBodyContext(Tag tag);
+    static bool rowContext(Tag tag);
     void clearBackTo(bool (*context)(Tag));
     void closeCell();
     void closeCaption();
@@ -182,8 +187,8 @@ private:
     std::vector<OpenElement> m_stack;
     std::vector<Entry> m_formatting;
     std::vector<Walk> m_walks;
-    std::vector<xmlNode*> m_lists; // definition lists closed, to be completed
-    xmlNode* m_kids = nullptr;     // the content of the element being read, apart from it
+    std::vector<xmlNode*> m_lists;
+    xmlNode* m_kids = nullptr; // the content of the element being read, apart from it
     xmlNode* m_kidsLast = nullptr;
     xmlNode* m_form = nullptr;
     bool m_foster = false;

@@ -1,6 +1,7 @@
 #include "book/core/TreeRepair.h"
 
 #include "book/core/TreeBuilder.h"
+#include "book/core/TreeNodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,56 @@ bool is(const xmlNode* node, const char* name)
 {
     return node->type == XML_ELEMENT_NODE &&
            std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+bool empty(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            return false;
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) &&
+            !xmlIsBlankNode(child))
+            return false;
+    }
+    return true;
+}
+
+xmlNode* newElement(xmlNode* near, const char* name)
+{
+    return xmlNewDocNode(near->doc, nullptr, BAD_CAST name, nullptr);
+}
+
+// One list, or one <div> of terms and definitions inside a list.
+void completeGroups(xmlNode* list)
+{
+    xmlNode* lastTerm = nullptr; // the last of the terms still waiting for a definition
+    bool termSeen = false;
+    for (xmlNode* child = list->children; child;) {
+        xmlNode* next = child->next;
+        if (is(child, "dt")) {
+            lastTerm = child;
+            termSeen = true;
+        } else if (is(child, "dd")) {
+            if (!termSeen && empty(child)) {
+                unlink(child);
+                xmlFreeNode(child);
+                child = next;
+                continue;
+            }
+            if (!termSeen)
+                insertBefore(child, newElement(list, "dt"));
+            termSeen = true;
+            lastTerm = nullptr;
+        } else if (child->type == XML_ELEMENT_NODE && !is(child, "script") &&
+                   !is(child, "template")) {
+            if (lastTerm)
+                insertAfter(lastTerm, newElement(list, "dd"));
+            lastTerm = nullptr;
+        }
+        child = next;
+    }
+    if (lastTerm)
+        insertAfter(lastTerm, newElement(list, "dd"));
 }
 
 // The content of `node`, which holds some, takes its place; returns the first of it.
@@ -107,8 +158,12 @@ Rebuilt rebuild(xmlDoc* doc, int maxDepth, const std::atomic_bool* stop)
     // The body is the second level: what it holds starts at the third.
     TreeBuilder builder(doc, body, std::max(1, maxDepth - 1), stop);
     rebuilt.stopped = !builder.run(first);
+    if (rebuilt.stopped)
+        return rebuilt;
+    for (xmlNode* list : builder.closedLists())
+        completeGroups(list);
     rebuilt.flattened = builder.tooDeep();
-    if (!rebuilt.stopped && builder.mayReachDeeper() && flatten(html, maxDepth))
+    if (builder.mayReachDeeper() && flatten(html, maxDepth))
         rebuilt.flattened = true;
     return rebuilt;
 }
