@@ -87,8 +87,8 @@ private:
         xmlNode* element = context->node;
         // libxml2 names Word's <o:p> "p", which would close the paragraph around it; browsers
         // keep it an element of its own.
-        if (element && std::strchr(reinterpret_cast<const char*>(name), ':') &&
-            !xmlStrEqual(element->name, name)) {
+        const char* colon = std::strchr(reinterpret_cast<const char*>(name), ':');
+        if (element && colon && xmlStrEqual(element->name, BAD_CAST(colon + 1))) {
             xmlNodeSetName(element, name);
             element->ns = nullptr;
         }

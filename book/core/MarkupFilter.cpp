@@ -94,7 +94,9 @@ void MarkupFilter::filter(QByteArrayView piece, bool last, QByteArray& out)
 
 void MarkupFilter::put(QByteArray& out, const char* data, qsizetype size)
 {
-    if (size > 0 && m_afterReturn && data[0] == '\n') {
+    if (size == 0)
+        return;
+    if (m_afterReturn && data[0] == '\n') {
         ++data;
         --size;
     }
