@@ -108,9 +108,11 @@ PageOutcome Gatherer::readPage(const QString& page, bool inPageList) const
             entry.xhtml = writeTextPage(decodePlainText(bytes), entry.title);
         return outcome;
     }
-    const HtmlDocument document = HtmlDocument::parse(bytes);
+    const HtmlDocument document = HtmlDocument::parse(bytes, m_stop);
     bytes = {};
-    entry.cut = document.isCut();
+    if (document.isStopped())
+        return outcome;
+    entry.cut = document.isFlattened();
     PageFacts facts = scanPage(document);
     entry.title = facts.title.isEmpty() ? fileNameOf(page) : facts.title;
     outcome.lang = facts.lang;
@@ -180,8 +182,9 @@ void Gatherer::merge(PageOutcome&& outcome)
     if (page == m_input.pages.value(m_input.startIndex))
         m_content.startLanguage = outcome.lang;
     if (outcome.entry.cut)
-        m_content.notes << QStringLiteral("The page \"%1\" is nested too deeply, so the book "
-                                          "holds only its first part.")
+        m_content.notes << QStringLiteral("The page \"%1\" is nested more deeply than books "
+                                          "allow; past that depth its elements give up their "
+                                          "tags and keep their text.")
                                .arg(page);
     m_anchors.insert(page, std::move(outcome.anchors));
     if (!outcome.redirect.isEmpty())

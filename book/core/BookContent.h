@@ -15,7 +15,7 @@ struct BookPage {
     QString bookName; // below the content folder, e.g. "part1/intro.xhtml"
     QString title;    // for the navigation: the page's <title>, or its file name
     bool inPageList = false;
-    bool cut = false; // nested too deeply to be held whole
+    bool cut = false; // nested too deeply: the deepest elements gave up their tags
     XhtmlPage xhtml;  // filled when converting
 };
 

@@ -26,8 +26,6 @@ public:
     // Elements nested deeper than MaxDepth (the writing of a page recurses over them) gave up
     // their tags; their text is all there.
     bool isFlattened() const { return m_flattened; }
-    // Nothing is cut any more: a page nested too deeply is flattened instead.
-    bool isCut() const { return false; }
     static constexpr int MaxDepth = 2048;
     _xmlNode* root() const;
 

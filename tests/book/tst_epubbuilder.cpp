@@ -294,7 +294,8 @@ void TestEpubBuilder::deeplyNestedPages_data()
     QTest::newRow("beyond the parser's usual limit") << 400 << 400 << false;
     QTest::newRow("at the limit kept")
         << HtmlDocument::MaxDepth - 4 << HtmlDocument::MaxDepth - 4 << false;
-    QTest::newRow("beyond the limit kept") << HtmlDocument::MaxDepth + 100 << 255 << true;
+    QTest::newRow("beyond the limit, all kept")
+        << HtmlDocument::MaxDepth + 100 << HtmlDocument::MaxDepth + 100 << true;
 }
 
 void TestEpubBuilder::deeplyNestedPages()
@@ -314,11 +315,17 @@ void TestEpubBuilder::deeplyNestedPages()
     const QByteArray page = Archive(result.bookPath).read("OEBPS/book/deep.xhtml");
     QCOMPARE(page.count("line "), kept);
     QVERIFY(page.contains("line " + QByteArray::number(kept - 1) + "<"));
-    // well-formed, every line in red
-    QCOMPARE(xmlValues(presentationInline(page), "span", "style").size(), kept);
+    // Well-formed, and every line in red: past the limit the fonts lose their own tags, and
+    // their lines stay inside the deepest red one.
+    const QStringList spans = xmlValues(presentationInline(page), "span", "style");
+    // (the limit counts the elements around the body too)
+    QVERIFY2(spans.size() <= kept && spans.size() >= std::min(kept, HtmlDocument::MaxDepth - 4),
+             qPrintable(QString::number(spans.size())));
+    QCOMPARE(spans.count("color:red"), spans.size());
     QCOMPARE(result.notes,
-             note ? QStringList{"The page \"deep.htm\" is nested too deeply, so the book holds "
-                                "only its first part."}
+             note ? QStringList{"The page \"deep.htm\" is nested more deeply than books allow; "
+                                "past that depth its elements give up their tags and keep their "
+                                "text."}
                   : QStringList());
 }
 
