@@ -362,9 +362,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     case Prompts::Answer::Yes:
-        // A cancelled save dialog still lets the editor close; a write that failed does not,
-        // since closing would lose the work the author just asked to keep.
-        if (saveCommand() == SaveOutcome::Failed) {
+        // Closing waits for the work the author just asked to keep: a save dialog cancelled or
+        // a write that failed leaves the editor open.
+        if (saveCommand() != SaveOutcome::Saved) {
             event->ignore();
             return;
         }

@@ -258,7 +258,8 @@ void TestMainForm::closingAsksToSave_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
 
-    QTest::newRow("Yes") << int(Prompts::Answer::Yes) << true;
+    // Yes opens the save dialog, which the fake answers with Cancel: the editor stays.
+    QTest::newRow("Yes") << int(Prompts::Answer::Yes) << false;
     QTest::newRow("No") << int(Prompts::Answer::No) << true;
     QTest::newRow("Cancel") << int(Prompts::Answer::Cancel) << false;
 }

@@ -479,7 +479,7 @@ void TestProjectCommands::closing_data()
     const QString file = path(QStringLiteral("closing.qlp"));
     QTest::newRow("Yes saves") << int(Prompts::Answer::Yes) << file << true << true;
     QTest::newRow("Yes, save dialog cancelled")
-        << int(Prompts::Answer::Yes) << QString() << true << false;
+        << int(Prompts::Answer::Yes) << QString() << false << false;
     QTest::newRow("Yes, the write fails")
         << int(Prompts::Answer::Yes) << path(QStringLiteral("gone/closing.qlp")) << false << false;
     QTest::newRow("No") << int(Prompts::Answer::No) << file << true << false;
