@@ -1,6 +1,7 @@
 #include "book/core/PageFacts.h"
 
 #include "book/core/CssAddresses.h"
+#include "book/core/XhtmlMarkup.h"
 
 #include <QRegularExpression>
 #include <cstring>
@@ -8,15 +9,8 @@
 
 namespace {
 
-const char* latin(const xmlChar* text)
-{
-    return reinterpret_cast<const char*>(text);
-}
-
-bool is(const xmlNode* node, const char* name)
-{
-    return node->type == XML_ELEMENT_NODE && std::strcmp(latin(node->name), name) == 0;
-}
+using XhtmlMarkup::is;
+using XhtmlMarkup::latin;
 
 QString attribute(const xmlNode* node, const char* name)
 {

@@ -434,6 +434,20 @@ bool ZipWriter::writeFailed(int error)
                 error);
 }
 
+// What the local header and the central directory both say of an entry, in the same order.
+void ZipWriter::putEntryFields(QByteArray& out, const ZipEntry& entry, const QByteArray& name) const
+{
+    putU16(out, versionNeeded(entry.method));
+    putU16(out, Utf8Flag);
+    putU16(out, entry.method);
+    putU16(out, m_dosTime);
+    putU16(out, m_dosDate);
+    putU32(out, entry.crc);
+    putU32(out, quint32(entry.compressedSize()));
+    putU32(out, quint32(entry.size));
+    putU16(out, quint16(name.size()));
+}
+
 bool ZipWriter::write(const ZipEntry& entry, Ticker* ticker, bool counts)
 {
     const QByteArray name = entry.name.toUtf8();
@@ -450,30 +464,14 @@ bool ZipWriter::write(const ZipEntry& entry, Ticker* ticker, bool counts)
     QByteArray header;
     header.reserve(LocalHeaderSize + name.size());
     putU32(header, 0x04034b50);
-    putU16(header, versionNeeded(entry.method));
-    putU16(header, Utf8Flag);
-    putU16(header, entry.method);
-    putU16(header, m_dosTime);
-    putU16(header, m_dosDate);
-    putU32(header, entry.crc);
-    putU32(header, quint32(entry.compressedSize()));
-    putU32(header, quint32(entry.size));
-    putU16(header, quint16(name.size()));
+    putEntryFields(header, entry, name);
     putU16(header, 0); // no extra field: EPUB wants none on its first entry, and none is needed
     header += name;
 
     QByteArray& record = m_directory;
     putU32(record, 0x02014b50);
     putU16(record, MadeBy);
-    putU16(record, versionNeeded(entry.method));
-    putU16(record, Utf8Flag);
-    putU16(record, entry.method);
-    putU16(record, m_dosTime);
-    putU16(record, m_dosDate);
-    putU32(record, entry.crc);
-    putU32(record, quint32(entry.compressedSize()));
-    putU32(record, quint32(entry.size));
-    putU16(record, quint16(name.size()));
+    putEntryFields(record, entry, name);
     putU16(record, 0); // extra field
     putU16(record, 0); // comment
     putU16(record, 0); // disk

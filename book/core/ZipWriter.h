@@ -77,6 +77,7 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
+    void putEntryFields(QByteArray& out, const ZipEntry& entry, const QByteArray& name) const;
     // An entry not yet written: ready, or input that commit() compresses.
     struct Pending {
         enum Kind { Ready, Data, File } kind = Ready;
