@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -219,12 +220,7 @@ QString ToolBarTab::apply(const ProjectSettings& settings)
         SeparBox->item(row)->setCheckState(settings.separators[row] ? Qt::Checked : Qt::Unchecked);
     SyncToolbarSeparators();
 
-    // The drop-down names its colour in the colour text as soon as it changes; the project's own
-    // text is put back afterwards, so a colour the drop-down does not offer, or a text that is no
-    // colour, is saved again as it was read.
-    ColorDialog->setCurrentIndex(toolbarColorIndex(settings.tools.color).value_or(SilverIndex));
-    ColorDialogChange();
-    m_colorText = settings.tools.color;
+    showColorText(settings.tools.color);
 
     LogoEdit->setText(settings.toolBar.logoText);
     return m_logo->setPath(settings.toolBar.logoPath);
@@ -281,10 +277,37 @@ void ToolBarTab::CustColorBoxClick()
     ColorDialog->setEnabled(true);
 }
 
+// A stored colour the sixteen do not hold (another number, a system colour, a text that is no
+// colour) gets an entry of its own, so that it is saved again as it was read and every one of the
+// sixteen stays a change the drop-down takes.
+void ToolBarTab::showColorText(const QString& colorText)
+{
+    const QSignalBlocker quiet(ColorDialog);
+    while (ColorDialog->count() > int(ToolbarColors.size()))
+        ColorDialog->removeItem(ColorDialog->count() - 1);
+    const std::optional<int> offered = toolbarColorIndex(colorText);
+    if (offered || colorText.isEmpty()) {
+        ColorDialog->setCurrentIndex(offered.value_or(SilverIndex));
+    } else {
+        QPixmap swatch(12, 12);
+        const ColorReading reading = TextToColor(colorText);
+        const std::optional<unsigned> rgb = reading.color ? colorRgb(*reading.color) : std::nullopt;
+        if (rgb)
+            swatch.fill(QColor::fromRgb(*rgb));
+        else
+            swatch.fill(Qt::transparent);
+        ColorDialog->addItem(QIcon(swatch), QStringLiteral("Custom: %1").arg(colorText), colorText);
+        ColorDialog->setCurrentIndex(ColorDialog->count() - 1);
+    }
+    m_colorText = colorText;
+}
+
 void ToolBarTab::ColorDialogChange()
 {
     const int index = ColorDialog->currentIndex();
-    if (index >= 0)
+    if (index >= int(ToolbarColors.size()))
+        m_colorText = ColorDialog->itemData(index).toString();
+    else if (index >= 0)
         m_colorText = QString::fromLatin1(ToolbarColors[index].storedName);
 }
 

@@ -44,6 +44,7 @@ public:
 private slots:
     void RadioButton2Click();
     void CustColorBoxClick();
+    void showColorText(const QString& colorText);
     void ColorDialogChange();
     void Button1Click();
     void Button2Click();

@@ -364,7 +364,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     case Prompts::Answer::Yes:
         // Closing waits for the work the author just asked to keep: a save dialog cancelled or
         // a write that failed leaves the editor open.
-        if (saveCommand() != SaveOutcome::Saved) {
+        if (!saveCommand()) {
             event->ignore();
             return;
         }
@@ -462,44 +462,59 @@ void TMainForm::SavPrButClick()
     saveCommand();
 }
 
-TMainForm::SaveOutcome TMainForm::saveCommand()
+bool TMainForm::saveCommand()
 {
-    if (m_hasProjectFile)
-        return SaveProjectFile(m_projectFileName) ? SaveOutcome::Saved : SaveOutcome::Failed;
-    const auto chosen =
-        m_platform.prompts.saveFile(QStringLiteral("Select the filename to save the project..."),
-                                    ProjectFilter, QStringLiteral("qlp"), m_lastSaveName);
-    if (!chosen)
-        return SaveOutcome::Cancelled;
-    // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only the
-    // name it returns; a name that gets its ending here is asked about here.
-    const QString path = ProjectFile::withExtension(*chosen, false);
-    if (path != *chosen && QFileInfo::exists(path) &&
-        !m_platform.prompts.askYesNo(
-            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
-        return SaveOutcome::Cancelled;
-    m_lastSaveName = path;
-    m_projectFileName = m_lastSaveName;
-    if (!SaveProjectFile(m_projectFileName))
-        return SaveOutcome::Failed;
-    m_hasProjectFile = true;
-    return SaveOutcome::Saved;
+    if (m_hasProjectFile && SaveProjectFile(m_projectFileName))
+        return true;
+    // A project without a file, or one whose file could not be written (its folder turned
+    // read-only, the disk filled up): the author picks a place, as often as a write fails, so the
+    // work can always be kept somewhere.
+    for (;;) {
+        const auto chosen = m_platform.prompts.saveFile(
+            QStringLiteral("Select the filename to save the project..."), ProjectFilter,
+            QStringLiteral("qlp"), m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName);
+        if (!chosen)
+            return false;
+        // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only
+        // the name it returns; a name that gets its ending here is asked about here.
+        const QString path = ProjectFile::withExtension(*chosen, false);
+        if (path != *chosen && QFileInfo::exists(path) &&
+            !m_platform.prompts.askYesNo(
+                QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
+            return false;
+        m_lastSaveName = path;
+        if (SaveProjectFile(path)) {
+            m_projectFileName = path;
+            m_hasProjectFile = true;
+            return true;
+        }
+    }
+}
+
+// New and Open replace the project; the author may keep it first or take the command back, and
+// a save that did not happen (its dialog cancelled, its write failed) keeps it as well.
+bool TMainForm::mayReplaceProject()
+{
+    switch (m_platform.prompts.askYesNoCancel(QStringLiteral("Save current project?"))) {
+    case Prompts::Answer::Cancel:
+        return false;
+    case Prompts::Answer::Yes:
+        return saveCommand();
+    case Prompts::Answer::No:
+        break;
+    }
+    return true;
 }
 
 void TMainForm::NewPRButClick()
 {
-    // The reset follows whatever the save did, except a write that failed: the author has just
-    // been told the project is not on disk, and resetting would throw it away.
-    if (m_platform.prompts.askYesNo(QStringLiteral("Save current project?")) &&
-        saveCommand() == SaveOutcome::Failed)
-        return;
-    ResetProject();
+    if (mayReplaceProject())
+        ResetProject();
 }
 
 void TMainForm::OpenPRButClick()
 {
-    if (m_platform.prompts.askYesNo(QStringLiteral("Save current project?")) &&
-        saveCommand() == SaveOutcome::Failed)
+    if (!mayReplaceProject())
         return;
     const auto chosen =
         m_platform.prompts.openFile(QStringLiteral("Select the Quillora Project file to open..."),

@@ -95,9 +95,10 @@ private:
     void CaptionEditChange(const QString& caption);
     void showLoaded(LoadedProject& loaded);
 
-    // What a Save ended in; the commands that save first go on unless a write failed.
-    enum class SaveOutcome { Saved, Cancelled, Failed };
-    SaveOutcome saveCommand();
+    // Saves the project, through the save dialog when it has no file or its file cannot be
+    // written; true once it is on disk.
+    bool saveCommand();
+    bool mayReplaceProject();
     // Holds off the tabs and the project commands, without touching the status text.
     void holdOff(bool held);
     void registerStyling();

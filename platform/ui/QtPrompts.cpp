@@ -48,8 +48,10 @@ bool QtPrompts::askYesNo(const QString& text)
 
 Prompts::Answer QtPrompts::askYesNoCancel(const QString& text)
 {
+    // Escape answers Cancel, which takes the command back; Enter keeps the author's work.
     const auto button = QMessageBox::question(
-        dialogParent(), title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        dialogParent(), title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::Yes);
     if (button == QMessageBox::Yes)
         return Answer::Yes;
     if (button == QMessageBox::No)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -325,19 +326,30 @@ QString IniDocument::close(const QString& path)
     // Unbuffered, so that a disk that fills up shows in the write itself: a buffered write that
     // the disk cuts short at the final flush has been seen to pass as a whole one.
     QSaveFile file(path);
+    // A folder that takes no new file (shared with others, or made read-only) still lets the
+    // author's own writable project file be saved, in place and with every write checked.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(file);
     const QByteArray bytes = toBytes();
     for (qsizetype written = 0; written < bytes.size();) {
         const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
         if (step <= 0) {
+            // The system's reason ("No space left on device"), before cancelling replaces it.
+            const QString message = failed(file);
             file.cancelWriting();
-            return failed(file);
+            return message;
         }
         written += step;
     }
     // On disk before it replaces the old file, so that a crash cannot leave an empty project.
-    if (::fdatasync(file.handle()) != 0 || !file.commit())
+    if (::fdatasync(file.handle()) != 0) {
+        const QString message =
+            QStringLiteral("Cannot save \"%1\": %2").arg(path, qt_error_string(errno));
+        file.cancelWriting();
+        return message;
+    }
+    if (!file.commit())
         return failed(file);
     m_changed = false;
     return {};

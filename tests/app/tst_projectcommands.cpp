@@ -3,6 +3,7 @@
 #include "sources/ui/FilesTab.h"
 #include "support/SettingsDiff.h"
 #include "support/StartedEditor.h"
+#include "support/WithoutRootOverride.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,10 @@ private slots:
     void closing();
     void aFailedSaveKeepsTheOldFile_data();
     void aFailedSaveKeepsTheOldFile();
+    void aSaveThatFailsOffersAnotherPlace_data();
+    void aSaveThatFailsOffersAnotherPlace();
+    void replacingTheProjectCanBeTakenBack_data();
+    void replacingTheProjectCanBeTakenBack();
     void aFileThatCannotBeReadIsReported();
     void brokenPicturesAndColoursStopNothing();
 
@@ -196,7 +201,7 @@ struct Editor : StartedEditor {
     }
     void open(const QString& path, bool saveFirst = false)
     {
-        fake.prompts.yesNoAnswers << saveFirst;
+        fake.prompts.yesNoCancelAnswers << (saveFirst ? Prompts::Answer::Yes : Prompts::Answer::No);
         fake.prompts.fileAnswers << path;
         click("OpenPRBut");
     }
@@ -320,7 +325,7 @@ void TestProjectCommands::saveAsksForANameOnce()
     QVERIFY(contents(file).contains("Caption=Second\r\n"));
 
     // New forgets the name; the save dialog starts at the name chosen in it last.
-    editor.fake.prompts.yesNoAnswers << false;
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
     editor.click("NewPRBut");
     QVERIFY(!editor.form.hasProjectFile());
     editor.click("SavPrBut");
@@ -333,9 +338,10 @@ void TestProjectCommands::newSavesANamedProjectThenResets()
     Editor editor;
     editor.saveAs(file);
     editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Kept"));
-    editor.fake.prompts.yesNoAnswers << true;
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::Yes;
     editor.click("NewPRBut");
-    QCOMPARE(editor.fake.prompts.shown.last(), QStringLiteral("yes/no: Save current project?"));
+    QCOMPARE(editor.fake.prompts.shown.last(),
+             QStringLiteral("yes/no/cancel: Save current project?"));
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
     QVERIFY(contents(file).contains("Caption=Kept\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), ProjectSettings::DefaultTitle);
@@ -345,8 +351,8 @@ void TestProjectCommands::newSavesANamedProjectThenResets()
 void TestProjectCommands::openOffersToSaveFirst()
 {
     Editor editor;
-    editor.fake.prompts.yesNoAnswers << true;
-    editor.fake.prompts.fileAnswers << std::nullopt << std::nullopt;
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::Yes;
+    editor.fake.prompts.fileAnswers << path(QStringLiteral("first.qlp")) << std::nullopt;
     editor.click("OpenPRBut");
     QCOMPARE(editor.fake.prompts.dialogs,
              (QStringList{"Select the filename to save the project... | Quillora Project "
@@ -360,7 +366,7 @@ void TestProjectCommands::cancellingTheOpenDialogKeepsTheProject()
     Editor editor;
     editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Kept"));
     const ProjectSettings before = editor.form.settings();
-    editor.fake.prompts.yesNoAnswers << false;
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
     editor.fake.prompts.fileAnswers << std::nullopt;
     editor.click("OpenPRBut");
     QCOMPARE(editor.form.settings(), before);
@@ -422,7 +428,7 @@ void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()
     const QString file = path(QStringLiteral("later.qlp"));
     Editor editor;
     editor.open(path(QStringLiteral("later")));
-    QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no: Save current project?"});
+    QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no/cancel: Save current project?"});
     QVERIFY(editor.form.hasProjectFile());
     QCOMPARE(editor.form.projectFileName(), file);
     QCOMPARE(editor.form.settings().htmlFiles, QStringList{QString()});
@@ -510,7 +516,7 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile_data()
 
     QTest::newRow("a full disk, through a dialog") << "full" << false;
     QTest::newRow("a full disk, to the project's own file") << "full" << true;
-    QTest::newRow("a read-only folder") << "readonly" << true;
+    QTest::newRow("a read-only folder and file") << "readonly" << true;
     QTest::newRow("a folder that vanished") << "vanished" << true;
 }
 
@@ -526,9 +532,11 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
     Editor editor;
     if (named)
         editor.open(file);
+    std::optional<WithoutRootOverride> user;
     if (target == QStringLiteral("readonly")) {
-        if (geteuid() == 0)
-            QSKIP("root writes into a read-only folder all the same");
+        user.emplace();
+        QVERIFY(user->holds());
+        QFile::setPermissions(file, QFileDevice::ReadOwner);
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     } else if (target == QStringLiteral("vanished")) {
         QVERIFY(dir.remove());
@@ -553,6 +561,7 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
              QStringLiteral("project ") + file.toLower() + QStringLiteral(" not saved"));
     QVERIFY(editor.tabsEnabled());
     QCOMPARE(editor.form.hasProjectFile(), wasNamed);
+    user.reset();
     if (target == QStringLiteral("readonly"))
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
@@ -563,6 +572,81 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
         QCOMPARE(contents(file), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.qlp"});
     }
+}
+
+void TestProjectCommands::aSaveThatFailsOffersAnotherPlace_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Save") << "SavPrBut";
+    QTest::newRow("Exit, then Yes") << "ExitBut";
+}
+
+// The project's folder is gone: the write fails, and the save dialog offers another place, which
+// becomes the project's file.
+void TestProjectCommands::aSaveThatFailsOffersAnotherPlace()
+{
+    QFETCH(QString, command);
+    QTemporaryDir gone;
+    const QString first = gone.filePath(QStringLiteral("book.qlp"));
+    write(first, "[General]\r\nCaption=Old work\r\n");
+    const QString elsewhere = path(QStringLiteral("elsewhere-%1.qlp").arg(command));
+    Editor editor;
+    editor.open(first);
+    QVERIFY(gone.remove());
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("New work"));
+    editor.fake.prompts.shown.clear();
+    editor.fake.prompts.dialogStarts.clear();
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::Yes;
+    editor.fake.prompts.fileAnswers << elsewhere;
+    editor.click(command.toLatin1().constData());
+
+    QVERIFY(editor.fake.prompts.shown.last().startsWith(QStringLiteral("error: ")));
+    QCOMPARE(editor.fake.prompts.dialogStarts, QStringList{first});
+    QVERIFY(contents(elsewhere).contains("Caption=New work\r\n"));
+    QCOMPARE(editor.form.projectFileName(), elsewhere);
+    QCOMPARE(editor.form.isVisible(), command == QStringLiteral("SavPrBut"));
+}
+
+void TestProjectCommands::replacingTheProjectCanBeTakenBack_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+
+    for (const char* command : {"NewPRBut", "OpenPRBut"}) {
+        const QString name = QString::fromLatin1(command);
+        QTest::addRow("%s, Cancel", command) << name << int(Prompts::Answer::Cancel) << false;
+        QTest::addRow("%s, Yes, save dialog cancelled", command)
+            << name << int(Prompts::Answer::Yes) << false;
+        QTest::addRow("%s, No", command) << name << int(Prompts::Answer::No) << true;
+    }
+}
+
+// Cancel, or a save that did not happen, leaves the project as it was: no reset, no open dialog.
+void TestProjectCommands::replacingTheProjectCanBeTakenBack()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+
+    const QString other = path(QStringLiteral("other.qlp"));
+    write(other, "[General]\r\nCaption=Other\r\n");
+    Editor editor;
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Kept"));
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
+    if (answer == int(Prompts::Answer::Yes))
+        editor.fake.prompts.fileAnswers << std::nullopt;
+    editor.fake.prompts.fileAnswers << other;
+    editor.click(command.toLatin1().constData());
+
+    const QString caption = editor.find<QLineEdit>("CaptionEdit")->text();
+    if (!replaced)
+        QCOMPARE(caption, QStringLiteral("Kept"));
+    else
+        QCOMPARE(caption, command == QStringLiteral("NewPRBut") ? ProjectSettings::DefaultTitle
+                                                                : QStringLiteral("Other"));
+    QCOMPARE(editor.fake.prompts.dialogs.size(),
+             int(answer == int(Prompts::Answer::Yes)) + int(replaced && command == "OpenPRBut"));
 }
 
 void TestProjectCommands::aFileThatCannotBeReadIsReported()
@@ -608,7 +692,7 @@ void TestProjectCommands::brokenPicturesAndColoursStopNothing()
     QCOMPARE(s.toolBar.logoPath, logo);
     QCOMPARE(s.tools.color, QStringLiteral("navy"));
     QVERIFY(!editor.find<QLabel>("IcImag")->pixmap().isNull());
-    QCOMPARE(editor.find<QComboBox>("ColorDialog")->currentText(), QStringLiteral("Silver"));
+    QCOMPARE(editor.find<QComboBox>("ColorDialog")->currentText(), QStringLiteral("Custom: navy"));
     QVERIFY(editor.form.hasProjectFile());
 
     editor.click("SavPrBut");

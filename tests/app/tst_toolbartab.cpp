@@ -59,6 +59,8 @@ private slots:
     void separatorOfHiddenButtonIsDropped();
     void exitHasNoSeparator();
     void colourText();
+    void aStoredColourOutsideTheSixteen_data();
+    void aStoredColourOutsideTheSixteen();
     void logoPicture();
 };
 
@@ -137,6 +139,44 @@ void TestToolBarTab::colourText()
     QVERIFY(!picker->isEnabled());
     QCOMPARE(t.settings().tools.color, QStringLiteral("clRed"));
     QVERIFY(!t.settings().tools.customColor);
+}
+
+void TestToolBarTab::aStoredColourOutsideTheSixteen_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a number") << "$00C08040";
+    QTest::newRow("a system colour") << "clBtnFace";
+    QTest::newRow("a negative number") << "-1";
+    QTest::newRow("no colour at all") << "navy";
+}
+
+// The author's own colour shows as what it is and is saved back; picking Silver, or any of the
+// sixteen, from the keyboard is then taken, and going back to the stored entry restores it.
+void TestToolBarTab::aStoredColourOutsideTheSixteen()
+{
+    QFETCH(QString, stored);
+    Tab t;
+    t.tab.show();
+    ProjectSettings project = ProjectSettings::defaults({}, {}, {});
+    project.tools.customColor = true;
+    project.tools.color = stored;
+    t.tab.apply(project);
+    auto* picker = t.find<QComboBox>("ColorDialog");
+    QCOMPARE(picker->currentText(), QStringLiteral("Custom: ") + stored);
+    QCOMPARE(t.settings().tools.color, stored);
+
+    picker->setFocus();
+    QTest::keyClicks(picker, QStringLiteral("Silver"));
+    QCOMPARE(picker->currentText(), QStringLiteral("Silver"));
+    QCOMPARE(t.settings().tools.color, QStringLiteral("clSilver"));
+    QTest::keyClick(picker, Qt::Key_End);
+    QCOMPARE(t.settings().tools.color, stored);
+
+    // A project with one of the sixteen leaves no entry of an earlier one behind.
+    project.tools.color = QStringLiteral("clSilver");
+    t.tab.apply(project);
+    QCOMPARE(picker->count(), 16);
+    QCOMPARE(picker->currentText(), QStringLiteral("Silver"));
 }
 
 void TestToolBarTab::logoPicture()

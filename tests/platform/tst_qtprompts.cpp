@@ -16,6 +16,8 @@ class TestQtPrompts : public QObject {
 private slots:
     void informationIsAPlainBox();
     void folderChooserStartsAtTheTopWithNothingChosen();
+    void yesNoCancel_data();
+    void yesNoCancel();
 };
 
 void TestQtPrompts::informationIsAPlainBox()
@@ -57,6 +59,32 @@ void TestQtPrompts::folderChooserStartsAtTheTopWithNothingChosen()
     });
     QCOMPARE(QtPrompts().chooseFolder(QStringLiteral("Select the folder")), std::nullopt);
     QVERIFY(looked);
+}
+
+void TestQtPrompts::yesNoCancel_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter takes the default, Yes")
+        << int(Qt::Key_Return) << int(Prompts::Answer::Yes);
+    QTest::newRow("Escape takes the question back")
+        << int(Qt::Key_Escape) << int(Prompts::Answer::Cancel);
+}
+
+// A stray click followed by Escape must not throw the project away.
+void TestQtPrompts::yesNoCancel()
+{
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTimer::singleShot(0, this, [key] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    QCOMPARE(int(QtPrompts().askYesNoCancel(QStringLiteral("Save current project?"))), answer);
 }
 
 QTEST_MAIN(TestQtPrompts)

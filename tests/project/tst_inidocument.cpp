@@ -1,7 +1,12 @@
 #include "project/core/IniDocument.h"
+#include "support/WithoutRootOverride.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // The text form of a project file: what reading keeps and drops, how keys are found, numbers, the
@@ -26,6 +31,9 @@ private slots:
     void aValueNeverSplitsItsLine();
     void closeWritesOnlyAChangedDocument();
     void closeKeepsTheOldFileWhenWritingFails();
+    void closeNamesTheSystemsReason();
+    void closeWritesInPlaceWhereNoNewFileMayBeMade_data();
+    void closeWritesInPlaceWhereNoNewFileMayBeMade();
     void openingAMissingFileGivesAnEmptyDocument();
     void openingSomethingElseThanAFileIsAnError_data();
     void openingSomethingElseThanAFileIsAnError();
@@ -302,6 +310,73 @@ void TestIniDocument::closeKeepsTheOldFileWhenWritingFails()
     QVERIFY(error.contains(gone));
     QVERIFY(!QFile::exists(gone));
     QVERIFY(document.isChanged());
+}
+
+// A full disk says so, rather than the cancelling of the write that follows it.
+void TestIniDocument::closeNamesTheSystemsReason()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.qlp"));
+    IniDocument document;
+    for (int i = 0; i < 100; ++i)
+        document.writeText(QStringLiteral("S"), QString::number(i), QStringLiteral("value"));
+    QString error;
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the test
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit tiny = before;
+        tiny.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        error = document.close(path);
+        setrlimit(RLIMIT_FSIZE, &before);
+    }
+    QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestIniDocument::closeWritesInPlaceWhereNoNewFileMayBeMade_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("the file may be written") << true;
+    QTest::newRow("neither may be written") << false;
+}
+
+// A folder that takes no new file, holding a project file the author may write.
+void TestIniDocument::closeWritesInPlaceWhereNoNewFileMayBeMade()
+{
+    QFETCH(bool, fileWritable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.qlp"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[Old]\r\nk=1\r\n");
+    }
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    QFile::setPermissions(path, fileWritable ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                             : QFileDevice::ReadOwner);
+    QFile::setPermissions(dir.path(), readOnly);
+    IniDocument document;
+    document.writeText(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("2"));
+    QString error;
+    {
+        WithoutRootOverride user;
+        QVERIFY(user.holds());
+        error = document.close(path);
+    }
+    QFile::setPermissions(dir.path(), readOnly | QFileDevice::WriteOwner);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (fileWritable) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(file.readAll(), QByteArray("[New]\r\nk=2\r\n\r\n"));
+    } else {
+        QVERIFY(error.contains(path));
+        QCOMPARE(file.readAll(), QByteArray("[Old]\r\nk=1\r\n"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.qlp"});
 }
 
 void TestIniDocument::openingAMissingFileGivesAnEmptyDocument()
