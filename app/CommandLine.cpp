@@ -2,6 +2,7 @@
 
 #include "book/core/EpubBuilder.h"
 #include "book/core/LinkCheck.h"
+#include "platform/core/NativeFile.h"
 #include "project/core/ProductInfo.h"
 #include "project/core/ProjectFileIO.h"
 #include "sources/core/FileRow.h"
@@ -213,7 +214,11 @@ int exec(int argc, char* argv[])
     QCoreApplication::setApplicationName(ProductInfo::Name);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return run(QCoreApplication::arguments(), out, err, ::isatty(STDERR_FILENO) == 1);
+    // Every byte of a name reaches the file it names, valid UTF-8 or not.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << NativeFile::decodeName(QByteArray(argv[i]));
+    return run(arguments, out, err, ::isatty(STDERR_FILENO) == 1);
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool showProgress)

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "app/main.h"
+#include "platform/core/NativeFile.h"
 #include "platform/ui/QtPlatform.h"
 #include "platform/ui/QtPrompts.h"
 
@@ -28,7 +29,10 @@ int main(int argc, char* argv[])
 
     Startup startup(desktop.platform);
     // The desktop opens a project file by passing it first; any further argument is ignored.
-    startup.mainForm().setCommandLineProject(QApplication::arguments().value(1));
+    // Taken from the bytes the desktop passed, so a name that is not valid UTF-8 still reaches
+    // its file, and Save writes that file back rather than a second one beside it.
+    startup.mainForm().setCommandLineProject(argc > 1 ? NativeFile::decodeName(QByteArray(argv[1]))
+                                                      : QString());
     startup.showMainWindow();
 
     // The start-up benchmark's probe: report once the window is up and its first events are

@@ -220,10 +220,15 @@ ProjectSettings TMainForm::settings() const
     return result;
 }
 
+ProjectSettings TMainForm::newProjectSettings() const
+{
+    return ProjectSettings::defaults(DefaultOutputFolder(m_platform.documents),
+                                     m_defaultStartMessage, m_defaultCloseMessage);
+}
+
 void TMainForm::ResetProject()
 {
-    showProject(ProjectSettings::defaults(DefaultOutputFolder(m_platform.documents),
-                                          m_defaultStartMessage, m_defaultCloseMessage));
+    showProject(newProjectSettings());
     setStatusText({});
     m_projectFileName.clear();
     m_hasProjectFile = false;
@@ -290,9 +295,9 @@ void TMainForm::FormActivate()
     m_defaultCloseMessage = splash->closeMemoText();
     // The editor still holds a new project's settings, which a named file is read over. A file
     // that cannot be read leaves the editor as a new project, output folder included.
-    if (!m_commandLineProject.isEmpty()) {
+    if (!m_commandLineProject.isEmpty() && LoadProjectFile(m_commandLineProject)) {
         m_projectFileName = m_commandLineProject;
-        m_hasProjectFile = LoadProjectFile(m_projectFileName);
+        m_hasProjectFile = true;
     }
     if (!m_hasProjectFile)
         m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
@@ -522,9 +527,10 @@ void TMainForm::OpenPRButClick()
     if (!chosen)
         return;
     m_lastOpenName = ProjectFile::withExtension(*chosen, QFileInfo::exists(*chosen));
-    ResetProject();
-    m_projectFileName = m_lastOpenName;
-    m_hasProjectFile = LoadProjectFile(m_projectFileName);
+    if (LoadProjectFile(m_lastOpenName)) {
+        m_projectFileName = m_lastOpenName;
+        m_hasProjectFile = true;
+    }
 }
 
 bool TMainForm::SaveProjectFile(const QString& path)
@@ -548,7 +554,7 @@ bool TMainForm::LoadProjectFile(const QString& path)
 {
     setStatusText(QStringLiteral("opening project %1...").arg(ProjectFile::statusPath(path)));
     holdOff(true);
-    LoadedProject loaded = m_fileTask->run<LoadedProject>([path, project = settings(),
+    LoadedProject loaded = m_fileTask->run<LoadedProject>([path, project = newProjectSettings(),
                                                            sort = m_files->fileList().sortState(),
                                                            folder = QDir::currentPath()]() mutable {
         return loadProject(path, std::move(project), sort, folder);
@@ -559,9 +565,13 @@ bool TMainForm::LoadProjectFile(const QString& path)
         m_platform.prompts.error(loaded.error);
         return false;
     }
+    // The project in the editor gives way only to one that could be read.
+    ResetProject();
     showLoaded(loaded);
     holdOff(false);
-    setStatusText(QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
+    setStatusText(loaded.isNew ? QStringLiteral("project %1 is new: Save Project writes it")
+                                     .arg(ProjectFile::statusPath(path))
+                               : QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
     return true;
 }
 

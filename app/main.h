@@ -51,6 +51,7 @@ public:
     void showProject(const ProjectSettings& settings);
     // Every setting back to the state of a new project, and every list emptied.
     void ResetProject();
+    ProjectSettings newProjectSettings() const;
 
     QString statusText() const;
     void setStatusText(const QString& text);
@@ -65,7 +66,8 @@ public:
 
     // Write the project to `path`, or read it from there over a new project's settings. Both
     // hold off the tabs and the project commands while they run and keep the window answering;
-    // they return whether the file was written or read. An error is shown as a message.
+    // they return whether the file was written or read. An error is shown as a message, and a
+    // file that cannot be read leaves the editor's project as it was.
     bool SaveProjectFile(const QString& path);
     bool LoadProjectFile(const QString& path);
     bool isBusy() const { return m_busy; }

@@ -1,14 +1,10 @@
 #include "project/core/IniDocument.h"
 
+#include "platform/core/NativeFile.h"
 #include "project/core/CodePage.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHashFunctions>
-#include <QSaveFile>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -156,33 +152,19 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
     return doc;
 }
 
-IniDocument IniDocument::open(const QString& path, QString* error)
+IniDocument IniDocument::open(const QString& path, QString* error, bool* exists)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    // A device or a pipe would be read without end; no project is anywhere near this size.
-    const QFileInfo info(path);
+    // No project is anywhere near this size; a device or a pipe is refused before it is read.
     constexpr qint64 Largest = qint64(512) << 20;
-    if (!info.isFile() || info.size() > Largest) {
+    const NativeFile::Reading reading = NativeFile::read(path, Largest);
+    if (exists)
+        *exists = reading.exists;
+    if (!reading.error.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2")
-                         .arg(path, info.isFile() ? QStringLiteral("the file is too large")
-                                                  : QStringLiteral("it is not a file"));
+            *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, reading.error);
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString());
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
-        return {};
-    }
-    return fromBytes(bytes);
+    return fromBytes(reading.bytes);
 }
 
 void IniDocument::appendLine(Section& section, QString line)
@@ -320,37 +302,8 @@ QString IniDocument::close(const QString& path)
 {
     if (!m_changed)
         return {};
-    const auto failed = [&path](const QFileDevice& file) {
-        return QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString());
-    };
-    // Unbuffered, so that a disk that fills up shows in the write itself: a buffered write that
-    // the disk cuts short at the final flush has been seen to pass as a whole one.
-    QSaveFile file(path);
-    // A folder that takes no new file (shared with others, or made read-only) still lets the
-    // author's own writable project file be saved, in place and with every write checked.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(file);
-    const QByteArray bytes = toBytes();
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
-        if (step <= 0) {
-            // The system's reason ("No space left on device"), before cancelling replaces it.
-            const QString message = failed(file);
-            file.cancelWriting();
-            return message;
-        }
-        written += step;
-    }
-    // On disk before it replaces the old file, so that a crash cannot leave an empty project.
-    if (::fdatasync(file.handle()) != 0) {
-        const QString message =
-            QStringLiteral("Cannot save \"%1\": %2").arg(path, qt_error_string(errno));
-        file.cancelWriting();
-        return message;
-    }
-    if (!file.commit())
-        return failed(file);
+    if (const std::optional<QString> reason = NativeFile::write(path, toBytes()))
+        return QStringLiteral("Cannot save \"%1\": %2").arg(path, *reason);
     m_changed = false;
     return {};
 }

@@ -21,8 +21,9 @@ public:
     // The document the bytes of a file describe; see the reading rules in IniDocument.cpp.
     static IniDocument fromBytes(const QByteArray& bytes);
     // The document in a file; an empty one when there is no file at `path`. A file that exists
-    // but cannot be read yields an empty document and the system's message in `error`.
-    static IniDocument open(const QString& path, QString* error);
+    // but cannot be read yields an empty document and the system's message in `error`. `exists`
+    // tells whether anything stood at `path`.
+    static IniDocument open(const QString& path, QString* error, bool* exists = nullptr);
 
     QString readText(QStringView section, QStringView key, const QString& defaultValue) const;
     // The value as a decimal or "$" hexadecimal integer ("0x" counts as "$"); `defaultValue`
@@ -37,7 +38,8 @@ public:
     // The file's bytes: CR LF after every line and an empty line after every section.
     QByteArray toBytes() const;
     // Writes the document to `path` when it was changed, through a temporary file that replaces
-    // the old one only once it is complete. Returns the system's message when that fails.
+    // the old one only once it is complete (in place where the folder takes no new file).
+    // Returns the system's message when that fails.
     QString close(const QString& path);
 
     // What the document holds, for tests and diagnostics.

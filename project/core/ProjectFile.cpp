@@ -6,6 +6,8 @@
 #include "project/core/ProductInfo.h"
 #include "project/core/ToolbarSeparators.h"
 
+#include <algorithm>
+
 namespace ProjectFile {
 namespace {
 
@@ -306,6 +308,25 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     if (compression >= int(Compression::Fast) && compression <= int(Compression::Good))
         s.compile.compression = Compression(compression);
     return result;
+}
+
+bool holdsAProject(const IniDocument& document)
+{
+    static const QStringList sections{General,
+                                      Pages,
+                                      QStringLiteral("HTMLFiles"),
+                                      QStringLiteral("FirstList"),
+                                      QStringLiteral("FileListV"),
+                                      QStringLiteral("FileCheckV"),
+                                      ToolBar,
+                                      QStringLiteral("BUTCAPTIONS"),
+                                      QStringLiteral("TOOLS"),
+                                      QStringLiteral("SEPARATORS"),
+                                      Compile};
+    const QStringList present = document.sectionNames();
+    return std::any_of(present.begin(), present.end(), [](const QString& name) {
+        return sections.contains(name, Qt::CaseInsensitive);
+    });
 }
 
 QString outputFolderOf(const QString& path, const QString& currentFolder)

@@ -23,6 +23,9 @@ struct Reading {
 // the caller, which knows the file's path.
 Reading read(const IniDocument& document, ProjectSettings newProject);
 
+// Whether a document holds at least one of the sections a project file is made of.
+bool holdsAProject(const IniDocument& document);
+
 // The output folder of a project opened from `path`: its folder, letters as they are. A bare
 // file name or a relative path lies in `currentFolder`.
 QString outputFolderOf(const QString& path, const QString& currentFolder);

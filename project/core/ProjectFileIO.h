@@ -17,9 +17,11 @@ struct LoadedProject {
     FileList files;
     QString colorError; // the toolbar colour is no colour; the rest was read all the same
     QString error;      // the file could not be read; nothing else is filled in
+    bool isNew = false; // no file stood at the path: a new project that takes its name
 };
 
-// Reads `path` over `newProject`. No file at `path` reads as an empty one. The output folder
+// Reads `path` over `newProject`. No file at `path` reads as an empty one; a file that holds
+// none of a project's sections is refused. The output folder
 // becomes the project file's folder, and the available list is sorted as the Pages tab keeps it.
 LoadedProject loadProject(const QString& path, ProjectSettings newProject, const FileListSort& sort,
                           const QString& currentFolder);

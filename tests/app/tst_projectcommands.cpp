@@ -1,3 +1,4 @@
+#include "platform/core/NativeFile.h"
 #include "project/core/ProductInfo.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FilesTab.h"
@@ -14,6 +15,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -48,6 +51,9 @@ private slots:
     void replacingTheProjectCanBeTakenBack_data();
     void replacingTheProjectCanBeTakenBack();
     void aFileThatCannotBeReadIsReported();
+    void aFileThatIsNoProjectIsNotOpened_data();
+    void aFileThatIsNoProjectIsNotOpened();
+    void aNameThatIsNotUtf8OpensAndSavesThatFile();
     void brokenPicturesAndColoursStopNothing();
 
 private:
@@ -428,6 +434,8 @@ void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()
     const QString file = path(QStringLiteral("later.qlp"));
     Editor editor;
     editor.open(path(QStringLiteral("later")));
+    QCOMPARE(editor.status(),
+             QStringLiteral("project %1 is new: Save Project writes it").arg(file.toLower()));
     QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no/cancel: Save current project?"});
     QVERIFY(editor.form.hasProjectFile());
     QCOMPARE(editor.form.projectFileName(), file);
@@ -660,6 +668,76 @@ void TestProjectCommands::aFileThatCannotBeReadIsReported()
     QVERIFY(editor.tabsEnabled());
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + dir.path().toLower() + QStringLiteral(" not opened"));
+}
+
+void TestProjectCommands::aFileThatIsNoProjectIsNotOpened_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    QTest::newRow("random bytes") << noise;
+    QTest::newRow("a plain text") << QByteArray("Shopping list\nbread=2\n[milk]\n");
+    QTest::newRow("a page") << QByteArray("<html><body><p>[General]</p></body></html>");
+}
+
+// Opened by mistake, some other file is refused and the project in the editor stays.
+void TestProjectCommands::aFileThatIsNoProjectIsNotOpened()
+{
+    QFETCH(QByteArray, bytes);
+    const QString named = path(QStringLiteral("named.qlp"));
+    const QString other = path(QStringLiteral("other.qlp"));
+    write(other, bytes);
+    Editor editor;
+    editor.saveAs(named);
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Kept"));
+    editor.fake.prompts.shown.clear();
+    editor.open(other);
+
+    QCOMPARE(editor.fake.prompts.shown.size(), 2);
+    QVERIFY2(editor.fake.prompts.shown.last().contains(QStringLiteral("not a Quillora project")),
+             qPrintable(editor.fake.prompts.shown.last()));
+    QCOMPARE(editor.status(),
+             QStringLiteral("project ") + other.toLower() + QStringLiteral(" not opened"));
+    QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("Kept"));
+    QCOMPARE(editor.form.projectFileName(), named);
+    QVERIFY(editor.form.hasProjectFile());
+    QCOMPARE(contents(other), bytes);
+}
+
+// A name from an old disk or another locale, as the desktop passes it: the same file is read and
+// written back, and no second file appears beside it.
+void TestProjectCommands::aNameThatIsNotUtf8OpensAndSavesThatFile()
+{
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9 \xff.qlp";
+    {
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray old = "[General]\r\nCaption=Latin-1 name\r\n";
+        QCOMPARE(::write(fd, old.constData(), size_t(old.size())), ssize_t(old.size()));
+        ::close(fd);
+    }
+    FakePlatform fake;
+    Startup startup(fake.platform);
+    TMainForm& form = startup.mainForm();
+    form.setCommandLineProject(NativeFile::decodeName(raw));
+    startup.showMainWindow();
+    QTRY_VERIFY(form.firstActivationDone());
+    QCOMPARE(findControl<QLineEdit>(form, "CaptionEdit")->text(), QStringLiteral("Latin-1 name"));
+    findControl<QLineEdit>(form, "CaptionEdit")->setText(QStringLiteral("Saved back"));
+    form.SavPrButClick();
+    QVERIFY(fake.prompts.dialogs.isEmpty());
+    QVERIFY(NativeFile::read(NativeFile::decodeName(raw), 1 << 20)
+                .bytes.startsWith("[General]\r\nCaption=Saved back\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0); // Qt sees none
+    DIR* folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    QVERIFY(folder);
+    int entries = 0;
+    while (const dirent* entry = ::readdir(folder))
+        entries += entry->d_name[0] != '.';
+    ::closedir(folder);
+    QCOMPARE(entries, 1);
 }
 
 // A picture that does not load and a colour that is no colour are reported, show the built-in

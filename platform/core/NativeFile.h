@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Whole-file reading and writing by the name's bytes on disk. Linux allows any bytes in a file
+// name, and a name that is not valid UTF-8 (a file named under a Latin-1 locale, or copied from an
+// old disk) cannot be spelled for QFile at all; such a name arrives here with each stray byte kept
+// as a code point of its own (U+DC80 to U+DCFF), so it reaches the very same file again.
+namespace NativeFile {
+
+// A file name's bytes as a text that keeps every byte, and back.
+QString decodeName(const QByteArray& bytes);
+QByteArray encodeName(const QString& name);
+
+struct Reading {
+    QByteArray bytes;
+    bool exists = false;
+    QString error; // the system's reason when the file exists but could not be read
+};
+// Reads a regular file of at most `largest` bytes; no file at `path` is no error.
+Reading read(const QString& path, qint64 largest);
+
+// Replaces the file at `path` with `bytes` through a temporary file beside it, synced to the disk
+// before it takes the file's place, so that a failure or a crash leaves the old file whole. A
+// folder that takes no new file gets the existing file written in place. Returns the system's
+// reason when the write failed, or nothing.
+std::optional<QString> write(const QString& path, const QByteArray& bytes);
+
+} // namespace NativeFile
