@@ -127,10 +127,14 @@ qsizetype FileList::indexOf(const QString& relativeName) const
     return -1;
 }
 
-void FileList::setAllTicked(bool ticked)
+bool FileList::setAllTicked(bool ticked)
 {
-    for (FileRow& row : m_rows)
+    bool changed = false;
+    for (FileRow& row : m_rows) {
+        changed = changed || row.ticked != ticked;
         row.ticked = ticked;
+    }
+    return changed;
 }
 
 QList<int> FileList::tickedRows() const

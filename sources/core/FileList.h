@@ -42,7 +42,8 @@ public:
     QString GetRowFileName(qsizetype index) const { return row(index).relativeName(); }
 
     void setTicked(qsizetype index, bool ticked) { m_rows[size_t(index)].ticked = ticked; }
-    void setAllTicked(bool ticked);
+    // Whether any row changed.
+    bool setAllTicked(bool ticked);
     QList<int> tickedRows() const;
     // The relative names of the ticked rows that can be pages, in display order.
     QStringList tickedPageNames() const;

@@ -1,5 +1,7 @@
 #include "sources/core/PageListEditor.h"
 
+#include "sources/core/TickedPages.h"
+
 #include <QLocale>
 #include <algorithm>
 
@@ -167,20 +169,33 @@ void PageListEditor::StartBoxChange(int index)
     m_state.startPageKey = MakeStartPageKey(text);
 }
 
-void PageListEditor::rebuildAvailable(QStringList available)
+void PageListEditor::rebuildAvailable(const QStringList& tickedPages)
 {
-    m_state.startPageKey.clear();
-    m_state.available = std::move(available);
-    m_state.availableSelected = -1;
-    m_state.pages.clear();
-    m_state.pageSelected = -1;
-    rebuildStartList();
+    const QString availableSelected = m_state.available.value(m_state.availableSelected);
+    const QString pageSelected = m_state.pages.value(m_state.pageSelected);
+    const bool hadStart = m_state.startIndex >= 0 && m_state.startIndex < m_state.pages.size();
+    TickedPages after = keepTickedPages(tickedPages, m_state.pages, m_state.startIndex);
+    m_state.available = std::move(after.available);
+    m_state.pages = std::move(after.pages);
+    m_state.startIndex = after.startIndex;
+    // The key belongs to the start page: it goes when the page leaves the book.
+    if (hadStart && m_state.startIndex < 0)
+        m_state.startPageKey.clear();
+    // An entry the author had picked stays picked while it stays in its list.
+    m_state.availableSelected =
+        availableSelected.isNull() ? -1 : int(m_state.available.indexOf(availableSelected));
+    m_state.pageSelected = pageSelected.isNull() ? -1 : int(m_state.pages.indexOf(pageSelected));
     m_state.focus = Focus::Unchanged;
 }
 
 void PageListEditor::startScan()
 {
-    rebuildAvailable({});
+    m_state.startPageKey.clear();
+    m_state.available.clear();
+    m_state.pages.clear();
+    m_state.availableSelected = m_state.pageSelected = -1;
+    rebuildStartList();
+    m_state.focus = Focus::Unchanged;
     m_state.adAll = m_state.ad = m_state.remAll = m_state.rem = false;
 }
 

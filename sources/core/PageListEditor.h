@@ -59,9 +59,10 @@ public:
     void DownFilClick();
     void StartBoxChange(int index);
 
-    // A new available list from the file list's ticks: the book loses its pages and start page;
-    // the buttons stay as they are.
-    void rebuildAvailable(QStringList available);
+    // The file list's ticks have changed; `tickedPages` are the ticked page files, sorted. The book
+    // keeps the pages still ticked and the rest are available (keepTickedPages); selections stay
+    // on the entries that stay, and the buttons stay as they are.
+    void rebuildAvailable(const QStringList& tickedPages);
     // A scan begins: everything emptied, the four move buttons off.
     void startScan();
     // A scan has found pages: "Add All >>" comes on.

@@ -40,8 +40,12 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (role != Qt::CheckStateRole || index.column() != 0)
         return false;
-    m_list.setTicked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+    const bool ticked = value.value<Qt::CheckState>() == Qt::Checked;
+    if (m_list.row(index.row()).ticked == ticked)
+        return true;
+    m_list.setTicked(index.row(), ticked);
     emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit ticksEdited();
     return true;
 }
 
@@ -77,4 +81,5 @@ void FileListModel::ticksChanged()
 {
     if (m_list.size() > 0)
         emit dataChanged(index(0, 0), index(int(m_list.size()) - 1, 0), {Qt::CheckStateRole});
+    emit ticksEdited();
 }

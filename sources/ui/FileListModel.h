@@ -25,6 +25,11 @@ public:
     // Every tick may have changed.
     void ticksChanged();
 
+signals:
+    // The author changed ticks: with the mouse or a key on a row, or with a button for all rows.
+    // Filling the list (a scan, an opened project) is no such change.
+    void ticksEdited();
+
 private:
     FileList& m_list;
 };

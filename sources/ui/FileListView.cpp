@@ -1,10 +1,13 @@
 #include "sources/ui/FileListView.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 
-void FileListView::mouseReleaseEvent(QMouseEvent* event)
+void FileListView::keyPressEvent(QKeyEvent* event)
 {
-    QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit clickedAnywhere();
+    const bool toggle = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    const QModelIndex current = currentIndex();
+    if (toggle && current.isValid() && current.column() != 0)
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(0),
+                                          QItemSelectionModel::NoUpdate);
+    QTreeView::keyPressEvent(event);
 }

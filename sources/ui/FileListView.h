@@ -2,16 +2,13 @@
 
 #include <QTreeView>
 
-// The file list's view: every mouse click in it, on a row or not, is reported after the view has
-// handled it, so a tick changed with the mouse counts at once.
+// The file list's view. Space ticks or unticks the current row whichever of its columns holds the
+// focus, as a click on the row's box does; the box itself sits in the first column only.
 class FileListView : public QTreeView {
     Q_OBJECT
 public:
     using QTreeView::QTreeView;
 
-signals:
-    void clickedAnywhere();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -77,7 +77,7 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     connect(SelAlBut, &QPushButton::clicked, this, &FilesTab::SelAlButClick);
     connect(UnSelAlBut, &QPushButton::clicked, this, &FilesTab::UnSelAlButClick);
     connect(m_header, &QHeaderView::sectionClicked, this, &FilesTab::FileListVColumnClick);
-    connect(FileListV, &FileListView::clickedAnywhere, this, &FilesTab::FileListVClick);
+    connect(m_model, &FileListModel::ticksEdited, this, &FilesTab::FileListVClick);
     showSortMark();
 }
 
@@ -277,14 +277,14 @@ void FilesTab::RebuildAvailableList()
 
 void FilesTab::SelAlButClick()
 {
-    m_list.setAllTicked(true);
-    m_model->ticksChanged();
+    if (m_list.setAllTicked(true))
+        m_model->ticksChanged();
 }
 
 void FilesTab::UnSelAlButClick()
 {
-    m_list.setAllTicked(false);
-    m_model->ticksChanged();
+    if (m_list.setAllTicked(false))
+        m_model->ticksChanged();
 }
 
 void FilesTab::FileListVColumnClick(int column)

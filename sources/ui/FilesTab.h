@@ -38,7 +38,7 @@ public:
     // The walk runs on a worker thread; this returns at once and scanEnded() follows.
     void LoadRootFolder(const QString& path);
     bool isScanning() const;
-    // Makes the available list anew from the ticks; a long list is sorted on the worker, with the
+    // Hands the Pages tab the ticked page files; a long list is sorted on the worker, with the
     // tabs held off until it is back.
     void RebuildAvailableList();
 
@@ -51,6 +51,8 @@ public slots:
     void SelAlButClick();
     void UnSelAlButClick();
     void FileListVColumnClick(int column);
+    // Ticks changed, however the author changed them: the Pages tab follows at once. A click that
+    // changes no tick does not come here, so it changes nothing.
     void FileListVClick();
     // Asks a running scan to stop; the rows found so far are kept. Returns at once; scanEnded()
     // follows when they are listed.
@@ -61,8 +63,9 @@ signals:
     void busyChanged(bool busy);
     void scanStarted();
     void scanProgress(qsizetype filesFound);
-    // The Pages tab's available list, made anew from the ticks and sorted.
-    void availableChanged(const QStringList& available);
+    // The ticked page files, sorted, after a scan or a change of ticks: the Pages tab keeps the
+    // book's pages among them and offers the rest as its available list.
+    void availableChanged(const QStringList& tickedPages);
     // The scan is over, whole or stopped, and its rows are listed; `report` says what the author
     // should know of it (names left out, folders that could not be read, a stop), or is empty.
     void scanEnded(bool foundPages, const QString& report);

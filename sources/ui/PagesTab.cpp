@@ -210,9 +210,9 @@ void PagesTab::finishScan()
     run([this] { m_editor.finishScan(); });
 }
 
-void PagesTab::rebuildAvailable(QStringList available)
+void PagesTab::rebuildAvailable(const QStringList& tickedPages)
 {
-    run([this, &available] { m_editor.rebuildAvailable(std::move(available)); });
+    run([this, &tickedPages] { m_editor.rebuildAvailable(tickedPages); });
 }
 
 void PagesTab::apply(const ProjectSettings& settings)

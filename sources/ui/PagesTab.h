@@ -31,11 +31,11 @@ public:
     const PageListEditor::State& state() const { return m_editor.state(); }
     bool hasAvailable() const { return !m_editor.state().available.isEmpty(); }
 
-    // What the Files tab does to this tab: a scan starts and ends, the available list is rebuilt
-    // from the ticks, sorted already (sortPageNames).
+    // What the Files tab does to this tab: a scan starts and ends; the ticks change, and the book
+    // and the available list follow the ticked page files, sorted already (sortPageNames).
     void startScan();
     void finishScan();
-    void rebuildAvailable(QStringList available);
+    void rebuildAvailable(const QStringList& tickedPages);
 
     // The tab's fields and buttons take part in the main window's focus and hover styling.
     void registerStyling(FocusColouring& focus, HoverStyling& hover);

@@ -72,7 +72,8 @@ private slots:
     void startPage();
     void movesTheStartPageKeepsItsKey();
     void scrollRangesAndTips();
-    void rebuildAfterAClickInTheFileList();
+    void rebuildAfterTicksChange_data();
+    void rebuildAfterTicksChange();
     void startPageKey_data();
     void startPageKey();
 };
@@ -222,25 +223,50 @@ void TestPageListEditor::scrollRangesAndTips()
     QVERIFY(editor.state().availableTip.isEmpty()); // no click was performed on it since Add All
 }
 
-void TestPageListEditor::rebuildAfterAClickInTheFileList()
+void TestPageListEditor::rebuildAfterTicksChange_data()
 {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QStringList>("available");
+    QTest::addColumn<int>("startIndex");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("availableSelected");
+
+    // Before: the book holds a.htm, its start page; b.htm and c.htm are available, c.htm picked.
+    QTest::newRow("start page stays") << QStringList{"a.htm", "c.htm"} << QStringList{"a.htm"}
+                                      << QStringList{"c.htm"} << 0 << "A.HTM" << 0;
+    QTest::newRow("start page leaves") << QStringList{"b.htm", "c.htm"} << QStringList{}
+                                       << QStringList{"b.htm", "c.htm"} << -1 << "" << 1;
+    QTest::newRow("picked entry leaves") << QStringList{"a.htm", "b.htm"} << QStringList{"a.htm"}
+                                         << QStringList{"b.htm"} << 0 << "A.HTM" << -1;
+}
+
+void TestPageListEditor::rebuildAfterTicksChange()
+{
+    QFETCH(QStringList, ticked);
+    QFETCH(QStringList, pages);
+    QFETCH(QStringList, available);
+    QFETCH(int, startIndex);
+    QFETCH(QString, key);
+    QFETCH(int, availableSelected);
+
     PageListEditor editor;
     scanned(editor, {"a.htm", "b.htm", "c.htm"});
-    perform(editor, {"a:0", "Ad", "start:0"});
+    perform(editor, {"a:0", "Ad", "start:0", "a:1"});
     const QString before = buttons(editor.state());
 
-    editor.rebuildAvailable({"a.htm", "c.htm"});
-    QCOMPARE(editor.state().available, (QStringList{"a.htm", "c.htm"}));
-    QVERIFY(editor.state().pages.isEmpty());
-    QCOMPARE(editor.state().startIndex, -1);
-    QVERIFY(editor.state().startPageKey.isEmpty());
-    QCOMPARE(editor.counterText(), QStringLiteral("Ebook pages: 0"));
+    editor.rebuildAvailable(ticked);
+    QCOMPARE(editor.state().pages, pages);
+    QCOMPARE(editor.state().available, available);
+    QCOMPARE(editor.state().startIndex, startIndex);
+    QCOMPARE(editor.state().startPageKey, key);
+    QCOMPARE(editor.state().availableSelected, availableSelected);
+    QCOMPARE(editor.counterText(), QStringLiteral("Ebook pages: %1").arg(pages.size()));
     QCOMPARE(buttons(editor.state()), before);
 
-    // A button left on with its list empty does nothing harmful.
+    // The buttons, left as they were, neither make nor lose an entry afterwards.
     perform(editor, {"Rem", "RemAll", "Up", "Down"});
-    QVERIFY(editor.state().pages.isEmpty());
-    QCOMPARE(editor.state().available.size(), 2);
+    QCOMPARE(editor.state().pages.size() + editor.state().available.size(), ticked.size());
 }
 
 void TestPageListEditor::startPageKey_data()

@@ -1,6 +1,4 @@
 #include "sources/ui/FileListHeader.h"
-#include "sources/ui/FileListModel.h"
-#include "sources/ui/FileListView.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "support/StartedEditor.h"
@@ -67,11 +65,6 @@ struct Editor : StartedEditor {
             result << model->index(i, 0).data().toString();
         return result;
     }
-    void clickFileList() const
-    {
-        auto* view = find<QAbstractItemView>("FileListV");
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 200));
-    }
 };
 
 } // namespace
@@ -87,7 +80,6 @@ private slots:
     void folderWithoutPages();
     void missingRootFolder();
     void cancelledChooserAndReloadWithoutFolder();
-    void tickChangesCountAtTheNextClick();
     void reloadDiscardsThePageList();
     void scanHoldsOffTheEditor();
     void scanCanBeStopped_data();
@@ -195,25 +187,6 @@ void TestSourceTabs::cancelledChooserAndReloadWithoutFolder()
     QVERIFY(e.rows().isEmpty());
 }
 
-void TestSourceTabs::tickChangesCountAtTheNextClick()
-{
-    Editor e;
-    makeFiles(e.root.path(), {"a.htm", "b.htm"});
-    e.choose();
-    e.click("UnSelAlBut");
-    QCOMPARE(e.listed("FirstList").size(), 2);
-
-    e.form.setActiveTab(1);
-    e.clickFileList(); // below the rows
-    QVERIFY(e.listed("FirstList").isEmpty());
-    QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 0"));
-
-    e.click("SelAlBut");
-    QVERIFY(e.listed("FirstList").isEmpty());
-    e.clickFileList();
-    QCOMPARE(e.listed("FirstList"), (QStringList{"a.htm", "b.htm"}));
-}
-
 void TestSourceTabs::reloadDiscardsThePageList()
 {
     Editor e;
@@ -221,12 +194,15 @@ void TestSourceTabs::reloadDiscardsThePageList()
     e.choose();
     e.click("AdAll");
     QCOMPARE(e.listed("HTMLList").size(), 2);
-    e.click("UnSelAlBut");
     e.clickAndWait("ReldBut");
-    QVERIFY(e.allTicked());
     QVERIFY(e.listed("HTMLList").isEmpty());
     QCOMPARE(e.listed("FirstList").size(), 2);
     QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 0"));
+    // Rows the author unticked come back ticked.
+    e.click("UnSelAlBut");
+    e.clickAndWait("ReldBut");
+    QVERIFY(e.allTicked());
+    QCOMPARE(e.listed("FirstList").size(), 2);
 }
 
 void TestSourceTabs::scanHoldsOffTheEditor()

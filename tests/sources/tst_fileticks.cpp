@@ -1,0 +1,223 @@
+#include "sources/core/PageListEditor.h"
+#include "sources/ui/FilesTab.h"
+#include "support/StartedEditor.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QStandardPaths>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <algorithm>
+
+namespace {
+
+// The editor driven through its window, as the author's mouse and keys reach it: Qt picks the
+// widget under the pointer and the key goes to whatever has the focus.
+struct Editor : StartedEditor {
+    QTemporaryDir root;
+
+    void clickTab(int index) const
+    {
+        QTabBar* bar = find<QTabWidget>("PageControl1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    void clickIn(const QWidget* widget, QPoint at) const
+    {
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&form, at));
+    }
+    void clickButton(const char* name) const
+    {
+        const QWidget* button = find(name);
+        clickIn(button, button->rect().center());
+    }
+    void pressKey(Qt::Key key) const { QTest::keyClick(form.windowHandle(), key); }
+
+    QTreeView* fileList() const { return find<QTreeView>("FileListV"); }
+    QModelIndex fileRow(const QString& relativeName, int column = 0) const
+    {
+        const FileList& rows = form.findChild<FilesTab*>("TabSheet2")->fileList();
+        return fileList()->model()->index(int(rows.indexOf(relativeName)), column);
+    }
+    // Where the style draws the row's check box.
+    QRect checkBox(const QString& relativeName) const
+    {
+        QTreeView* view = fileList();
+        const QModelIndex index = fileRow(relativeName);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(index);
+        option.features =
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+        option.text = index.data().toString();
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    }
+    void clickCheckBox(const QString& relativeName) const
+    {
+        clickIn(fileList()->viewport(), checkBox(relativeName).center());
+    }
+    void clickRowText(const QString& relativeName) const
+    {
+        clickIn(fileList()->viewport(), fileList()->visualRect(fileRow(relativeName, 1)).center());
+    }
+    bool ticked(const QString& relativeName) const
+    {
+        return fileRow(relativeName).data(Qt::CheckStateRole).value<Qt::CheckState>() ==
+               Qt::Checked;
+    }
+
+    QStringList listed(const char* list) const
+    {
+        QStringList result;
+        const QAbstractItemModel* model = find<QListView>(list)->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            result << model->index(i, 0).data().toString();
+        return result;
+    }
+    void clickEntry(const char* list, const QString& entry) const
+    {
+        auto* view = find<QListView>(list);
+        const int row = int(listed(list).indexOf(entry));
+        QVERIFY2(row >= 0, qPrintable(entry));
+        // The entries are wider than the list (it scrolls sideways): click near their start.
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        clickIn(view->viewport(), QPoint(rect.left() + 10, rect.center().y()));
+    }
+};
+
+// A root of five pages and a picture, with e.htm unticked; the book holds c.htm, a.htm and d.htm
+// in that order, starting on a.htm, and b.htm is left available.
+void makeBook(Editor& e)
+{
+    makeFiles(e.root.path(), {"a.htm", "b.htm", "c.htm", "d.htm", "e.htm", "pic.gif"});
+    e.fake.prompts.folderAnswers << e.root.path();
+    e.clickTab(1);
+    e.clickButton("HTBut");
+    QTRY_VERIFY(!e.form.isBusy());
+    e.clickCheckBox("e.htm");
+    QVERIFY(!e.ticked("e.htm"));
+
+    e.clickTab(2);
+    for (const QString& page : QStringList{"c.htm", "a.htm", "d.htm"}) {
+        e.clickEntry("FirstList", page);
+        e.clickButton("Ad");
+    }
+    auto* start = e.find<QComboBox>("StartBox");
+    start->setFocus();
+    e.pressKey(Qt::Key_Down); // c.htm
+    e.pressKey(Qt::Key_Down); // a.htm
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"c.htm", "a.htm", "d.htm"}));
+    QCOMPARE(start->currentText(), QStringLiteral("a.htm"));
+    QCOMPARE(e.form.settings().pages.startPage, QStringLiteral("A.HTM"));
+    QCOMPARE(e.listed("FirstList"), QStringList{"b.htm"});
+    e.clickTab(1);
+}
+
+} // namespace
+
+class TestFileTicks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void bookFollowsTheTicks_data();
+    void bookFollowsTheTicks();
+};
+
+void TestFileTicks::bookFollowsTheTicks_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("available");
+
+    const QStringList book{"c.htm", "a.htm", "d.htm"};
+    QTest::newRow("box unticks the start page")
+        << "box"
+        << "a.htm" << QStringList{"c.htm", "d.htm"} << "" << QStringList{"b.htm"};
+    QTest::newRow("box unticks a page before the start")
+        << "box"
+        << "c.htm" << QStringList{"a.htm", "d.htm"} << "a.htm" << QStringList{"b.htm"};
+    QTest::newRow("box unticks an available page") << "box"
+                                                   << "b.htm" << book << "a.htm" << QStringList{};
+    QTest::newRow("box ticks a page")
+        << "box"
+        << "e.htm" << book << "a.htm" << QStringList{"b.htm", "e.htm"};
+    QTest::newRow("box unticks a picture") << "box"
+                                           << "pic.gif" << book << "a.htm" << QStringList{"b.htm"};
+    QTest::newRow("click on a row's text") << "text"
+                                           << "a.htm" << book << "a.htm" << QStringList{"b.htm"};
+    QTest::newRow("click below the rows") << "below"
+                                          << "" << book << "a.htm" << QStringList{"b.htm"};
+    QTest::newRow("Space on the start page's row")
+        << "space"
+        << "a.htm" << QStringList{"c.htm", "d.htm"} << "" << QStringList{"b.htm"};
+    QTest::newRow("Space on an unticked row")
+        << "space"
+        << "e.htm" << book << "a.htm" << QStringList{"b.htm", "e.htm"};
+    QTest::newRow("Select all") << "SelAlBut"
+                                << "" << book << "a.htm" << QStringList{"b.htm", "e.htm"};
+    QTest::newRow("UnSelect all") << "UnSelAlBut"
+                                  << "" << QStringList{} << "" << QStringList{};
+}
+
+void TestFileTicks::bookFollowsTheTicks()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QStringList, pages);
+    QFETCH(QString, start);
+    QFETCH(QStringList, available);
+
+    Editor e;
+    makeBook(e);
+    if (QTest::currentTestFailed())
+        return;
+    if (action == u"box") {
+        e.clickCheckBox(file);
+    } else if (action == u"text") {
+        e.clickRowText(file);
+        QVERIFY(e.ticked(file));
+    } else if (action == u"below") {
+        QWidget* viewport = e.fileList()->viewport();
+        e.clickIn(viewport, QPoint(5, viewport->height() - 5));
+    } else if (action == u"space") {
+        e.clickRowText(file); // picks the row and gives the list the focus
+        e.pressKey(Qt::Key_Space);
+    } else {
+        e.clickButton(action.toLatin1().constData());
+    }
+    QTRY_VERIFY(!e.form.isBusy());
+
+    QCOMPARE(e.listed("HTMLList"), pages);
+    QCOMPARE(e.listed("FirstList"), available);
+    auto* startBox = e.find<QComboBox>("StartBox");
+    QCOMPARE(startBox->currentText(), start);
+    QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: %1").arg(pages.size()));
+
+    // What Save, Build and Test take.
+    const ProjectSettings saved = e.form.settings();
+    QCOMPARE(saved.htmlFiles, pages);
+    QCOMPARE(saved.firstList, available);
+    QCOMPARE(saved.pages.startText, int(pages.indexOf(start)));
+    QCOMPARE(saved.pages.startPage, start.isEmpty() ? QString() : MakeStartPageKey(start));
+    // Every ticked page is in exactly one of the two lists, and nothing else is.
+    QStringList tickedPages;
+    for (const int row : saved.fileCheckV)
+        if (saved.fileListV.at(row).endsWith(u".htm"))
+            tickedPages << saved.fileListV.at(row);
+    QStringList offered = pages + available;
+    std::sort(tickedPages.begin(), tickedPages.end());
+    std::sort(offered.begin(), offered.end());
+    QCOMPARE(offered, tickedPages);
+}
+
+QTEST_MAIN(TestFileTicks)
+#include "tst_fileticks.moc"
