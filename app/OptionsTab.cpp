@@ -263,8 +263,7 @@ void OptionsTab::MaxBukBoxClick()
 
 void OptionsTab::LoadIconBClick()
 {
-    m_icon->choose(QStringLiteral("Select an icon for Ebook..."),
-                   QStringLiteral("Icon files (*.ico)|*.ico"));
+    m_icon->choose(QStringLiteral("Select an icon for Ebook..."), PictureFormats::iconFilter());
 }
 
 void OptionsTab::ClIcButClick()

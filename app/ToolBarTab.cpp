@@ -313,8 +313,7 @@ void ToolBarTab::ColorDialogChange()
 
 void ToolBarTab::Button1Click()
 {
-    m_logo->choose(QStringLiteral("Select the image for logo..."),
-                   QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
+    m_logo->choose(QStringLiteral("Select the image for logo..."), PictureFormats::imageFilter());
 }
 
 void ToolBarTab::Button2Click()

@@ -1,6 +1,5 @@
 #include "widgets/PicturePicker.h"
 
-#include "platform/core/PictureLoader.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
 
@@ -12,12 +11,12 @@ PicturePicker::PicturePicker(Platform& platform, QLabel* preview, QImage builtIn
     , m_builtIn(std::move(builtIn))
     , m_fit(fit)
 {
-    show(m_builtIn);
+    show({m_builtIn, {}, {}});
 }
 
 bool PicturePicker::choose(const QString& title, const QString& filter)
 {
-    const auto file = m_platform.prompts.openFile(title, filter);
+    const auto file = PictureFormats::chooseFile(m_platform.prompts, title, filter);
     if (!file)
         return false;
     const auto picture = m_platform.pictures.load(*file);
@@ -25,7 +24,7 @@ bool PicturePicker::choose(const QString& title, const QString& filter)
         m_platform.prompts.error(picture.error);
         return false;
     }
-    show(picture.image);
+    show(picture);
     m_path = *file;
     return true;
 }
@@ -33,23 +32,27 @@ bool PicturePicker::choose(const QString& title, const QString& filter)
 void PicturePicker::clear()
 {
     m_path.clear();
-    show(m_builtIn);
+    show({m_builtIn, {}, {}});
 }
 
 QString PicturePicker::setPath(const QString& path)
 {
     m_path = path;
     if (path.isEmpty()) {
-        show(m_builtIn);
+        show({m_builtIn, {}, {}});
         return {};
     }
     const auto picture = m_platform.pictures.load(path);
-    show(picture.ok() ? picture.image : m_builtIn);
+    show(picture.ok() ? picture : PictureLoader::Result{m_builtIn, {}, {}});
     return picture.error;
 }
 
-void PicturePicker::show(const QImage& image)
+void PicturePicker::show(const PictureLoader::Result& picture)
 {
-    m_preview->setPixmap(
-        QPixmap::fromImage(image.scaled(m_fit, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const qreal ratio = m_preview->devicePixelRatioF();
+    const QSize pixels = m_fit * ratio;
+    QPixmap pixmap = QPixmap::fromImage(
+        picture.nearest(pixels).scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    m_preview->setPixmap(pixmap);
 }

@@ -7,11 +7,14 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
 
 const QByteArray DefaultsGroup = QByteArrayLiteral("[Default Applications]");
+const QByteArray EntryGroup = QByteArrayLiteral("[Desktop Entry]");
 
 enum class Outcome { Written, Skipped, Failed };
 
@@ -31,18 +34,66 @@ Outcome writeWhole(const QString& path, const QByteArray& bytes)
     return Outcome::Written;
 }
 
-// The Exec value that starts `program` with the opened file as its first argument. The program is
-// quoted so that any path (blanks, quotes, "$", "%", backslashes) reaches it intact.
-QString execValue(const QString& program)
+// The characters the desktop-entry format reserves: an Exec argument holding one is quoted.
+bool needsQuotes(const QString& path)
 {
-    // Inside double quotes these four stand for themselves only after a backslash.
-    QString argument = QStringLiteral("\"");
-    for (const QChar c : program) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            argument += u'\\';
-        argument += c;
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    return path.isEmpty() || std::any_of(path.begin(), path.end(), [](QChar c) {
+               return reserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f;
+           });
+}
+
+// How widely desktops start a program named by `path` in an Exec line. A bare path serves every
+// one; a quoted one fails Debian's xdg-open outside GNOME, KDE and Xfce, which splits the line at
+// blanks and keeps quotes as part of the name; one with a "%" serves almost none, as the line must
+// write it "%%" and GLib looks for a program of that very name before it reads the line's codes.
+enum class Reach { Few, AllButGeneric, All };
+
+Reach reachOf(const QString& path)
+{
+    if (path.contains(u'%'))
+        return Reach::Few;
+    return needsQuotes(path) ? Reach::AllButGeneric : Reach::All;
+}
+
+// Points `link` at `program`. An older link there is replaced, a file of the user's is not. The
+// new link is made beside the old one and renamed over it, so the entry never names a launcher
+// that is not there.
+bool pointLink(const QString& link, const QString& program)
+{
+    const QFileInfo info(link);
+    if (info.isSymLink() && info.symLinkTarget() == program)
+        return true;
+    if ((info.exists() && !info.isSymLink()) || !QDir().mkpath(info.absolutePath()))
+        return false;
+    const QString fresh = link + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!QFile::link(program, fresh))
+        return false;
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) !=
+        0) {
+        QFile::remove(fresh);
+        return false;
     }
-    argument += u'"';
+    return true;
+}
+
+// The Exec value that starts `program` with the opened file as its first argument. The program is
+// quoted only when it must be, so that any path (blanks, quotes, "$", "%", backslashes) reaches it
+// intact and a plain one stays readable to desktops that do not take quotes.
+QByteArray execValue(const QString& program)
+{
+    QString argument = program;
+    if (needsQuotes(program)) {
+        // Inside double quotes these four stand for themselves only after a backslash.
+        argument = QStringLiteral("\"");
+        for (const QChar c : program) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                argument += u'\\';
+            argument += c;
+        }
+        argument += u'"';
+    }
 
     // The Exec key is read as a string value first, which takes backslash escapes of its own, and
     // "%" starts a field code unless doubled.
@@ -61,8 +112,61 @@ QString execValue(const QString& program)
         else
             value += c;
     }
-    return value + QStringLiteral(" %f");
+    return (value + QStringLiteral(" %f")).toUtf8();
 }
+
+// The lines of a text file, each with the end it has there, so that a rewrite keeps the user's
+// line ends; the lines we add take the end the file's first line has ("\n" for a new file).
+struct TextLines {
+    QByteArrayList lines;
+    QByteArray end = QByteArrayLiteral("\n");
+
+    explicit TextLines(const QByteArray& bytes)
+    {
+        for (qsizetype start = 0; start < bytes.size();) {
+            const qsizetype newline = bytes.indexOf('\n', start);
+            const qsizetype next = newline < 0 ? bytes.size() : newline + 1;
+            lines << bytes.mid(start, next - start);
+            start = next;
+        }
+        if (!lines.isEmpty() && lines.first().endsWith("\r\n"))
+            end = QByteArrayLiteral("\r\n");
+        if (!lines.isEmpty() && !lines.last().endsWith('\n'))
+            lines.last() += end;
+    }
+
+    QByteArray line(const QByteArray& text) const { return text + end; }
+    // `text` in place of the line at `index`, ended as that line was.
+    void replace(qsizetype index, const QByteArray& text)
+    {
+        lines[index] = text + (lines[index].endsWith("\r\n") ? QByteArrayLiteral("\r\n")
+                                                             : QByteArrayLiteral("\n"));
+    }
+    // The first line of the group `header`, or the number of lines when there is none.
+    qsizetype find(const QByteArray& header) const
+    {
+        qsizetype at = 0;
+        while (at < lines.size() && lines[at].trimmed() != header)
+            ++at;
+        return at;
+    }
+    // The line after the group that starts at `header`.
+    qsizetype groupEnd(qsizetype header) const
+    {
+        qsizetype end = header + 1;
+        while (end < lines.size() && !lines[end].trimmed().startsWith('['))
+            ++end;
+        return end;
+    }
+    // Where a line added to a group ending before `end` goes: after its last line, before the
+    // blank lines that part it from the next.
+    qsizetype insertionPoint(qsizetype header, qsizetype end) const
+    {
+        while (end > header + 1 && lines[end - 1].trimmed().isEmpty())
+            --end;
+        return end;
+    }
+};
 
 // Whether a mimeapps.list line sets our type; group headers, comments and blanks set none. MIME
 // types compare without regard to case.
@@ -76,11 +180,6 @@ bool setsOurType(const QByteArray& line)
                                                Qt::CaseInsensitive) == 0;
 }
 
-bool isGroupHeader(const QByteArray& line)
-{
-    return line.trimmed().startsWith('[');
-}
-
 // `mimeApps` (the bytes of a mimeapps.list, possibly empty) with our entry as the type's default;
 // every other line is kept byte for byte.
 QByteArray withDefaultApplication(const QByteArray& mimeApps)
@@ -88,47 +187,33 @@ QByteArray withDefaultApplication(const QByteArray& mimeApps)
     const QByteArray ours = XdgFileTypeRegistration::mimeType().toUtf8() + '=' +
                             XdgFileTypeRegistration::desktopFileName().toUtf8();
 
-    QList<QByteArray> lines;
-    if (!mimeApps.isEmpty()) {
-        lines = mimeApps.split('\n');
-        if (mimeApps.endsWith('\n'))
-            lines.removeLast();
-    }
-
-    qsizetype header = 0;
-    while (header < lines.size() && lines[header].trimmed() != DefaultsGroup)
-        ++header;
-
+    TextLines text(mimeApps);
+    QByteArrayList& lines = text.lines;
+    const qsizetype header = text.find(DefaultsGroup);
     if (header == lines.size()) {
         if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QByteArray();
-        lines << DefaultsGroup << ours;
-    } else {
-        qsizetype end = header + 1;
-        while (end < lines.size() && !isGroupHeader(lines[end]))
-            ++end;
-        // Our old line is replaced where it stands; a repeat of it would only contradict it.
-        bool placed = false;
-        for (qsizetype i = header + 1; i < end;) {
-            if (!setsOurType(lines[i])) {
-                ++i;
-            } else if (!placed) {
-                lines[i++] = ours;
-                placed = true;
-            } else {
-                lines.removeAt(i);
-                --end;
-            }
-        }
-        if (!placed) {
-            // After the group's last line, before the blank lines that part it from the next.
-            qsizetype at = end;
-            while (at > header + 1 && lines[at - 1].trimmed().isEmpty())
-                --at;
-            lines.insert(at, ours);
+            lines << text.end;
+        lines << text.line(DefaultsGroup) << text.line(ours);
+        return lines.join();
+    }
+
+    qsizetype end = text.groupEnd(header);
+    // Our old line is replaced where it stands; a repeat of it would only contradict it.
+    bool placed = false;
+    for (qsizetype i = header + 1; i < end;) {
+        if (!setsOurType(lines[i])) {
+            ++i;
+        } else if (!placed) {
+            text.replace(i++, ours);
+            placed = true;
+        } else {
+            lines.removeAt(i);
+            --end;
         }
     }
-    return lines.join('\n') + '\n';
+    if (!placed)
+        lines.insert(text.insertionPoint(header, end), text.line(ours));
+    return lines.join();
 }
 
 QByteArray mimePackage()
@@ -146,27 +231,78 @@ QByteArray mimePackage()
                              "</mime-info>\n");
 }
 
-QByteArray desktopEntry(const QString& program)
+// Our keys of the desktop entry, in the order a new entry lists them.
+QList<std::pair<QByteArray, QByteArray>> entryKeys(const QByteArray& exec)
 {
-    return QByteArrayLiteral("[Desktop Entry]\n"
-                             "Type=Application\n"
-                             "Name=Quillora\n"
-                             "GenericName=E-book Editor\n"
-                             "Comment=Make HTML e-books and shape their reader window\n"
-                             "Exec=") +
-           execValue(program).toUtf8() +
-           QByteArrayLiteral("\n"
-                             "Icon=org.quillora.Quillora\n"
-                             "Terminal=false\n"
-                             "Categories=Office;Publishing;\n"
-                             "Keywords=ebook;e-book;HTML;book;\n"
-                             "MimeType=") +
-           XdgFileTypeRegistration::mimeType().toUtf8() + QByteArrayLiteral(";\n");
+    return {{"Type", "Application"},
+            {"Name", "Quillora"},
+            {"GenericName", "E-book Editor"},
+            {"Comment", "Make HTML e-books and shape their reader window"},
+            {"Exec", exec},
+            {"Icon", "org.quillora.Quillora"},
+            {"Terminal", "false"},
+            {"Categories", "Office;Publishing;"},
+            {"Keywords", "ebook;e-book;HTML;book;"},
+            {"MimeType", XdgFileTypeRegistration::mimeType().toUtf8() + ';'}};
 }
 
-// The user's mimeapps.list, empty when there is none yet. Nothing when it is there but cannot be
-// read: rewriting it then would lose the user's other choices.
-std::optional<QByteArray> readMimeApps(const QString& path)
+// The key a desktop-entry line sets; nothing for comments and blank lines.
+QByteArray keyOf(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    const qsizetype equals = text.indexOf('=');
+    if (text.startsWith('#') || equals < 0)
+        return {};
+    return text.left(equals).trimmed();
+}
+
+// Our desktop entry written over `existing`, the bytes of the one there (empty when there is
+// none). Our keys take our values where they stand and the missing ones join the end of the main
+// group; the user's own keys (hidden from menus, translations, "X-" keys), comments and other
+// groups stay as they are.
+QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing)
+{
+    const auto keys = entryKeys(exec);
+    TextLines text(existing);
+    QByteArrayList& lines = text.lines;
+    const qsizetype header = text.find(EntryGroup);
+    if (header == lines.size()) {
+        // The main group comes first in the file.
+        QByteArrayList group{text.line(EntryGroup)};
+        for (const auto& [key, value] : keys)
+            group << text.line(key + '=' + value);
+        if (!lines.isEmpty())
+            group << text.end;
+        return (group + lines).join();
+    }
+
+    qsizetype end = text.groupEnd(header);
+    QByteArrayList placed;
+    for (qsizetype i = header + 1; i < end;) {
+        const QByteArray key = keyOf(lines[i]);
+        const auto ours = std::find_if(keys.begin(), keys.end(),
+                                       [&key](const auto& pair) { return pair.first == key; });
+        if (ours == keys.end()) {
+            ++i;
+        } else if (placed.contains(key)) {
+            lines.removeAt(i);
+            --end;
+        } else {
+            text.replace(i++, key + '=' + ours->second);
+            placed << key;
+        }
+    }
+    qsizetype at = text.insertionPoint(header, end);
+    for (const auto& [key, value] : keys) {
+        if (!placed.contains(key))
+            lines.insert(at++, text.line(key + '=' + value));
+    }
+    return lines.join();
+}
+
+// A file of the user's that we rewrite, empty when there is none yet. Nothing when it is there but
+// cannot be read: rewriting it then would lose what the user put in it.
+std::optional<QByteArray> readExisting(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
@@ -213,6 +349,24 @@ QString XdgFileTypeRegistration::desktopFileName()
     return QStringLiteral("org.quillora.Quillora.desktop");
 }
 
+QString XdgFileTypeRegistration::launcherPath() const
+{
+    return m_dataHome + QStringLiteral("/quillora/bin/quillora");
+}
+
+// The program as the entry names it: itself when desktops can take its path, or else a link to it
+// whose path more of them take, as long as the link can be made.
+QString XdgFileTypeRegistration::execProgram() const
+{
+    const Reach program = reachOf(m_program);
+    if (program == Reach::All)
+        return m_program;
+    const QString launcher = launcherPath();
+    if (reachOf(launcher) > program && pointLink(launcher, m_program))
+        return launcher;
+    return m_program;
+}
+
 QString XdgFileTypeRegistration::registerProjectFileType()
 {
     const QString mimeFolder = m_dataHome + QStringLiteral("/mime");
@@ -234,11 +388,13 @@ QString XdgFileTypeRegistration::registerProjectFileType()
     if (!m_dataHome.isEmpty()) {
         package = write(mimeFolder + QStringLiteral("/packages/org.quillora.Quillora.xml"),
                         mimePackage());
-        if (package != Outcome::Failed)
-            entry = write(applicationsFolder + u'/' + desktopFileName(), desktopEntry(m_program));
+        const QString entryPath = applicationsFolder + u'/' + desktopFileName();
+        const std::optional<QByteArray> existing = readExisting(entryPath);
+        if (package != Outcome::Failed && existing)
+            entry = write(entryPath, desktopEntry(execValue(execProgram()), *existing));
     }
     if (message.isEmpty() && !m_configHome.isEmpty()) {
-        if (const std::optional<QByteArray> mimeApps = readMimeApps(mimeAppsPath))
+        if (const std::optional<QByteArray> mimeApps = readExisting(mimeAppsPath))
             write(mimeAppsPath, withDefaultApplication(*mimeApps));
     }
 

@@ -6,7 +6,9 @@
 
 // The registration as freedesktop.org desktops read it: a MIME type for "*.qlp" and a desktop
 // entry under the user's data folder, and that entry as the type's default application in the
-// user's mimeapps.list.
+// user's mimeapps.list. The entry and the list keep what the user added to them. A program whose
+// path some desktops cannot start (blanks, quotes, "%") is named through a link to it under the
+// data folder.
 //
 // Each file is written whole or not at all. A folder that cannot be made, or a file that cannot
 // be opened, is passed over in silence, as a user who may not write there has nothing to act on;
@@ -25,6 +27,9 @@ public:
     static QString desktopFileName();
 
 private:
+    QString launcherPath() const;
+    QString execProgram() const;
+
     QString m_program;
     QString m_dataHome;
     QString m_configHome;

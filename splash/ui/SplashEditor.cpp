@@ -1,5 +1,6 @@
 #include "splash/ui/SplashEditor.h"
 
+#include "platform/core/PictureFormats.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProductInfo.h"
 #include "splash/ui/SplashSelector.h"
@@ -123,9 +124,9 @@ void SplashEditor::ClsSpButClick()
 // The picture is only named here; the preview opens it.
 void SplashEditor::chooseImage(Side& side)
 {
-    if (const auto file =
-            m_prompts.openFile(QStringLiteral("Select an image for Ebook Splash..."),
-                               QStringLiteral("Image files|*.bmp;*.jpg;*.jpeg;*.gif")))
+    if (const auto file = PictureFormats::chooseFile(
+            m_prompts, QStringLiteral("Select an image for Ebook Splash..."),
+            PictureFormats::imageFilter()))
         side.imageEdit->setText(*file);
 }
 

@@ -448,7 +448,8 @@ void TestMainForm::iconLoadAndClear()
     prompts.fileAnswers << std::nullopt << icon << broken;
     editor.click("LoadIconB"); // cancelled
     QCOMPARE(prompts.dialogs,
-             QStringList{"Select an icon for Ebook... | Icon files (*.ico)|*.ico"});
+             QStringList{"Select an icon for Ebook... | Icon files|*.ico;*.png;*.svg;*.webp|Image "
+                         "files|*.ico;*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.svg;*.webp"});
     QVERIFY(editor.form.settings().general.icon.isEmpty());
     QCOMPARE(preview->pixmap().toImage(), builtIn);
 

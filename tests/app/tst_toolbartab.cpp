@@ -195,7 +195,8 @@ void TestToolBarTab::logoPicture()
     load->click(); // cancelled
     QVERIFY(t.settings().toolBar.logoPath.isEmpty());
     QCOMPARE(t.fake.prompts.dialogs.first(),
-             QStringLiteral("Select the image for logo... | Image files|*.bmp;*.jpg;*.jpeg;*.gif"));
+             QStringLiteral("Select the image for logo... | Image "
+                            "files|*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.svg;*.webp"));
 
     load->click();
     QCOMPARE(t.settings().toolBar.logoPath, logo);

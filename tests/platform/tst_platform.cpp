@@ -2,6 +2,7 @@
 #include "platform/core/DocumentsFolder.h"
 #include "platform/core/FileFilter.h"
 #include "platform/core/QtPictureLoader.h"
+#include "support/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,6 +44,8 @@ private slots:
     void picturesLoadByExtension();
     void picturesThatDoNotLoad_data();
     void picturesThatDoNotLoad();
+    void iconKeepsEverySize_data();
+    void iconKeepsEverySize();
 
 private:
     QTemporaryDir m_dir;
@@ -157,7 +160,7 @@ void TestPlatform::picturesThatDoNotLoad_data()
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
-    QTest::newRow("extension no decoder handles") << "p.png" << png << "extension";
+    QTest::newRow("extension no decoder handles") << "p.tiff" << png << "Cannot use \"p.tiff\"";
     QTest::newRow("contents do not match the extension") << "p.gif" << png << "Cannot read";
     QTest::newRow("damaged file") << "broken.jpg" << QByteArray("not a picture") << "Cannot read";
     QTest::newRow("missing file") << "missing.bmp" << QByteArray() << "does not exist";
@@ -177,6 +180,40 @@ void TestPlatform::picturesThatDoNotLoad()
     QVERIFY(!result.ok());
     QVERIFY(result.image.isNull());
     QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+}
+
+void TestPlatform::iconKeepsEverySize_data()
+{
+    QTest::addColumn<QSize>("drawn"); // in device pixels
+    QTest::addColumn<QSize>("taken");
+
+    // The smallest size that covers the drawing, or the largest when none does.
+    QTest::newRow("exactly a size") << QSize(32, 32) << QSize(32, 32);
+    QTest::newRow("smaller than all") << QSize(8, 8) << QSize(16, 16);
+    QTest::newRow("between two") << QSize(20, 20) << QSize(32, 32);
+    QTest::newRow("wide") << QSize(40, 20) << QSize(48, 48);
+    QTest::newRow("larger than all") << QSize(64, 64) << QSize(48, 48);
+}
+
+void TestPlatform::iconKeepsEverySize()
+{
+    QFETCH(QSize, drawn);
+    QFETCH(QSize, taken);
+    QFile icon(file(QStringLiteral("sizes.ico")));
+    QVERIFY(icon.open(QIODevice::WriteOnly));
+    // Not in order of size, as icon files often are not.
+    icon.write(multiSizeIcon(
+        {filled({32, 32}, Qt::green), filled({16, 16}, Qt::red), filled({48, 48}, Qt::blue)}));
+    icon.close();
+
+    const auto result = QtPictureLoader().load(icon.fileName());
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.image.size(), QSize(32, 32)); // the first, as an icon file shows it
+    QList<QSize> sizes;
+    for (const QImage& size : result.sizes)
+        sizes << size.size();
+    QCOMPARE(sizes, (QList<QSize>{{32, 32}, {16, 16}, {48, 48}}));
+    QCOMPARE(result.nearest(drawn).size(), taken);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

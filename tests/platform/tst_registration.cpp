@@ -138,15 +138,23 @@ bool processMentions(const QString& text)
     return false;
 }
 
-// A data home and a config home of their own for each case.
+// A data home and a config home of their own for each case, below a folder whose name may hold
+// blanks.
 class Homes {
 public:
+    explicit Homes(const QString& folder = QStringLiteral("homes"))
+        : m_dir(QDir::tempPath() + u'/' + folder + QStringLiteral("-XXXXXX"))
+    {
+    }
+
     QString root() const { return m_dir.path(); }
     QString data() const { return m_dir.filePath("data"); }
     QString config() const { return m_dir.filePath("config"); }
     QString package() const { return data() + "/mime/packages/org.quillora.Quillora.xml"; }
     QString entry() const { return data() + "/applications/org.quillora.Quillora.desktop"; }
     QString mimeApps() const { return config() + "/mimeapps.list"; }
+    // Where the entry reaches a program whose path a desktop cannot take as it is.
+    QString launcher() const { return data() + "/quillora/bin/quillora"; }
 
     // The file a test names by "package", "entry" or "mimeApps".
     QString file(const QString& name) const
@@ -179,6 +187,10 @@ private slots:
     void execLine();
     void generatedEntryValidates_data();
     void generatedEntryValidates();
+    void desktopsStartTheProgram_data();
+    void desktopsStartTheProgram();
+    void entryKeepsTheUsersKeys_data();
+    void entryKeepsTheUsersKeys();
     void mimeAppsKeepsTheUsersLines_data();
     void mimeAppsKeepsTheUsersLines();
     void foldersThatCannotBeMadeAreSkipped_data();
@@ -262,35 +274,80 @@ void TestRegistration::repeatedStarts()
 void TestRegistration::execLine_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("exec"); // as it stands in the file
+    QTest::addColumn<QString>("homes"); // the folder above the data home
+    QTest::addColumn<QString>("exec");  // as it stands in the file; "{launcher}" for its path
 
-    QTest::newRow("plain") << Program << R"("/usr/bin/quillora" %f)";
-    QTest::newRow("blanks") << "/home/ann/My Programs/quillora"
-                            << R"("/home/ann/My Programs/quillora" %f)";
-    QTest::newRow("dollar, quote, percent") << R"(/opt/a$HOME"b%1/quillora)"
-                                            << R"("/opt/a\\$HOME\\"b%%1/quillora" %f)";
-    QTest::newRow("backslash, backtick") << R"(/opt/back\slash`tick/quillora)"
-                                         << R"("/opt/back\\\\slash\\`tick/quillora" %f)";
-    QTest::newRow("shell characters") << "/opt/it's (new); a&b|c<d>e*?#~/quillora"
-                                      << R"("/opt/it's (new); a&b|c<d>e*?#~/quillora" %f)";
-    QTest::newRow("tab") << "/opt/a\tb/quillora"
-                         << R"("/opt/a\tb/quillora" %f)";
+    // A path a desktop can take as it is stands bare: Debian's xdg-open, outside GNOME, KDE and
+    // Xfce, takes the quotes for part of the name.
+    QTest::newRow("plain") << Program << "homes"
+                           << "/usr/bin/quillora %f";
     QTest::newRow("not ASCII") << "/home/ana/Bücher/quillora"
-                               << R"("/home/ana/Bücher/quillora" %f)";
+                               << "homes"
+                               << "/home/ana/Bücher/quillora %f";
+    QTest::newRow("equals, comma, brackets") << "/opt/a=b,c[1]/quillora"
+                                             << "homes"
+                                             << "/opt/a=b,c[1]/quillora %f";
+    // Blanks and the other reserved characters need quotes, which that xdg-open cannot read, and
+    // GLib looks for a program with "%%" in its name: such a path is reached through a launcher
+    // with a plain path.
+    QTest::newRow("blanks") << "/home/ann/My Programs/quillora"
+                            << "homes"
+                            << "{launcher} %f";
+    QTest::newRow("percent") << "/opt/100%/quillora"
+                             << "homes"
+                             << "{launcher} %f";
+    QTest::newRow("shell characters") << "/opt/it's (new); a&b|c<d>e*?#~/quillora"
+                                      << "homes"
+                                      << "{launcher} %f";
+    // Where the launcher's path would need quotes as well, the program is named in quotes; a
+    // launcher that would need them still serves GLib better than a path with "%".
+    QTest::newRow("blanks, home with blanks") << "/home/ann/My Programs/quillora"
+                                              << "my homes"
+                                              << R"("/home/ann/My Programs/quillora" %f)";
+    QTest::newRow("percent, home with blanks") << "/opt/100%/quillora"
+                                               << "my homes"
+                                               << R"("{launcher}" %f)";
+    QTest::newRow("percent, home with blanks and percent") << "/opt/100% sure/quillora"
+                                                           << "my 100% homes"
+                                                           << R"("/opt/100%% sure/quillora" %f)";
+    QTest::newRow("percent alone needs no quotes") << "/opt/100%/quillora"
+                                                   << "our 100% homes"
+                                                   << "/opt/100%%/quillora %f";
+    QTest::newRow("dollar, quote") << R"(/opt/a$HOME"b/quillora)"
+                                   << "my homes"
+                                   << R"("/opt/a\\$HOME\\"b/quillora" %f)";
+    QTest::newRow("backslash, backtick") << R"(/opt/back\slash`tick/quillora)"
+                                         << "my homes"
+                                         << R"("/opt/back\\\\slash\\`tick/quillora" %f)";
+    QTest::newRow("shell characters, home with blanks")
+        << "/opt/it's (new); a&b|c<d>e*?#~/quillora"
+        << "my homes"
+        << R"("/opt/it's (new); a&b|c<d>e*?#~/quillora" %f)";
+    QTest::newRow("tab") << "/opt/a\tb/quillora"
+                         << "my homes"
+                         << R"("/opt/a\tb/quillora" %f)";
 }
 
 void TestRegistration::execLine()
 {
     QFETCH(QString, program);
+    QFETCH(QString, homes);
     QFETCH(QString, exec);
 
-    Homes homes;
-    QCOMPARE(homes.registerFor(program), QString());
-    const QByteArray entry = readAll(homes.entry());
+    Homes home(homes);
+    exec.replace("{launcher}", home.launcher());
+    QCOMPARE(home.registerFor(program), QString());
+    const QByteArray entry = readAll(home.entry());
     QVERIFY2(entry.split('\n').contains("Exec=" + exec.toUtf8()), entry.constData());
     // Read back as a desktop reads it, the line starts the program with the file as its one
     // argument.
-    QCOMPARE(execArguments(exec), QStringList({program, "%f"}));
+    const QStringList arguments = execArguments(exec);
+    QCOMPARE(arguments.size(), 2);
+    QCOMPARE(arguments.last(), "%f");
+    if (arguments.first() == home.launcher())
+        QCOMPARE(QFileInfo(home.launcher()).symLinkTarget(), program);
+    else
+        QCOMPARE(arguments.first(), program);
 }
 
 void TestRegistration::generatedEntryValidates_data()
@@ -301,18 +358,171 @@ void TestRegistration::generatedEntryValidates_data()
 void TestRegistration::generatedEntryValidates()
 {
     QFETCH(QString, program);
+    QFETCH(QString, homes);
 
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (validator.isEmpty())
         QSKIP("desktop-file-validate is not installed");
-    Homes homes;
-    QCOMPARE(homes.registerFor(program), QString());
+    Homes home(homes);
+    QCOMPARE(home.registerFor(program), QString());
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
-    validate.start(validator, {homes.entry()});
+    validate.start(validator, {home.entry()});
     QVERIFY(validate.waitForFinished());
     QCOMPARE(QString::fromUtf8(validate.readAll()), QString());
     QCOMPARE(validate.exitCode(), 0);
+}
+
+void TestRegistration::desktopsStartTheProgram_data()
+{
+    QTest::addColumn<QString>("launcher"); // "xdg-open" in its generic mode, or GLib's "gio"
+    QTest::addColumn<QString>("folder");   // the program's folder, below the homes' root
+
+    for (const char* launcher : {"xdg-open", "gio"}) {
+        for (const char* folder : {"bin", "My Programs", "100% sure"})
+            QTest::addRow("%s, %s", launcher, folder) << launcher << folder;
+    }
+}
+
+// Opens a project file the way a desktop does, through the files the registration wrote, and
+// sees that the program got the file: Debian's xdg-open outside GNOME, KDE and Xfce (a desktop
+// it does not know), and GLib's reading of the entry, which GNOME and others use.
+void TestRegistration::desktopsStartTheProgram()
+{
+    QFETCH(QString, launcher);
+    QFETCH(QString, folder);
+
+    const QStringList tools = launcher == "gio"
+                                  ? QStringList{"gio"}
+                                  : QStringList{"xdg-open", "mimetype", "update-mime-database"};
+    for (const QString& tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(tool + " is not installed (scripts/debian-packages.txt has it)"));
+    }
+
+    Homes homes;
+    const QString received = homes.root() + "/received";
+    const QString program = homes.root() + "/" + folder + "/quillora";
+    QVERIFY(writeAll(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + received.toUtf8() +
+                                  ".part\" && mv \"" + received.toUtf8() + ".part\" \"" +
+                                  received.toUtf8() + "\"\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString book = homes.root() + "/book.qlp";
+    QVERIFY(writeAll(book, "[General]\n"));
+    QCOMPARE(homes.registerFor(program), QString());
+
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("HOME", homes.root());
+    environment.insert("XDG_DATA_HOME", homes.data());
+    environment.insert("XDG_CONFIG_HOME", homes.config());
+    environment.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    QProcess open;
+    open.setProcessChannelMode(QProcess::MergedChannels);
+    if (launcher == "gio") {
+        open.setProcessEnvironment(environment);
+        open.start("gio", {"launch", homes.entry(), book});
+    } else {
+        QProcess cache;
+        cache.start("update-mime-database", {homes.data() + "/mime"});
+        QVERIFY(cache.waitForFinished());
+        // A desktop xdg-open has no rules for: it reads the entry itself.
+        environment.insert("XDG_CURRENT_DESKTOP", "X-Generic");
+        environment.insert("WAYLAND_DISPLAY", "quillora-test-display");
+        // Should the entry not be found, nothing else is to be started in its place.
+        environment.insert("BROWSER", "false");
+        open.setProcessEnvironment(environment);
+        open.start("xdg-open", {book});
+    }
+    QVERIFY(open.waitForFinished());
+    const QByteArray output = open.readAll();
+    QVERIFY2(open.exitCode() == 0, output.constData());
+    // GLib starts the program and returns without waiting for it.
+    QTRY_COMPARE(readAll(received), book.toUtf8() + "\n");
+}
+
+void TestRegistration::entryKeepsTheUsersKeys_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray exec = "Exec=" + Program.toUtf8() + " %f";
+    const QByteArray ours = "Type=Application\n"
+                            "Name=Quillora\n"
+                            "GenericName=E-book Editor\n"
+                            "Comment=Make HTML e-books and shape their reader window\n" +
+                            exec +
+                            "\n"
+                            "Icon=org.quillora.Quillora\n"
+                            "Terminal=false\n"
+                            "Categories=Office;Publishing;\n"
+                            "Keywords=ebook;e-book;HTML;book;\n"
+                            "MimeType=application/x-quillora-project;\n";
+
+    QTest::newRow("hidden, translated, own keys")
+        << QByteArray("[Desktop Entry]\n"
+                      "Type=Application\n"
+                      "Name=Quillora\n"
+                      "Name[de]=Quillora Bücher\n"
+                      "NoDisplay=true\n"
+                      "Exec=/old/place/quillora %f\n"
+                      "X-Shelf=top\n"
+                      "Comment[fr]=Livres\n")
+        << "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Quillora\n"
+           "Name[de]=Quillora Bücher\n"
+           "NoDisplay=true\n" +
+               exec +
+               "\n"
+               "X-Shelf=top\n"
+               "Comment[fr]=Livres\n"
+               "GenericName=E-book Editor\n"
+               "Comment=Make HTML e-books and shape their reader window\n"
+               "Icon=org.quillora.Quillora\n"
+               "Terminal=false\n"
+               "Categories=Office;Publishing;\n"
+               "Keywords=ebook;e-book;HTML;book;\n"
+               "MimeType=application/x-quillora-project;\n";
+    QTest::newRow("comments and actions stay")
+        << QByteArray("# mine\n[Desktop Entry]\nExec=old %f\n# note\nActions=new;\n\n"
+                      "[Desktop Action new]\nName=New book\nExec=old --new\n")
+        << "# mine\n[Desktop Entry]\n" + exec + "\n# note\nActions=new;\n" +
+               ours.left(ours.indexOf("Exec=")) + ours.mid(ours.indexOf("Icon=")) +
+               "\n[Desktop Action new]\nName=New book\nExec=old --new\n";
+    QTest::newRow("our key twice")
+        << QByteArray("[Desktop Entry]\nExec=a %f\nX-A=1\nExec=b %f\n")
+        << "[Desktop Entry]\n" + exec + "\nX-A=1\n" + ours.left(ours.indexOf("Exec=")) +
+               ours.mid(ours.indexOf("Icon="));
+    QTest::newRow("no main group")
+        << QByteArray("[Desktop Action new]\nName=New\n")
+        << "[Desktop Entry]\n" + ours + "\n[Desktop Action new]\nName=New\n";
+    QTest::newRow("CRLF line ends")
+        << QByteArray("[Desktop Entry]\r\nName=Quillora\r\nExec=old %f\r\nNoDisplay=true\r\n")
+        << "[Desktop Entry]\r\nName=Quillora\r\n" + exec +
+               "\r\nNoDisplay=true\r\n"
+               "Type=Application\r\n"
+               "GenericName=E-book Editor\r\n"
+               "Comment=Make HTML e-books and shape their reader window\r\n"
+               "Icon=org.quillora.Quillora\r\n"
+               "Terminal=false\r\n"
+               "Categories=Office;Publishing;\r\n"
+               "Keywords=ebook;e-book;HTML;book;\r\n"
+               "MimeType=application/x-quillora-project;\r\n";
+}
+
+void TestRegistration::entryKeepsTheUsersKeys()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    Homes homes;
+    QVERIFY(writeAll(homes.entry(), before));
+    QCOMPARE(homes.registerFor(), QString());
+    QCOMPARE(readAll(homes.entry()), after);
+    // A later start finds its own keys and leaves the file as it is.
+    QCOMPARE(homes.registerFor(), QString());
+    QCOMPARE(readAll(homes.entry()), after);
 }
 
 void TestRegistration::mimeAppsKeepsTheUsersLines_data()
@@ -355,6 +565,20 @@ void TestRegistration::mimeAppsKeepsTheUsersLines_data()
     QTest::newRow("our type in capitals and with blanks")
         << QByteArray("[Default Applications]\n Application/X-Quillora-Project = old.desktop\n")
         << "[Default Applications]\n" + ours;
+    // A file written with CRLF line ends keeps them, on the lines added too.
+    QTest::newRow("CRLF, our old line")
+        << QByteArray("[Default Applications]\r\napplication/x-quillora-project=old.desktop\r\n"
+                      "text/html=a.desktop\r\n")
+        << "[Default Applications]\r\n" + OurDefault + "\r\ntext/html=a.desktop\r\n";
+    QTest::newRow("CRLF, line added to the group")
+        << QByteArray(
+               "[Default Applications]\r\ntext/html=a.desktop\r\n\r\n[Added Associations]\r\n")
+        << "[Default Applications]\r\ntext/html=a.desktop\r\n" + OurDefault +
+               "\r\n\r\n[Added Associations]\r\n";
+    QTest::newRow("CRLF, group added, no line end at the end")
+        << QByteArray("[Added Associations]\r\nx/y=a.desktop;")
+        << "[Added Associations]\r\nx/y=a.desktop;\r\n\r\n[Default Applications]\r\n" + OurDefault +
+               "\r\n";
     QTest::newRow("commented out line stays")
         << QByteArray("[Default Applications]\n#application/x-quillora-project=old.desktop\n")
         << "[Default Applications]\n#application/x-quillora-project=old.desktop\n" + ours;

@@ -52,8 +52,9 @@ void TestSplashPreviews::choosingAPictureOnlyNamesIt()
     auto* edit = editor.find<QLineEdit>("StSpEdit");
     editor.fake.prompts.fileAnswers << QStringLiteral("/pictures/welcome.gif") << std::nullopt;
     editor.click("StSpBut");
-    QCOMPARE(editor.fake.prompts.dialogs, QStringList{"Select an image for Ebook Splash... | Image "
-                                                      "files|*.bmp;*.jpg;*.jpeg;*.gif"});
+    QCOMPARE(editor.fake.prompts.dialogs,
+             QStringList{"Select an image for Ebook Splash... | Image "
+                         "files|*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.svg;*.webp"});
     QCOMPARE(edit->text(), QStringLiteral("/pictures/welcome.gif"));
     editor.click("StSpBut"); // cancelled
     QCOMPARE(edit->text(), QStringLiteral("/pictures/welcome.gif"));

@@ -232,7 +232,7 @@ QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictu
         const PictureLoader::Result icon = pictures.load(look.iconPath);
         if (!icon.ok())
             return icon.error;
-        setWindowIcon(QIcon(QPixmap::fromImage(icon.image)));
+        setWindowIcon(icon.icon());
     }
     m_maximized = look.maximized;
     m_outerSize = QSize(look.width, look.height);
