@@ -333,9 +333,14 @@ void TMainForm::scanEnded(bool foundPages, const QString& report)
     showScanControls(false);
     if (foundPages)
         m_pages->finishScan();
-    // What the scan has to tell outlives the busy spell, which puts the old text back.
-    if (!report.isEmpty())
-        m_statusBeforeBusy = report;
+    // What the scan has to tell outlives the busy spell, which would put the old text back; a
+    // line from before the scan ("Select first the folder…", the last build's end) no longer
+    // describes anything.
+    const qsizetype listed = m_files->fileList().size();
+    m_statusBeforeBusy = !report.isEmpty() ? report
+                         : listed == 1
+                             ? QStringLiteral("Folder scanned: 1 file listed")
+                             : QStringLiteral("Folder scanned: %1 files listed").arg(listed);
     if (m_closeAfterScan) {
         m_closeAfterScan = false;
         QTimer::singleShot(0, this, &QWidget::close);

@@ -78,6 +78,7 @@ private slots:
     void reloadTurnsTheSortDirection();
     void headerClicksSort();
     void folderWithoutPages();
+    void theStatusLineTellsTheLastScan();
     void missingRootFolder();
     void cancelledChooserAndReloadWithoutFolder();
     void reloadDiscardsThePageList();
@@ -222,7 +223,7 @@ void TestSourceTabs::scanHoldsOffTheEditor()
     QCOMPARE(seen.value(1), QStringLiteral("Scanning the folder: 1 file found"));
     QVERIFY(e.find("NewPRBut")->isEnabled());
     QVERIFY(!e.find("StopBut")->isVisible());
-    QCOMPARE(e.form.statusText(), QStringLiteral("before"));
+    QCOMPARE(e.form.statusText(), QStringLiteral("Folder scanned: 1 file listed"));
 }
 
 void TestSourceTabs::scanCanBeStopped_data()
@@ -437,6 +438,21 @@ void TestSourceTabs::tooltipsShowNamesAsSpelled()
         shown.setHtml(e.find(list)->toolTip());
         QCOMPARE(shown.toPlainText(), QStringLiteral("<b>big.htm"));
     }
+}
+
+// A line from before the scan, the start-up hint or the end of a build, gives way to the scan's.
+void TestSourceTabs::theStatusLineTellsTheLastScan()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.txt"});
+    QCOMPARE(e.form.statusText(),
+             QStringLiteral("Select first the folder with your HTML or TXT files"));
+    e.choose();
+    QCOMPARE(e.form.statusText(), QStringLiteral("Folder scanned: 2 files listed"));
+    e.form.setStatusText(QStringLiteral("Ebook not built: stopped"));
+    makeFiles(e.root.path(), {"c.htm"});
+    e.choose();
+    QCOMPARE(e.form.statusText(), QStringLiteral("Folder scanned: 3 files listed"));
 }
 
 QTEST_MAIN(TestSourceTabs)
