@@ -1,11 +1,15 @@
+#include "platform/ui/QtWebView.h"
 #include "support/FakePlatform.h"
 #include "support/FindControl.h"
+#include "support/WindowManager.h"
 #include "viewer/ui/Unit1.h"
 #include "viewer/ui/ViewerImages.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,6 +63,16 @@ struct ShownViewer {
     }
 };
 
+// Runs the window's modal loop as Test does, with `check` inside it; the window closes after.
+void whileOpen(TBrowsForm& form, const std::function<void()>& check)
+{
+    QTimer::singleShot(0, &form, [&form, &check] {
+        const auto closing = qScopeGuard([&form] { form.close(); });
+        check();
+    });
+    form.exec();
+}
+
 QImage rendered(QWidget* widget)
 {
     QImage image(widget->size(), QImage::Format_RGB32);
@@ -86,7 +100,8 @@ private slots:
     void logoAndNewWindowsGoToTheDesktop();
     void keyRuleWhileActive();
     void lookIsApplied();
-    void maximized();
+    void opensAtTheBooksSize_data();
+    void opensAtTheBooksSize();
     void captionsShowAsWritten();
     void closingHidesThenRunsTheCloseSplash();
 };
@@ -375,23 +390,58 @@ void TestBrowsForm::lookIsApplied()
              QGuiApplication::palette().color(QPalette::Highlight));
 }
 
-void TestBrowsForm::maximized()
+void TestBrowsForm::opensAtTheBooksSize_data()
 {
-    ViewerLook look = plainLook();
-    look.maximized = true;
-    look.width = 300;
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("maximized") << true << QSize(300, 200);
+    QTest::newRow("900 x 700 outside") << false << QSize(900, 700);
+}
+
+// With the real web view under a real window manager: the view's first page makes Qt build the
+// window anew, and only the window manager puts a frame around it.
+void TestBrowsForm::opensAtTheBooksSize()
+{
+    SKIP_WITHOUT_WINDOW_MANAGER();
+    QFETCH(bool, maximized);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    QFile page(dir.filePath("a.htm"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Chapter 1</title></head><body>Once upon a time</body></html>");
+    page.close();
+
+    QtWebViewFactory webViews;
     FakePlatform fake;
-    PreviewState state;
-    TBrowsForm form(fake.webViews, fake.desktop);
+    TBrowsForm form(webViews, fake.desktop);
+    ViewerLook look = plainLook();
+    look.maximized = maximized;
+    look.width = size.width();
+    look.height = size.height();
     QVERIFY(form.configure(look, fake.pictures).isEmpty());
+    PreviewState state;
+    state.StartUrl = page.fileName();
+    state.ShowPageTitle = true;
+    state.BookCaption = QStringLiteral("My Book");
     form.setPreview(state, {});
-    bool wasMaximized = false;
-    QTimer::singleShot(0, &form, [&] {
-        wasMaximized = form.isMaximized();
-        form.close();
+
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect centred(QPoint(), size);
+    centred.moveCenter(desktop.center());
+    whileOpen(form, [&] {
+        // The engine starts with the first page, which takes a while.
+        QTRY_COMPARE_WITH_TIMEOUT(form.windowTitle(), QStringLiteral("Chapter 1 - My Book"), 20000);
+        if (maximized) {
+            // openbox draws only the title bar over a maximized window. Qt may go on counting
+            // the borders of the window before it was maximized, so its inner place is compared.
+            QTRY_COMPARE(form.geometry().bottomLeft(), desktop.bottomLeft());
+            QCOMPARE(form.width(), desktop.width());
+            QVERIFY(form.isMaximized());
+        } else {
+            QTRY_COMPARE(form.frameGeometry(), centred);
+            QVERIFY(!form.isMaximized());
+        }
     });
-    form.exec();
-    QVERIFY(wasMaximized);
 }
 
 void TestBrowsForm::captionsShowAsWritten()

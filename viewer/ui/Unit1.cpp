@@ -16,10 +16,10 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -319,10 +319,7 @@ void TBrowsForm::exec()
     QEventLoop loop;
     m_loop = &loop;
     setWindowModality(Qt::ApplicationModal);
-    if (m_maximized)
-        showMaximized();
-    else
-        show();
+    show();
     loop.exec();
     m_loop = nullptr;
 }
@@ -335,18 +332,37 @@ void TBrowsForm::showEvent(QShowEvent* event)
     m_shownOnce = true;
     if (!m_maximized) {
         centre();
-        // The book's size is the outer size; the window manager's frame is known only once it
-        // has framed the window, so the inner size is corrected then.
-        QTimer::singleShot(0, this, [this] {
-            const QSize outer = frameGeometry().size();
-            const QSize frame = outer - size();
-            if (frame.isEmpty() || outer == m_outerSize)
-                return;
-            resize(m_outerSize - frame);
-            centre();
-        });
+        m_outerSizePending = true;
     }
     m_logic->shown();
+    // The web view's first page makes Qt build the window anew, for drawing on the graphics
+    // card, and a maximize asked for before that is forgotten by the window manager. The page
+    // was asked for just now, so the maximize goes after it.
+    if (m_maximized)
+        QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
+}
+
+bool TBrowsForm::event(QEvent* event)
+{
+    // The native window is watched for being shown; Qt makes it anew when the web view first
+    // draws, and the new one is watched too.
+    if (event->type() == QEvent::WinIdChange && windowHandle())
+        windowHandle()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+// The book's size is the outer size, but the window manager's frame is known only once it has
+// framed the window and shown it, after the first show; the inner size is corrected then, once.
+void TBrowsForm::fitOuterSize()
+{
+    if (!m_outerSizePending)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        return;
+    m_outerSizePending = false;
+    resize(m_outerSize - frame);
+    centre();
 }
 
 void TBrowsForm::centre()
@@ -382,6 +398,10 @@ void TBrowsForm::changeEvent(QEvent* event)
 
 bool TBrowsForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        fitOuterSize();
+        return false;
+    }
     if (watched == Tools && event->type() == QEvent::Resize && m_logic) {
         m_logic->toolbarResized();
         return false;
