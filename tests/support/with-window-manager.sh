@@ -11,7 +11,9 @@ set -u
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillora-wm.XXXXXX") || exit 1
 xvfb_pid=
 wm_pid=
+watchdog=
 finish() {
+    [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null
@@ -56,6 +58,14 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     tries=$((tries + 1))
     sleep 0.05
 done
+
+# CTest ends a test that overruns by killing this script alone; the servers must not outlive it.
+harness=$$
+(
+    while kill -0 "$harness" 2>/dev/null; do sleep 1; done
+    kill "$wm_pid" "$xvfb_pid" 2>/dev/null
+) &
+watchdog=$!
 
 # Qt talks to the display itself, and tests know the window manager is there.
 QT_QPA_PLATFORM=xcb QUILLORA_WINDOW_MANAGER=openbox "$@"
