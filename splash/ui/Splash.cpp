@@ -7,8 +7,10 @@
 #include <QScreen>
 #include <QTimer>
 
+// A dialog, not a splash screen, to the window manager: openbox, for one, offers no close
+// command for a splash screen, so Alt+F4 would leave the reader waiting out its seconds.
 TSpForm::TSpForm(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , SpImage(new ClickLabel(this))
     , ClsTimer(new QTimer(this))
 {

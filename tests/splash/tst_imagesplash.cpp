@@ -1,4 +1,5 @@
 #include "splash/ui/Splash.h"
+#include "support/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,6 +16,7 @@ private slots:
     void clicks_data();
     void clicks();
     void theCloseCommandAlwaysCloses();
+    void theWindowManagersCloseCloses();
     void eachRoleReadsItsOwnSettings();
     void centredAndFittedToTheScreen_data();
     void centredAndFittedToTheScreen();
@@ -93,6 +95,22 @@ void TestImageSplash::theCloseCommandAlwaysCloses()
         QVERIFY(window.close());
         QVERIFY(!window.isVisible());
         QCOMPARE(window.ticks(), 0); // the next showing counts from 0
+    }
+}
+
+// Alt+F4 as the reader presses it: the window manager takes the key and asks the window it has
+// made active to close.
+void TestImageSplash::theWindowManagersCloseCloses()
+{
+    SKIP_WITHOUT_WINDOW_MANAGER();
+    TSpForm window;
+    window.setSettingsSource([](SplashRole) { return image(QStringLiteral("100000"), false); });
+    for (int showing = 0; showing < 2; ++showing) {
+        window.openImageSplash(SplashRole::Start, picture({120, 80}));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(pressOnTheDisplay(QStringLiteral("alt+F4")));
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(window.ticks(), 0);
     }
 }
 

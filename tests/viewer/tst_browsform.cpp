@@ -1,11 +1,16 @@
+#include "platform/ui/QtWebView.h"
 #include "support/FakePlatform.h"
 #include "support/FindControl.h"
+#include "support/WindowManager.h"
 #include "viewer/ui/Unit1.h"
 #include "viewer/ui/ViewerImages.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,6 +64,16 @@ struct ShownViewer {
     }
 };
 
+// Runs the window's modal loop as Test does, with `check` inside it; the window closes after.
+void whileOpen(TBrowsForm& form, const std::function<void()>& check)
+{
+    QTimer::singleShot(0, &form, [&form, &check] {
+        const auto closing = qScopeGuard([&form] { form.close(); });
+        check();
+    });
+    form.exec();
+}
+
 QImage rendered(QWidget* widget)
 {
     QImage image(widget->size(), QImage::Format_RGB32);
@@ -86,9 +101,17 @@ private slots:
     void logoAndNewWindowsGoToTheDesktop();
     void keyRuleWhileActive();
     void lookIsApplied();
-    void maximized();
+    void opensAtTheBooksSize_data();
+    void opensAtTheBooksSize();
     void captionsShowAsWritten();
     void closingHidesThenRunsTheCloseSplash();
+    void tabAndKeysPressTheButtons_data();
+    void tabAndKeysPressTheButtons();
+    void buttonsTellScreenReadersTheirState();
+    void toolbarShowsEveryButtonWhole_data();
+    void toolbarShowsEveryButtonWhole();
+    void altArrowsPageFromThePage_data();
+    void altArrowsPageFromThePage();
 };
 
 void TestBrowsForm::statusBarAndGauge()
@@ -375,23 +398,58 @@ void TestBrowsForm::lookIsApplied()
              QGuiApplication::palette().color(QPalette::Highlight));
 }
 
-void TestBrowsForm::maximized()
+void TestBrowsForm::opensAtTheBooksSize_data()
 {
-    ViewerLook look = plainLook();
-    look.maximized = true;
-    look.width = 300;
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("maximized") << true << QSize(300, 200);
+    QTest::newRow("900 x 700 outside") << false << QSize(900, 700);
+}
+
+// With the real web view under a real window manager: the view's first page makes Qt build the
+// window anew, and only the window manager puts a frame around it.
+void TestBrowsForm::opensAtTheBooksSize()
+{
+    SKIP_WITHOUT_WINDOW_MANAGER();
+    QFETCH(bool, maximized);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    QFile page(dir.filePath("a.htm"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Chapter 1</title></head><body>Once upon a time</body></html>");
+    page.close();
+
+    QtWebViewFactory webViews;
     FakePlatform fake;
-    PreviewState state;
-    TBrowsForm form(fake.webViews, fake.desktop);
+    TBrowsForm form(webViews, fake.desktop);
+    ViewerLook look = plainLook();
+    look.maximized = maximized;
+    look.width = size.width();
+    look.height = size.height();
     QVERIFY(form.configure(look, fake.pictures).isEmpty());
+    PreviewState state;
+    state.StartUrl = page.fileName();
+    state.ShowPageTitle = true;
+    state.BookCaption = QStringLiteral("My Book");
     form.setPreview(state, {});
-    bool wasMaximized = false;
-    QTimer::singleShot(0, &form, [&] {
-        wasMaximized = form.isMaximized();
-        form.close();
+
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect centred(QPoint(), size);
+    centred.moveCenter(desktop.center());
+    whileOpen(form, [&] {
+        // The engine starts with the first page, which takes a while.
+        QTRY_COMPARE_WITH_TIMEOUT(form.windowTitle(), QStringLiteral("Chapter 1 - My Book"), 20000);
+        if (maximized) {
+            // openbox draws only the title bar over a maximized window. Qt may go on counting
+            // the borders of the window before it was maximized, so its inner place is compared.
+            QTRY_COMPARE(form.geometry().bottomLeft(), desktop.bottomLeft());
+            QCOMPARE(form.width(), desktop.width());
+            QVERIFY(form.isMaximized());
+        } else {
+            QTRY_COMPARE(form.frameGeometry(), centred);
+            QVERIFY(!form.isMaximized());
+        }
     });
-    form.exec();
-    QVERIFY(wasMaximized);
 }
 
 void TestBrowsForm::captionsShowAsWritten()
@@ -446,6 +504,151 @@ void TestBrowsForm::closingHidesThenRunsTheCloseSplash()
     QVERIFY(splashRan);
     QVERIFY(!visibleDuringSplash);
     QVERIFY(!form.isVisible());
+}
+
+void TestBrowsForm::tabAndKeysPressTheButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void TestBrowsForm::tabAndKeysPressTheButtons()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    PreviewState state;
+    state.StartUrl = QStringLiteral("/b\\a.htm");
+    ShownViewer viewer(plainLook(), state); // browser mode: Back and Forward are off
+    QWidget* page = viewer.view.widget();
+    page->setFocusPolicy(Qt::StrongFocus); // as a page takes the keyboard
+    QVERIFY(QTest::qWaitForWindowActive(&viewer.form));
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+
+    QStringList reached;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(viewer.form.windowHandle(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, (QStringList{"RefBut", "StopBut", "HomeBut"}));
+    QCOMPARE(viewer.view.navigations.size(), 1);
+    QTest::keyClick(viewer.form.windowHandle(), Qt::Key(key), modifiers);
+    QCOMPARE(viewer.view.navigations, (QStringList{"/b\\a.htm", "/b\\a.htm"}));
+}
+
+void TestBrowsForm::buttonsTellScreenReadersTheirState()
+{
+    ShownViewer viewer; // browser mode: Back and Forward are off
+    auto state = [&](ToolbarButton button) {
+        return QAccessible::queryAccessibleInterface(viewer.form.button(button))->state();
+    };
+    QVERIFY(state(ToolbarButton::Back).disabled);
+    QVERIFY(state(ToolbarButton::Forward).disabled);
+    QVERIFY(!state(ToolbarButton::StartPage).disabled);
+    for (int i = 0; i < ToolbarButtonCount; ++i)
+        QVERIFY2(state(ToolbarButton(i)).focusable, ToolbarButtons[i].label);
+
+    emit viewer.view.commandStateChanged(WebView::BackCommand, true);
+    QVERIFY(!state(ToolbarButton::Back).disabled);
+}
+
+void TestBrowsForm::toolbarShowsEveryButtonWhole_data()
+{
+    QTest::addColumn<bool>("big");
+    QTest::newRow("small buttons, captions beside") << false;
+    QTest::newRow("big buttons, captions below") << true;
+}
+
+// The book's default window, all nine buttons with their captions and all separators.
+void TestBrowsForm::toolbarShowsEveryButtonWhole()
+{
+    QFETCH(bool, big);
+    ViewerLook look = plainLook();
+    look.showCaptions = true;
+    look.captionsBelow = big;
+    look.normalImages = big ? ImageSet::ImageList2 : ImageSet::ImageList1;
+    PreviewState state;
+    state.BigButtons = big;
+    state.Separators.fill(true);
+    ShownViewer viewer(look, state);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
+
+    QToolButton* back = viewer.form.button(ToolbarButton::Back);
+    QCOMPARE(back->mapTo(&viewer.form, QPoint()).x(), 3);
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
+        QToolButton* button = viewer.form.button(ToolbarButton(i));
+        const QByteArray name = button->objectName().toLatin1();
+        QVERIFY2(button->isVisible(), name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        QVERIFY2(button->height() >= button->sizeHint().height(), name);
+        if (big)
+            QCOMPARE(button->width(), button->height());
+    }
+    QToolButton* exit = viewer.form.button(ToolbarButton::Exit);
+    auto* logo = findControl<QLabel>(viewer.form, "Image1");
+    QVERIFY(logo->mapTo(&viewer.form, QPoint()).x() >=
+            exit->mapTo(&viewer.form, QPoint(exit->width(), 0)).x());
+}
+
+void TestBrowsForm::altArrowsPageFromThePage_data()
+{
+    QTest::addColumn<bool>("sequence");
+    QTest::addColumn<QStringList>("steps"); // keys, then the page shown after them
+    QTest::newRow("sequence") << true
+                              << QStringList{"alt+right", "b", "alt+right", "c", "alt+left", "b"};
+    // Tab and Enter follow the page's link to c.
+    QTest::newRow("browser") << false
+                             << QStringList{"tab enter", "c", "alt+left", "a", "alt+right", "c"};
+}
+
+// With the real web view, which has the keyboard from the start.
+void TestBrowsForm::altArrowsPageFromThePage()
+{
+    QFETCH(bool, sequence);
+    QFETCH(QStringList, steps);
+    QTemporaryDir dir;
+    QStringList pages;
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        QFile page(dir.filePath(name + ".htm"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>" + name.toLatin1() +
+                   "</title></head><body><a href='c.htm'>on</a></body></html>");
+        pages << page.fileName();
+    }
+    QtWebViewFactory webViews;
+    FakePlatform fake;
+    TBrowsForm form(webViews, fake.desktop);
+    ViewerLook look = plainLook();
+    look.backForwardEnabled = sequence;
+    QVERIFY(form.configure(look, fake.pictures).isEmpty());
+    PreviewState state;
+    state.SequenceMode = sequence;
+    state.StartUrl = pages.first();
+    state.ShowPageTitle = true;
+    state.BookCaption = QStringLiteral("My Book");
+    form.setPreview(state, pages);
+
+    const QMap<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
+        {"alt+left", {Qt::Key_Left, Qt::AltModifier}},
+        {"alt+right", {Qt::Key_Right, Qt::AltModifier}},
+        {"tab", {Qt::Key_Tab, Qt::NoModifier}},
+        {"enter", {Qt::Key_Return, Qt::NoModifier}},
+    };
+    whileOpen(form, [&] {
+        QTRY_COMPARE_WITH_TIMEOUT(form.windowTitle(), QStringLiteral("a - My Book"), 20000);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(form.webView().widget()->isAncestorOf(QApplication::focusWidget()));
+        for (int i = 0; i < steps.size(); i += 2) {
+            for (const QString& name : steps[i].split(u' ')) {
+                const auto [key, modifiers] = keys.value(name);
+                QTest::keyClick(form.windowHandle(), key, modifiers);
+            }
+            QTRY_COMPARE(form.windowTitle(), steps[i + 1] + QStringLiteral(" - My Book"));
+        }
+    });
 }
 
 QTEST_MAIN(TestBrowsForm)

@@ -12,14 +12,15 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr std::array<ButtonDesign, ToolbarButtonCount> Design{{
 
 constexpr int StripHeight = 25;
 constexpr int SmallButton = 24;
+constexpr int Indent = 3;
 constexpr int StatusBarHeight = 19;
 constexpr std::array<int, 4> PanelWidths{400, 100, 100, 100};
 
@@ -50,6 +52,13 @@ constexpr std::array<int, 4> PanelWidths{400, 100, 100, 100};
 QString asWritten(QString caption)
 {
     return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+// Space presses a focused button by itself; Enter, from either key, is taught here.
+bool pressedByEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 // A tooltip that looks like markup would be drawn as markup.
@@ -131,11 +140,14 @@ TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* pare
     Image1->setMinimumSize(1, 1);
     connect(Image1, &ClickLabel::clicked, this, &TBrowsForm::Image1Click);
     auto* strip = new QHBoxLayout(TulPanel);
-    strip->setContentsMargins(0, 0, 0, 0);
+    // The toolbar's own layout places its buttons from the toolbar's edge whatever its margins
+    // say, so its indent is kept by the strip.
+    strip->setContentsMargins(Indent, 0, 0, 0);
     strip->setSpacing(0);
     strip->addWidget(Tools, 0, Qt::AlignLeft | Qt::AlignTop);
-    strip->addStretch(1);
-    strip->addWidget(Image1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    // The logo takes what the buttons leave, and is cut first when the window is narrow.
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    strip->addWidget(Image1, 1, Qt::AlignRight | Qt::AlignVCenter);
 
     m_view = webViews.create(this);
     m_view->widget()->setObjectName(QStringLiteral("Browser"));
@@ -171,7 +183,6 @@ void TBrowsForm::buildToolbar()
     Tools->setMovable(false);
     Tools->setFloatable(false);
     Tools->setIconSize(QSize(16, 16));
-    Tools->setContentsMargins(3, 0, 0, 0);
     Tools->layout()->setContentsMargins(0, 0, 0, 0);
     Tools->layout()->setSpacing(0);
     Tools->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; "
@@ -182,7 +193,8 @@ void TBrowsForm::buildToolbar()
         button->setObjectName(QString::fromLatin1(Design[i].name));
         button->setAutoRaise(true);
         button->setMinimumSize(SmallButton, SmallButton);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the buttons, while a click leaves the keyboard with the page.
+        button->setFocusPolicy(Qt::TabFocus);
         button->installEventFilter(this);
         connect(button, &QToolButton::clicked, this, Design[i].click);
         m_buttonActions[i] = Tools->addWidget(button);
@@ -250,6 +262,11 @@ QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictu
     }
     m_buttons[int(ToolbarButton::Back)]->setEnabled(look.backForwardEnabled);
     m_buttons[int(ToolbarButton::Forward)]->setEnabled(look.backForwardEnabled);
+    // The desktop's keys for going back and forward press these two buttons, so they page as
+    // the buttons do in either mode, and do nothing while a button is off or hidden. Set after
+    // the captions, as a button's caption sets its shortcut.
+    m_buttons[int(ToolbarButton::Back)]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    m_buttons[int(ToolbarButton::Forward)]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
 
     if (!look.logoPath.isEmpty()) {
         const PictureLoader::Result logo = pictures.load(look.logoPath);
@@ -319,10 +336,7 @@ void TBrowsForm::exec()
     QEventLoop loop;
     m_loop = &loop;
     setWindowModality(Qt::ApplicationModal);
-    if (m_maximized)
-        showMaximized();
-    else
-        show();
+    show();
     loop.exec();
     m_loop = nullptr;
 }
@@ -333,20 +347,41 @@ void TBrowsForm::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // The keyboard starts with the page; Tab leads on to the toolbar.
+    m_view->widget()->setFocus();
     if (!m_maximized) {
         centre();
-        // The book's size is the outer size; the window manager's frame is known only once it
-        // has framed the window, so the inner size is corrected then.
-        QTimer::singleShot(0, this, [this] {
-            const QSize outer = frameGeometry().size();
-            const QSize frame = outer - size();
-            if (frame.isEmpty() || outer == m_outerSize)
-                return;
-            resize(m_outerSize - frame);
-            centre();
-        });
+        m_outerSizePending = true;
     }
     m_logic->shown();
+    // The web view's first page makes Qt build the window anew, for drawing on the graphics
+    // card, and a maximize asked for before that is forgotten by the window manager. The page
+    // was asked for just now, so the maximize goes after it.
+    if (m_maximized)
+        QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
+}
+
+bool TBrowsForm::event(QEvent* event)
+{
+    // The native window is watched for being shown; Qt makes it anew when the web view first
+    // draws, and the new one is watched too.
+    if (event->type() == QEvent::WinIdChange && windowHandle())
+        windowHandle()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+// The book's size is the outer size, but the window manager's frame is known only once it has
+// framed the window and shown it, after the first show; the inner size is corrected then, once.
+void TBrowsForm::fitOuterSize()
+{
+    if (!m_outerSizePending)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        return;
+    m_outerSizePending = false;
+    resize(m_outerSize - frame);
+    centre();
 }
 
 void TBrowsForm::centre()
@@ -382,9 +417,21 @@ void TBrowsForm::changeEvent(QEvent* event)
 
 bool TBrowsForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        fitOuterSize();
+        return false;
+    }
     if (watched == Tools && event->type() == QEvent::Resize && m_logic) {
         m_logic->toolbarResized();
         return false;
+    }
+    if (event->type() == QEvent::KeyPress && pressedByEnter(static_cast<QKeyEvent*>(event))) {
+        for (QToolButton* button : m_buttons) {
+            if (watched == button) {
+                button->click();
+                return true;
+            }
+        }
     }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
         for (int i = 0; i < ToolbarButtonCount; ++i) {
@@ -490,12 +537,18 @@ void TBrowsForm::setProgress(int position, int maximum)
     m_gauge->setValue(position);
 }
 
+// Big buttons are square, so they are as tall as the widest caption of the shown buttons needs:
+// every caption shows whole, however long.
 int TBrowsForm::toolbarButtonHeight() const
 {
-    int height = 0;
-    for (QToolButton* button : m_buttons)
-        height = std::max(height, button->sizeHint().height());
-    return height;
+    int side = 0;
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
+        const QSize needed = m_buttons[i]->sizeHint();
+        side = std::max(side, needed.height());
+        if (m_buttonActions[i]->isVisible())
+            side = std::max(side, needed.width());
+    }
+    return side;
 }
 
 void TBrowsForm::setToolbarButtonWidth(int width)

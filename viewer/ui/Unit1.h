@@ -58,6 +58,7 @@ public:
     void Image1Click();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -68,6 +69,7 @@ private:
     void buildStatusBar();
     void applyImages(const ViewerLook& look);
     void centre();
+    void fitOuterSize();
 
     void setBackEnabled(bool enabled) override;
     void setForwardEnabled(bool enabled) override;
@@ -99,4 +101,5 @@ private:
     bool m_maximized = false;
     QSize m_outerSize{800, 600};
     bool m_shownOnce = false;
+    bool m_outerSizePending = false; // until the window manager's frame is known
 };
