@@ -96,6 +96,9 @@ QWidget* OptionsTab::buildFirstColumn()
     LoadIconB = button(IconGroup, "LoadIconB", QStringLiteral("Load"),
                        QStringLiteral("Select the icon to new EBook"));
     ClIcBut = button(IconGroup, "ClIcBut", QStringLiteral("Clear"));
+    // The logo has a Load and a Clear of its own; a screen reader tells the pairs apart by these.
+    LoadIconB->setAccessibleDescription(QStringLiteral("Load the Ebook icon"));
+    ClIcBut->setAccessibleDescription(QStringLiteral("Clear the Ebook icon"));
     auto* iconRow = new QHBoxLayout(IconGroup);
     iconRow->setContentsMargins(6, 2, 6, 4);
     iconRow->addWidget(IcImag);

@@ -189,6 +189,8 @@ QWidget* ToolBarTab::buildLogoGroup()
     Button1 = Widgets::button(box, "Button1", QStringLiteral("Load"),
                               QStringLiteral("Load custom picture for logo in toolbar"));
     Button2 = Widgets::button(box, "Button2", QStringLiteral("Clear"));
+    Button1->setAccessibleDescription(QStringLiteral("Load the toolbar logo"));
+    Button2->setAccessibleDescription(QStringLiteral("Clear the toolbar logo"));
     LogoEdit =
         Widgets::lineEdit(box, "LogoEdit", QStringLiteral("Input URL here to go by logo click"));
     auto* layout = new QGridLayout(box);

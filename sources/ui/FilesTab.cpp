@@ -30,6 +30,7 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     HTBut = Widgets::button(this, "HTBut", QStringLiteral(">>"),
                             QStringLiteral("Select folder containig HTML files"));
     HTBut->setFixedWidth(32);
+    HTBut->setAccessibleName(QStringLiteral("Choose the root folder"));
     ReldBut = Widgets::button(this, "ReldBut", QStringLiteral("Reload"));
 
     FileListV = new FileListView(this);

@@ -171,8 +171,11 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     auto* im = tightGrid(side.imPanel);
     side.imageEdit = Widgets::lineEdit(side.imPanel, names.imageEdit);
     side.imageEdit->setReadOnly(true);
-    side.imageEdit->setAccessibleName(QStringLiteral("Splash picture"));
+    // Both sides look alike; a screen reader tells them apart by these.
+    const QString role = &side == &m_start ? QStringLiteral("start") : QStringLiteral("close");
+    side.imageEdit->setAccessibleName(QStringLiteral("The %1 splash picture").arg(role));
     side.chooseBut = button(side.imPanel, names.chooseBut, QStringLiteral(">>"));
+    side.chooseBut->setAccessibleName(QStringLiteral("Choose the %1 splash picture").arg(role));
     side.chooseBut->setFixedWidth(28);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->setSpacing(2);

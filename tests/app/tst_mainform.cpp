@@ -3,12 +3,15 @@
 #include "widgets/HoverStyling.h"
 #include "widgets/LinkTextEdit.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -88,6 +91,7 @@ private slots:
     void headerLinks();
     void everyControlIsNamed();
     void aboutTextLinksOpen();
+    void controlsThatLookAlikeAreToldApart();
 };
 
 void TestMainForm::optionsCheck_data()
@@ -521,6 +525,45 @@ void TestMainForm::aboutTextLinksOpen()
     QVERIFY(editor.fake.desktop.opened.isEmpty());
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, onLink);
     QCOMPARE(editor.fake.desktop.opened, QStringList{"http://www.example.org"});
+}
+
+// What a screen reader says of each control: the two ">>", "Load" and "Clear" buttons are told
+// apart by their name and description, a name is words rather than symbols, and a drop-down is
+// called by its label rather than by the value it shows.
+void TestMainForm::controlsThatLookAlikeAreToldApart()
+{
+    Editor editor;
+    const QStringList alike{"HTBut",   "StSpBut", "ClsSpBut", "LoadIconB",
+                            "Button1", "ClIcBut", "Button2"};
+    QMap<QString, QString> spoken; // name and description, to the control's objectName
+    for (QWidget* widget : editor.form.findChildren<QWidget*>()) {
+        if (widget->objectName().isEmpty())
+            continue;
+        const bool isCombo = qobject_cast<QComboBox*>(widget) != nullptr;
+        if (!qobject_cast<QAbstractButton*>(widget) && !isCombo)
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        const QString name = accessible->text(QAccessible::Name);
+        const QString what = widget->objectName() + QStringLiteral(": \"") + name + u'"';
+        QVERIFY2(name.contains(QRegularExpression(QStringLiteral("\\w{2}"))), qPrintable(what));
+        if (isCombo) {
+            // On Linux a drop-down's name is the value it shows; its label comes as a relation.
+            const auto labels = accessible->relations(QAccessible::Label);
+            QVERIFY2(!labels.isEmpty(), qPrintable(what));
+            const QString label = labels.first().first->text(QAccessible::Name);
+            QVERIFY2(label.contains(QRegularExpression(QStringLiteral("\\w{2}"))),
+                     qPrintable(what + QStringLiteral(" labelled ") + label));
+            continue;
+        }
+        if (!alike.contains(widget->objectName()))
+            continue;
+        const QString key = name + u'|' + accessible->text(QAccessible::Description);
+        QVERIFY2(!spoken.contains(key),
+                 qPrintable(what + QStringLiteral(" sounds like ") + spoken.value(key)));
+        spoken.insert(key, widget->objectName());
+    }
+    QCOMPARE(spoken.size(), alike.size());
 }
 
 QTEST_MAIN(TestMainForm)
