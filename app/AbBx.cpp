@@ -3,6 +3,7 @@
 #include "platform/core/Desktop.h"
 #include "project/core/ProductInfo.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/Contrast.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -21,7 +22,7 @@ ClickLabel* link(QWidget* parent, const char* name, const QString& text)
     font.setUnderline(true);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
+    palette.setColor(QPalette::WindowText, Contrast::linkOn(palette.color(QPalette::Window)));
     label->setPalette(palette);
     label->setCursor(Qt::PointingHandCursor);
     return label;

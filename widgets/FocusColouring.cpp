@@ -1,5 +1,7 @@
 #include "widgets/FocusColouring.h"
 
+#include "widgets/Contrast.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QLineEdit>
@@ -21,7 +23,17 @@ bool holdsWindowFocus(const QWidget* field)
 void FocusColouring::paint(QWidget* field, const QColor& colour)
 {
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, colour);
+    if (colour.alpha() == 0) {
+        // A caption drawn like a label: its text is the label text of the group behind it.
+        const QPalette behind =
+            field->parentWidget() ? field->parentWidget()->palette() : QPalette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, colour);
+            palette.setColor(group, QPalette::Text, behind.color(group, QPalette::WindowText));
+        }
+    } else {
+        Contrast::setBackground(palette, QPalette::Base, colour, QPalette::Text);
+    }
     field->setPalette(palette);
 }
 

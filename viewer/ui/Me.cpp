@@ -2,6 +2,7 @@
 
 #include "platform/core/Desktop.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/Contrast.h"
 #include "widgets/LinkTextEdit.h"
 
 #include <QEvent>
@@ -12,7 +13,11 @@
 
 namespace {
 
-const QColor LinkColour(0, 0, 255);
+// Blue, made lighter on a dark desktop's text background, where the labels sit.
+QColor linkColour()
+{
+    return Contrast::linkOn(QPalette().color(QPalette::Base));
+}
 const QColor HoverColour(0, 255, 0);
 
 void setColour(QLabel* label, const QColor& colour)
@@ -36,7 +41,7 @@ ClickLabel* link(QWidget* parent, const char* name, QPoint place)
     label->setFont(font);
     // On the box's button-coloured background a label would draw in the button text colour.
     label->setForegroundRole(QPalette::WindowText);
-    setColour(label, LinkColour);
+    setColour(label, linkColour());
     label->setCursor(Qt::PointingHandCursor);
     // Moves over a label are the label's own; passed on, they would reach the window's
     // background and take the hover colour straight off again.
@@ -184,8 +189,8 @@ void TAboutForm::mouseMoveEvent(QMouseEvent* event)
 {
     // Only moves over the window's own background arrive here; the text, the strip and the
     // labels keep theirs.
-    setColour(Label1, LinkColour);
-    setColour(Label2, LinkColour);
+    setColour(Label1, linkColour());
+    setColour(Label2, linkColour());
     QDialog::mouseMoveEvent(event);
 }
 

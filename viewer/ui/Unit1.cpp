@@ -6,6 +6,7 @@
 #include "project/core/ColorText.h"
 #include "viewer/ui/ViewerImages.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/Contrast.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -185,9 +186,10 @@ void TBrowsForm::buildToolbar()
     Tools->setIconSize(QSize(16, 16));
     Tools->layout()->setContentsMargins(0, 0, 0, 0);
     Tools->layout()->setSpacing(0);
+    // The captions take their colour from the palette, which follows the toolbar's colour, so
+    // they stay readable on a dark desktop and on the author's colour alike.
     Tools->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; "
-                                        "spacing: 0px; } QToolBar::separator { width: 5px; }"
-                                        " QToolButton { color: black; }"));
+                                        "spacing: 0px; } QToolBar::separator { width: 5px; }"));
     for (int i = 0; i < ToolbarButtonCount; ++i) {
         auto* button = new QToolButton(Tools);
         button->setObjectName(QString::fromLatin1(Design[i].name));
@@ -287,6 +289,13 @@ QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictu
                 palette.setColor(QPalette::Window, *colour);
                 widget->setPalette(palette);
                 widget->setAutoFillBackground(true);
+            }
+            // The captions follow the author's colour, not the desktop's; the toolbar's style
+            // sheet keeps a palette from reaching the buttons through their parent.
+            for (QToolButton* button : m_buttons) {
+                QPalette palette = button->palette();
+                Contrast::setBackground(palette, QPalette::Window, *colour, QPalette::ButtonText);
+                button->setPalette(palette);
             }
         }
     }
