@@ -1,6 +1,7 @@
 #include "widgets/LinkTextEdit.h"
 
 #include "project/core/WebAddresses.h"
+#include "widgets/Contrast.h"
 
 #include <QMouseEvent>
 #include <QSyntaxHighlighter>
@@ -9,17 +10,25 @@ namespace {
 
 class LinkHighlighter : public QSyntaxHighlighter {
 public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+    explicit LinkHighlighter(QTextEdit* edit)
+        : QSyntaxHighlighter(edit->document())
+        , m_edit(edit)
+    {
+    }
 
 protected:
     void highlightBlock(const QString& text) override
     {
         QTextCharFormat link;
-        link.setForeground(Qt::blue);
+        // Blue as links are, lighter on a dark desktop's text background.
+        link.setForeground(Contrast::linkOn(m_edit->palette().color(QPalette::Base)));
         link.setFontUnderline(true);
         for (const WebAddress& address : findWebAddresses(text))
             setFormat(int(address.start), int(address.length), link);
     }
+
+private:
+    QTextEdit* m_edit;
 };
 
 } // namespace
@@ -30,7 +39,7 @@ LinkTextEdit::LinkTextEdit(QWidget* parent)
     setAcceptRichText(false);
     setTabChangesFocus(true);
     document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    new LinkHighlighter(document());
+    new LinkHighlighter(this);
     viewport()->setMouseTracking(true);
 }
 

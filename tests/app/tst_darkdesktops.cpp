@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 // Every text the program draws on a background of its own choosing, measured in the pixels of
@@ -47,10 +48,10 @@ QPalette darkPalette(QColor window, QColor base, QColor text, QColor disabled)
 
 // The contrast of the text in a band across the middle of `image`, against the colour most of
 // the band shows, its background; frames and borders lie outside the band.
-double textContrast(const QImage& image, int left, int right)
+double textContrast(const QImage& image, int left, int right, int middle = -1)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    const int top = rgb.height() / 2 - 3;
+    const int top = (middle < 0 ? rgb.height() / 2 : middle) - 3;
     QHash<QRgb, int> counts;
     for (int y = top; y < top + 6; ++y)
         for (int x = left; x < right; ++x)
@@ -117,6 +118,14 @@ void TestDarkDesktops::editorFields()
     const double heldOff = measure(root);
     editor.form.setBusy(false);
 
+    // The address in the About text, drawn as a link.
+    auto* about = editor.find<QTextEdit>("AboutMemo");
+    about->setPlainText(QStringLiteral("https://hhhhhhhhhhhh.example"));
+    const QRect line = about->cursorRect(about->textCursor());
+    const double link = textContrast(about->viewport()->grab().toImage(), 2,
+                                     about->viewport()->width() - 2, line.center().y());
+
+    QVERIFY2(link >= 4.5, qPrintable(QString::number(link)));
     QVERIFY2(silver >= 4.5, qPrintable(QString::number(silver)));
     QVERIFY2(label >= 4.5, qPrintable(QString::number(label)));
     QVERIFY2(white >= 4.5, qPrintable(QString::number(white)));
