@@ -4,8 +4,8 @@
 #include "book/core/LinkCheck.h"
 #include "platform/core/NativeFile.h"
 #include "project/core/ProductInfo.h"
-#include "project/core/ProjectFileIO.h"
 #include "sources/core/FileRow.h"
+#include "sources/core/ProjectFileIO.h"
 #include "viewer/core/PreviewSetup.h"
 
 #include <QCommandLineParser>

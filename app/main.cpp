@@ -16,7 +16,7 @@
 #include "platform/core/Prompts.h"
 #include "project/core/ProductInfo.h"
 #include "project/core/ProjectFile.h"
-#include "project/core/ProjectFileIO.h"
+#include "sources/core/ProjectFileIO.h"
 #include "sources/ui/BackgroundTask.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"

@@ -10,7 +10,7 @@
 #include "bench/BenchSupport.h"
 #include "platform/ui/QtPlatform.h"
 #include "project/core/IniDocument.h"
-#include "project/core/ProjectFileIO.h"
+#include "sources/core/ProjectFileIO.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 

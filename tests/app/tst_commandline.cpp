@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "project/core/ProjectFileIO.h"
+#include "sources/core/ProjectFileIO.h"
 #include "support/BookSettings.h"
 
 #include <QDir>

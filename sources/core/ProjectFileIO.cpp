@@ -1,4 +1,4 @@
-#include "project/core/ProjectFileIO.h"
+#include "sources/core/ProjectFileIO.h"
 
 #include "project/core/IniDocument.h"
 #include "project/core/ProjectFile.h"
