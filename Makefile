@@ -3,6 +3,7 @@
 # assertions on and warnings as errors.
 BUILD_DIR ?= build
 TEST_DIR ?= build-test
+ASAN_DIR ?= build-asan
 ARGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
@@ -23,12 +24,16 @@ build: configure
 run: build
 	$(BUILD_DIR)/quillora $(ARGS)
 
-# The benchmarks are built here too, so they never stop compiling unnoticed.
+# The benchmarks are built here too, so they never stop compiling unnoticed. The core's tests run a
+# second time in build-asan/, under the address sanitizer.
 test: deps
 	@test -f $(TEST_DIR)/build.ninja || cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=ON -DQUILLORA_UBSAN=ON
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cmake --build $(TEST_DIR) --target benchmarks -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_WERROR=ON -DQUILLORA_UBSAN=ON -DQUILLORA_ASAN=ON
+	@cmake --build $(ASAN_DIR) --target core_tests -j $(JOBS)
+	cd $(ASAN_DIR) && ctest -L core --output-on-failure -j $(JOBS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
@@ -55,4 +60,4 @@ fuzz: deps
 	UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/fuzz/fuzz_projectfile build-fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) build-books
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) build-books

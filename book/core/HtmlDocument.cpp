@@ -3,6 +3,7 @@
 #include "book/core/MarkupFilter.h"
 #include "book/core/PageEncoding.h"
 #include "book/core/TreeRepair.h"
+#include "book/core/XmlText.h"
 #include "project/core/CodePage.h"
 
 #include <QStringDecoder>
@@ -88,15 +89,15 @@ private:
         // libxml2 names Word's <o:p> "p", which would close the paragraph around it; browsers
         // keep it an element of its own.
         const char* colon = std::strchr(reinterpret_cast<const char*>(name), ':');
-        if (element && colon && xmlStrEqual(element->name, BAD_CAST(colon + 1))) {
+        if (element && colon && xmlStrEqual(element->name, xmlText(colon + 1))) {
             xmlNodeSetName(element, name);
             element->ns = nullptr;
         }
         // libxml2 reads a start tag up to its ">" before it reports it: a <p> reported anywhere
         // else is one it made up around text at the start of a page.
         const xmlChar* at = context->input ? context->input->cur : nullptr;
-        if (!attributes && element && xmlStrEqual(name, BAD_CAST "p") &&
-            xmlStrEqual(element->name, BAD_CAST "p") && at &&
+        if (!attributes && element && xmlStrEqual(name, xmlText("p")) &&
+            xmlStrEqual(element->name, xmlText("p")) && at &&
             !(at[0] == '>' || (at[0] == '/' && at[1] == '>')))
             TreeRepair::markImplied(element);
     }

@@ -1,6 +1,7 @@
 #include "book/core/TreeBuilder.h"
 
 #include "book/core/TreeNodes.h"
+#include "book/core/XmlText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -460,7 +461,7 @@ void TreeBuilder::openNew(const char* name, Tag tag)
 {
     // A table part the page left out: it may go a level or two past the limit.
     m_mayReachDeeper = m_mayReachDeeper || full();
-    xmlNode* node = xmlNewDocNode(m_doc, nullptr, BAD_CAST name, nullptr);
+    xmlNode* node = xmlNewDocNode(m_doc, nullptr, xmlText(name), nullptr);
     insertHere(node);
     push(node, tag);
 }

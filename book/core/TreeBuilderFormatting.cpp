@@ -1,5 +1,6 @@
 #include "book/core/TreeBuilder.h"
 #include "book/core/TreeNodes.h"
+#include "book/core/XmlText.h"
 
 #include <libxml/tree.h>
 
@@ -26,7 +27,7 @@ bool sameAttributes(const xmlNode* a, const xmlNode* b)
             return false;
         const xmlChar* xv = x->children ? x->children->content : nullptr;
         const xmlChar* yv = y->children ? y->children->content : nullptr;
-        if (!xmlStrEqual(xv ? xv : BAD_CAST "", yv ? yv : BAD_CAST ""))
+        if (!xmlStrEqual(xv ? xv : xmlText(""), yv ? yv : xmlText("")))
             return false;
     }
     for (const xmlAttr* y = b->properties; y; y = y->next)

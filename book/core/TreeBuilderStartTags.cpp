@@ -1,4 +1,5 @@
 #include "book/core/TreeBuilder.h"
+#include "book/core/XmlText.h"
 
 #include <libxml/tree.h>
 
@@ -254,9 +255,9 @@ TreeBuilder::Outcome TreeBuilder::startInTable(xmlNode* node, Tag tag)
         break;
     }
     if (tag == Tag::Input) {
-        const xmlAttr* type = xmlHasProp(node, BAD_CAST "type");
+        const xmlAttr* type = xmlHasProp(node, xmlText("type"));
         if (type && type->children && type->children->content &&
-            xmlStrcasecmp(type->children->content, BAD_CAST "hidden") == 0)
+            xmlStrcasecmp(type->children->content, xmlText("hidden")) == 0)
             return leaf(node);
     }
     // Anything else inside a table but outside its cells is shown before the table.

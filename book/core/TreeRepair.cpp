@@ -2,6 +2,7 @@
 
 #include "book/core/TreeBuilder.h"
 #include "book/core/TreeNodes.h"
+#include "book/core/XmlText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +31,7 @@ bool empty(const xmlNode* node)
 
 xmlNode* newElement(xmlNode* near, const char* name)
 {
-    return xmlNewDocNode(near->doc, nullptr, BAD_CAST name, nullptr);
+    return xmlNewDocNode(near->doc, nullptr, xmlText(name), nullptr);
 }
 
 // One list, or one <div> of terms and definitions inside a list.

@@ -2,6 +2,7 @@
 #include "book/core/HtmlDocument.h"
 #include "book/core/MarkupFilter.h"
 #include "book/core/PageEncoding.h"
+#include "book/core/XmlText.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -409,9 +410,9 @@ void TestHtmlParse::thousandsOfAttributes()
     const xmlNode* p = bodyOf(page)->children;
     const QByteArray last = "a" + QByteArray::number(MarkupFilter::MaxAttributes - 1);
     const QByteArray dropped = "a" + QByteArray::number(MarkupFilter::MaxAttributes);
-    QVERIFY(xmlHasProp(p, BAD_CAST "a0"));
-    QVERIFY(xmlHasProp(p, BAD_CAST last.constData()));
-    QVERIFY(!xmlHasProp(p, BAD_CAST dropped.constData()));
+    QVERIFY(xmlHasProp(p, xmlText("a0")));
+    QVERIFY(xmlHasProp(p, xmlText(last.constData())));
+    QVERIFY(!xmlHasProp(p, xmlText(dropped.constData())));
 }
 
 void TestHtmlParse::fontSizesStayInRange_data()

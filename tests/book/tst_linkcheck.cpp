@@ -255,7 +255,9 @@ void TestLinkCheck::stopsWhenAsked()
     });
     QVERIFY(result.stopped);
     QVERIFY(result.problems.isEmpty());
-    QCOMPARE(seen.size(), 1);
+    // Only the closing report may follow the one that asked to stop; a slow machine (or the
+    // address sanitizer) lets the 50 ms report come first.
+    QVERIFY2(seen.size() <= 2, qPrintable(QString::number(seen.size())));
 }
 
 void TestLinkCheck::resolve_data()
