@@ -5,7 +5,7 @@
 #include "book/ui/LinkCheckWindow.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProjectSettings.h"
-#include "sources/ui/BackgroundTask.h"
+#include "sources/ui/BackgroundWork.h"
 
 #include <QDir>
 #include <QWidget>
@@ -29,7 +29,6 @@ BookCommands::BookCommands(Prompts& prompts, Desktop& desktop, QWidget* window)
     , m_prompts(prompts)
     , m_desktop(desktop)
     , m_windowParent(window)
-    , m_task(std::make_unique<BackgroundTask>())
 {
     m_progressTimer.setInterval(100);
     connect(&m_progressTimer, &QTimer::timeout, this, &BookCommands::showProgress);
@@ -38,12 +37,12 @@ BookCommands::BookCommands(Prompts& prompts, Desktop& desktop, QWidget* window)
 BookCommands::~BookCommands()
 {
     m_stop = true;
-    m_task.reset();
+    m_work.waitForFinished();
 }
 
 bool BookCommands::isRunning() const
 {
-    return m_task->isRunning();
+    return m_running;
 }
 
 void BookCommands::stop()
@@ -81,14 +80,17 @@ void BookCommands::build(const ProjectSettings& settings)
         return;
     const BookInput input = BookInput::fromSettings(settings);
     startProgress(QStringLiteral("Building the Ebook"));
-    m_task->start<BuildResult>(
+    m_running = true;
+    m_work = runInBackground(
+        this,
         [this, input] {
             return buildBook(input, m_stop, [this](qint64 done, qint64 total) {
                 m_done = done;
                 m_total = total;
             });
         },
-        [this, input](BuildResult result) {
+        [this, input](const BuildResult& result) {
+            m_running = false;
             m_progressTimer.stop();
             if (result.stopped) {
                 emit finished(QStringLiteral("Ebook not built: stopped"));
@@ -122,14 +124,17 @@ void BookCommands::checkLinks(const ProjectSettings& settings)
         return;
     const BookInput input = BookInput::fromSettings(settings);
     startProgress(QStringLiteral("Checking links"));
-    m_task->start<LinkCheckResult>(
+    m_running = true;
+    m_work = runInBackground(
+        this,
         [this, input] {
             return ::checkLinks(input, m_stop, [this](qint64 done, qint64 total) {
                 m_done = done;
                 m_total = total;
             });
         },
-        [this, input](LinkCheckResult result) {
+        [this, input](const LinkCheckResult& result) {
+            m_running = false;
             m_progressTimer.stop();
             const qsizetype problems = problemCount(result);
             showProblems(result, input.root);

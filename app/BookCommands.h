@@ -3,13 +3,12 @@
 #include "book/core/BookInput.h"
 #include "book/core/LinkCheck.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
-#include <memory>
 
-class BackgroundTask;
 class Desktop;
 class LinkCheckWindow;
 class Prompts;
@@ -47,7 +46,10 @@ private:
     Prompts& m_prompts;
     Desktop& m_desktop;
     QWidget* m_windowParent;
-    std::unique_ptr<BackgroundTask> m_task;
+    // The work reads the stop flag and the counters below; its end comes back in a
+    // continuation, which clears the running flag.
+    QFuture<void> m_work;
+    bool m_running = false;
     QPointer<LinkCheckWindow> m_window; // belongs to the window it opens over
     BookStop m_stop{false};
     // Written by the worker, read by the progress timer on the window's thread.

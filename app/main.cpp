@@ -17,7 +17,7 @@
 #include "project/core/ProductInfo.h"
 #include "project/core/ProjectFile.h"
 #include "sources/core/ProjectFileIO.h"
-#include "sources/ui/BackgroundTask.h"
+#include "sources/ui/BackgroundWork.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
@@ -78,7 +78,6 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     , m_platform(platform)
     , m_focusColouring(new FocusColouring(this))
     , m_hoverStyling(new HoverStyling(this))
-    , m_fileTask(new BackgroundTask(this))
 {
     setObjectName(QStringLiteral("MainForm"));
     QFont compact = font();
@@ -172,7 +171,11 @@ TMainForm::TMainForm(Platform& platform, QWidget* parent)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // A save under way reaches the disk whole before the program goes.
+    m_fileWork.waitForFinished();
+}
 
 void TMainForm::setSplashPreviews(SplashPreviews* previews)
 {
@@ -281,8 +284,8 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::FormActivate()
 {
     // Only the first activation sets things up; returning from a message box, a splash or the
-    // About box must leave the editor exactly as it was. It is marked at once, since opening a
-    // project serves events, among them further activations.
+    // About box must leave the editor exactly as it was. It is marked at once, since further
+    // activations may come while the project named on the command line opens.
     if (m_activated)
         return;
     m_activated = true;
@@ -295,13 +298,25 @@ void TMainForm::FormActivate()
     m_defaultCloseMessage = splash->closeMemoText();
     // The editor still holds a new project's settings, which a named file is read over. A file
     // that cannot be read leaves the editor as a new project, output folder included.
-    if (!m_commandLineProject.isEmpty() && LoadProjectFile(m_commandLineProject)) {
-        m_projectFileName = m_commandLineProject;
-        m_hasProjectFile = true;
+    if (m_commandLineProject.isEmpty()) {
+        firstActivationEnded();
+        return;
     }
+    LoadProjectFile(m_commandLineProject, [this](bool opened) {
+        if (opened) {
+            m_projectFileName = m_commandLineProject;
+            m_hasProjectFile = true;
+        }
+        firstActivationEnded();
+    });
+}
+
+void TMainForm::firstActivationEnded()
+{
     if (!m_hasProjectFile)
         m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
     m_toolBar->SyncToolbarSeparators();
+    m_firstActivationDone = true;
     StartupTrace::note(QStringLiteral("first activation"));
 }
 
@@ -341,25 +356,38 @@ void TMainForm::scanEnded(bool foundPages, const QString& report)
                          : listed == 1
                              ? QStringLiteral("Folder scanned: 1 file listed")
                              : QStringLiteral("Folder scanned: %1 files listed").arg(listed);
-    if (m_closeAfterScan) {
-        m_closeAfterScan = false;
+    if (m_closeAfterWork) {
+        m_closeAfterWork = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // The closing question has been answered and the save it asked for is on disk.
+    if (m_closeConfirmed) {
+        m_closeConfirmed = false;
+        event->accept();
+        return;
+    }
     // A scan is stopped first; the closing question follows once its rows are in place.
     if (m_files->isScanning()) {
         event->ignore();
-        m_closeAfterScan = true;
+        m_closeAfterWork = true;
         m_files->stopScan();
         return;
     }
     if (m_book->isRunning()) {
         event->ignore();
-        m_closeAfterScan = true;
+        m_closeAfterWork = true;
         m_book->stop();
+        return;
+    }
+    // A save or an open is finished first, so neither the file nor the project read is lost;
+    // the save of the closing question's Yes closes the window itself.
+    if (m_fileWorkRunning) {
+        event->ignore();
+        m_closeAfterWork = !m_savingToClose;
         return;
     }
     if (m_busy) {
@@ -374,11 +402,16 @@ void TMainForm::closeEvent(QCloseEvent* event)
     case Prompts::Answer::Yes:
         // Closing waits for the work the author just asked to keep: a save dialog cancelled or
         // a write that failed leaves the editor open.
-        if (!saveCommand()) {
-            event->ignore();
-            return;
-        }
-        break;
+        event->ignore();
+        m_savingToClose = true;
+        saveCommand([this](bool saved) {
+            m_savingToClose = false;
+            if (!saved)
+                return;
+            m_closeConfirmed = true;
+            close();
+        });
+        return;
     case Prompts::Answer::No:
         break;
     }
@@ -432,8 +465,8 @@ void TMainForm::bookWorkEnded(const QString& text)
     StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
     m_statusBeforeBusy = text;
     setBusy(false);
-    if (m_closeAfterScan) {
-        m_closeAfterScan = false;
+    if (m_closeAfterWork) {
+        m_closeAfterWork = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
@@ -469,101 +502,155 @@ void TMainForm::MainLabelClick()
 
 void TMainForm::SavPrButClick()
 {
-    saveCommand();
+    saveCommand({});
 }
 
-bool TMainForm::saveCommand()
+void TMainForm::saveCommand(Outcome done)
 {
-    if (m_hasProjectFile && SaveProjectFile(m_projectFileName))
-        return true;
-    // A project without a file, or one whose file could not be written (its folder turned
-    // read-only, the disk filled up): the author picks a place, as often as a write fails, so the
-    // work can always be kept somewhere.
-    for (;;) {
-        const auto chosen = m_platform.prompts.saveFile(
-            QStringLiteral("Select the filename to save the project..."), ProjectFilter,
-            QStringLiteral("qlp"), m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName);
-        if (!chosen)
-            return false;
-        // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only
-        // the name it returns; a name that gets its ending here is asked about here.
-        const QString path = ProjectFile::withExtension(*chosen, false);
-        if (path != *chosen && QFileInfo::exists(path) &&
-            !m_platform.prompts.askYesNo(
-                QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
-            return false;
-        m_lastSaveName = path;
-        if (SaveProjectFile(path)) {
-            m_projectFileName = path;
-            m_hasProjectFile = true;
-            return true;
-        }
+    if (!m_hasProjectFile) {
+        saveElsewhere(std::move(done));
+        return;
     }
+    SaveProjectFile(m_projectFileName, [this, done = std::move(done)](bool saved) {
+        if (saved) {
+            if (done)
+                done(true);
+        } else {
+            saveElsewhere(done);
+        }
+    });
+}
+
+// A project without a file, or one whose file could not be written (its folder turned
+// read-only, the disk filled up): the author picks a place, as often as a write fails, so the
+// work can always be kept somewhere.
+void TMainForm::saveElsewhere(Outcome done)
+{
+    const auto gaveUp = [&done] {
+        if (done)
+            done(false);
+    };
+    const auto chosen = m_platform.prompts.saveFile(
+        QStringLiteral("Select the filename to save the project..."), ProjectFilter,
+        QStringLiteral("qlp"), m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName);
+    if (!chosen)
+        return gaveUp();
+    // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only
+    // the name it returns; a name that gets its ending here is asked about here.
+    const QString path = ProjectFile::withExtension(*chosen, false);
+    if (path != *chosen && QFileInfo::exists(path) &&
+        !m_platform.prompts.askYesNo(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
+        return gaveUp();
+    m_lastSaveName = path;
+    SaveProjectFile(path, [this, path, done = std::move(done)](bool saved) {
+        if (!saved) {
+            saveElsewhere(done);
+            return;
+        }
+        m_projectFileName = path;
+        m_hasProjectFile = true;
+        if (done)
+            done(true);
+    });
 }
 
 // New and Open replace the project; the author may keep it first or take the command back, and
 // a save that did not happen (its dialog cancelled, its write failed) keeps it as well.
-bool TMainForm::mayReplaceProject()
+void TMainForm::mayReplaceProject(const std::function<void()>& replace)
 {
     switch (m_platform.prompts.askYesNoCancel(QStringLiteral("Save current project?"))) {
     case Prompts::Answer::Cancel:
-        return false;
+        return;
     case Prompts::Answer::Yes:
-        return saveCommand();
+        saveCommand([replace](bool saved) {
+            if (saved)
+                replace();
+        });
+        return;
     case Prompts::Answer::No:
         break;
     }
-    return true;
+    replace();
 }
 
 void TMainForm::NewPRButClick()
 {
-    if (mayReplaceProject())
-        ResetProject();
+    mayReplaceProject([this] { ResetProject(); });
 }
 
 void TMainForm::OpenPRButClick()
 {
-    if (!mayReplaceProject())
-        return;
+    mayReplaceProject([this] { chooseProjectToOpen(); });
+}
+
+void TMainForm::chooseProjectToOpen()
+{
     const auto chosen =
         m_platform.prompts.openFile(QStringLiteral("Select the Quillora Project file to open..."),
                                     ProjectFilter, {m_lastOpenName, true});
     if (!chosen)
         return;
     m_lastOpenName = ProjectFile::withExtension(*chosen, QFileInfo::exists(*chosen));
-    if (LoadProjectFile(m_lastOpenName)) {
-        m_projectFileName = m_lastOpenName;
-        m_hasProjectFile = true;
-    }
+    LoadProjectFile(m_lastOpenName, [this, path = m_lastOpenName](bool opened) {
+        if (opened) {
+            m_projectFileName = path;
+            m_hasProjectFile = true;
+        }
+    });
 }
 
-bool TMainForm::SaveProjectFile(const QString& path)
+void TMainForm::SaveProjectFile(const QString& path, Outcome done)
 {
     setStatusText(QStringLiteral("saving project %1...").arg(ProjectFile::statusPath(path)));
     holdOff(true);
-    const ProjectSettings project = settings();
-    const QString error =
-        m_fileTask->run<QString>([&project, path] { return saveProject(project, path); });
-    holdOff(false);
-    if (!error.isEmpty()) {
-        setStatusText(QStringLiteral("project %1 not saved").arg(ProjectFile::statusPath(path)));
-        m_platform.prompts.error(error);
-        return false;
-    }
-    setStatusText(QStringLiteral("project %1 saved").arg(ProjectFile::statusPath(path)));
-    return true;
+    m_fileWorkRunning = true;
+    m_fileWork = runInBackground(
+        this, [project = settings(), path] { return saveProject(project, path); },
+        [this, path, done = std::move(done)](const QString& error) {
+            m_fileWorkRunning = false;
+            holdOff(false);
+            if (!error.isEmpty()) {
+                setStatusText(
+                    QStringLiteral("project %1 not saved").arg(ProjectFile::statusPath(path)));
+                m_platform.prompts.error(error);
+                fileWorkEnded(done, false);
+                return;
+            }
+            setStatusText(QStringLiteral("project %1 saved").arg(ProjectFile::statusPath(path)));
+            fileWorkEnded(done, true);
+        });
 }
 
-bool TMainForm::LoadProjectFile(const QString& path)
+void TMainForm::LoadProjectFile(const QString& path, Outcome done)
 {
     setStatusText(QStringLiteral("opening project %1...").arg(ProjectFile::statusPath(path)));
     holdOff(true);
-    LoadedProject loaded = m_fileTask->run<LoadedProject>([path, project = newProjectSettings(),
-                                                           sort = m_files->fileList().sortState(),
-                                                           folder = QDir::currentPath()]() mutable {
-        return loadProject(path, std::move(project), sort, folder);
-    });
+    m_fileWorkRunning = true;
+    m_fileWork = runInBackground(
+        this,
+        [path, project = newProjectSettings(), sort = m_files->fileList().sortState(),
+         folder = QDir::currentPath()]() mutable {
+            return loadProject(path, std::move(project), sort, folder);
+        },
+        [this, path, done = std::move(done)](LoadedProject loaded) {
+            m_fileWorkRunning = false;
+            fileWorkEnded(done, showOpened(path, loaded));
+        });
+}
+
+void TMainForm::fileWorkEnded(const Outcome& done, bool succeeded)
+{
+    if (done)
+        done(succeeded);
+    if (m_closeAfterWork && !m_fileWorkRunning) {
+        m_closeAfterWork = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+bool TMainForm::showOpened(const QString& path, LoadedProject& loaded)
+{
     if (!loaded.error.isEmpty()) {
         holdOff(false);
         setStatusText(QStringLiteral("project %1 not opened").arg(ProjectFile::statusPath(path)));

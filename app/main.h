@@ -3,10 +3,11 @@
 #include "project/core/ProjectSettings.h"
 #include "splash/core/SplashRules.h"
 
+#include <QFuture>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
-class BackgroundTask;
 class BookCommands;
 class BookPreview;
 class CompileTab;
@@ -57,19 +58,22 @@ public:
     void setStatusText(const QString& text);
     // Makes a tab active from code, which runs no check of the Options tab.
     void setActiveTab(int index);
-    bool firstActivationDone() const { return m_activated; }
+    // The first activation has set the editor up, the project named on the command line opened.
+    bool firstActivationDone() const { return m_firstActivationDone; }
 
     // The project named as the program's first argument, opened at the first activation.
     void setCommandLineProject(const QString& path) { m_commandLineProject = path; }
     QString projectFileName() const { return m_projectFileName; }
     bool hasProjectFile() const { return m_hasProjectFile; }
 
+    // Whether a file was written or read; a command goes on from there.
+    using Outcome = std::function<void(bool)>;
     // Write the project to `path`, or read it from there over a new project's settings. Both
-    // hold off the tabs and the project commands while they run and keep the window answering;
-    // they return whether the file was written or read. An error is shown as a message, and a
-    // file that cannot be read leaves the editor's project as it was.
-    bool SaveProjectFile(const QString& path);
-    bool LoadProjectFile(const QString& path);
+    // hold off the tabs and the project commands, start the work on a worker and return at
+    // once; `done` follows on the window's thread when the work has ended. An error is shown as
+    // a message, and a file that cannot be read leaves the editor's project as it was.
+    void SaveProjectFile(const QString& path, Outcome done = {});
+    void LoadProjectFile(const QString& path, Outcome done = {});
     bool isBusy() const { return m_busy; }
     // Holds off the tabs and the project commands while a long operation runs.
     void setBusy(bool busy);
@@ -95,12 +99,22 @@ private:
     void FormActivate();
     void PageControl1Change();
     void CaptionEditChange(const QString& caption);
+    bool showOpened(const QString& path, LoadedProject& loaded);
     void showLoaded(LoadedProject& loaded);
+    void firstActivationEnded();
+    // The end of a save or an open: the command goes on, and a close asked for meanwhile
+    // follows once nothing runs any more.
+    void fileWorkEnded(const Outcome& done, bool succeeded);
 
     // Saves the project, through the save dialog when it has no file or its file cannot be
-    // written; true once it is on disk.
-    bool saveCommand();
-    bool mayReplaceProject();
+    // written; `done` learns whether it is on disk.
+    void saveCommand(Outcome done);
+    // Offers the save dialog, as often as a write fails, until the project is on disk or the
+    // author gives up.
+    void saveElsewhere(Outcome done);
+    // New and Open go on with `replace` once the author has let the project go.
+    void mayReplaceProject(const std::function<void()>& replace);
+    void chooseProjectToOpen();
     // Holds off the tabs and the project commands, without touching the status text.
     void holdOff(bool held);
     void registerStyling();
@@ -119,10 +133,15 @@ private:
     std::unique_ptr<TOpSForm> OpSForm;
 
     bool m_activated = false;
+    bool m_firstActivationDone = false;
     bool m_shown = false;
     bool m_tabChangeByCode = false;
     bool m_busy = false;
-    bool m_closeAfterScan = false;
+    // A close asked for while work ran; it comes back, closing question and all, at the end.
+    bool m_closeAfterWork = false;
+    // The closing question's Yes is saving; the window closes when that save has succeeded.
+    bool m_savingToClose = false;
+    bool m_closeConfirmed = false;
     BookCommands* m_book = nullptr;
     QString m_statusBeforeBusy;
     QString m_defaultStartMessage;
@@ -133,7 +152,9 @@ private:
     // Each file dialog opens with the name last chosen in it during this run.
     QString m_lastSaveName;
     QString m_lastOpenName;
-    BackgroundTask* m_fileTask;
+    // A save or an open on the worker; the window waits for it before it goes.
+    QFuture<void> m_fileWork;
+    bool m_fileWorkRunning = false;
 
     HeaderStrip* Panel6;
     QTabWidget* PageControl1;

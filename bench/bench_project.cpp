@@ -74,6 +74,10 @@ int main(int argc, char* argv[])
     const auto always = [] {
         return true;
     };
+    // Saving and opening go on in a continuation; the command has ended when the window is free.
+    const auto free = [&form] {
+        return !form.isBusy();
+    };
     std::vector<double> opens, saves, resets;
     double openGap = 0;
     double saveGap = 0;
@@ -81,9 +85,9 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         resets.push_back(meter.run([&form] { form.ResetProject(); }, always));
         resetGap = std::max(resetGap, meter.longest());
-        opens.push_back(meter.run([&form, &file] { form.LoadProjectFile(file); }, always));
+        opens.push_back(meter.run([&form, &file] { form.LoadProjectFile(file); }, free));
         openGap = std::max(openGap, meter.longest());
-        saves.push_back(meter.run([&form, &copy] { form.SaveProjectFile(copy); }, always));
+        saves.push_back(meter.run([&form, &copy] { form.SaveProjectFile(copy); }, free));
         saveGap = std::max(saveGap, meter.longest());
     }
     const auto* files = form.findChild<FilesTab*>(QStringLiteral("TabSheet2"));

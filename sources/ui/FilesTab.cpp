@@ -3,7 +3,7 @@
 #include "platform/core/Prompts.h"
 #include "sources/core/FolderScan.h"
 #include "sources/core/PageListEditor.h"
-#include "sources/ui/BackgroundTask.h"
+#include "sources/ui/BackgroundWork.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FileListModel.h"
 #include "sources/ui/FileListView.h"
@@ -21,7 +21,6 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_model(new FileListModel(m_list, this))
-    , m_task(new BackgroundTask(this))
 {
     setObjectName(QStringLiteral("TabSheet2"));
     Edit3 = Widgets::lineEdit(
@@ -107,8 +106,9 @@ QStringList availableNames(const FileList& list)
 
 FilesTab::~FilesTab()
 {
+    // The scan's worker reads the stop flag and hands its batches to this tab.
     m_stop = true;
-    m_task->wait();
+    m_work.waitForFinished();
 }
 
 void FilesTab::apply(const ProjectSettings& settings)
@@ -164,7 +164,7 @@ void FilesTab::ReldButClick()
 
 void FilesTab::LoadRootFolder(const QString& path)
 {
-    if (m_task->isRunning())
+    if (m_workRunning)
         return;
     if (!isUsableRootFolder(path)) {
         m_prompts.information(
@@ -188,7 +188,9 @@ void FilesTab::LoadRootFolder(const QString& path)
     Edit3->setText(path);
 
     const FileListSort sort = m_list.sortState();
-    m_task->start<ScanResult>(
+    m_workRunning = true;
+    m_work = runInBackground(
+        this,
         [this, path, sort] {
             std::vector<FileRow> rows;
             ScanControl control;
@@ -220,6 +222,7 @@ void FilesTab::LoadRootFolder(const QString& path)
             return result;
         },
         [this](ScanResult result) {
+            m_workRunning = false;
             finishScan(std::move(result.list), result.available, result.outcome);
         });
 }
@@ -261,7 +264,7 @@ void FilesTab::stopScan()
 
 void FilesTab::RebuildAvailableList()
 {
-    if (m_task->isRunning())
+    if (m_workRunning)
         return;
     if (m_list.size() <= RebuildInPlaceLimit) {
         emit availableChanged(availableNames(m_list));
@@ -269,11 +272,14 @@ void FilesTab::RebuildAvailableList()
     }
     // The rows cannot change meanwhile: the tabs are held off until the names are back.
     emit busyChanged(true);
-    m_task->start<QStringList>([list = m_list] { return availableNames(list); },
-                               [this](QStringList available) {
-                                   emit availableChanged(available);
-                                   emit busyChanged(false);
-                               });
+    m_workRunning = true;
+    m_work = runInBackground(
+        this, [list = m_list] { return availableNames(list); },
+        [this](const QStringList& available) {
+            m_workRunning = false;
+            emit availableChanged(available);
+            emit busyChanged(false);
+        });
 }
 
 void FilesTab::SelAlButClick()

@@ -4,10 +4,10 @@
 #include "sources/core/FileList.h"
 #include "sources/core/FolderScan.h"
 
+#include <QFuture>
 #include <QWidget>
 #include <atomic>
 
-class BackgroundTask;
 class FileListHeader;
 class FileListModel;
 class FileListView;
@@ -78,7 +78,10 @@ private:
     Prompts& m_prompts;
     FileList m_list;
     FileListModel* m_model;
-    BackgroundTask* m_task;
+    // One piece of work at a time on the worker, a scan or a long sort; its end comes back in a
+    // continuation, which clears the flag.
+    QFuture<void> m_work;
+    bool m_workRunning = false;
     std::atomic_bool m_stop = false;
     bool m_scanning = false;
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,6 +45,10 @@ private slots:
     void commandLineOpenOfAFileThatCannotBeRead();
     void closing_data();
     void closing();
+    void saveAndOpenReturnAtOnce_data();
+    void saveAndOpenReturnAtOnce();
+    void closingDuringASaveOrOpenWaitsForIt_data();
+    void closingDuringASaveOrOpenWaitsForIt();
     void aFailedSaveKeepsTheOldFile_data();
     void aFailedSaveKeepsTheOldFile();
     void aSaveThatFailsOffersAnotherPlace_data();
@@ -198,12 +203,25 @@ struct DiskFull {
     ~DiskFull() { setrlimit(RLIMIT_FSIZE, &before); }
 };
 
+// A command's save or open runs on a worker and goes on when it has ended; the test looks once
+// the window is free again.
+void waitForTheCommand(const TMainForm& form)
+{
+    QTRY_VERIFY(!form.isBusy());
+}
+
 // An editor that saves to and opens from the names the test queues.
 struct Editor : StartedEditor {
+    void click(const char* button) const
+    {
+        StartedEditor::click(button);
+        waitForTheCommand(form);
+    }
     void saveAs(const QString& path)
     {
         fake.prompts.fileAnswers << path;
         form.SavPrButClick();
+        waitForTheCommand(form);
     }
     void open(const QString& path, bool saveFirst = false)
     {
@@ -240,6 +258,7 @@ void TestProjectCommands::gardenNotesByteForByte()
         Editor editor;
         editor.open(first);
         editor.form.SavPrButClick(); // named by the open: no dialog
+        waitForTheCommand(editor.form);
         QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
         QVERIFY(QFile::rename(first, again));
     }
@@ -464,6 +483,7 @@ void TestProjectCommands::commandLineOpen()
     QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), dir.path());
     QVERIFY(form.hasProjectFile());
     form.SavPrButClick();
+    waitForTheCommand(form);
     QVERIFY(fake.prompts.dialogs.isEmpty());
     QVERIFY(contents(file).contains("Caption=From the command line\r\n"));
 }
@@ -517,6 +537,96 @@ void TestProjectCommands::closing()
     QCOMPARE(QFile::exists(saveAs), saved);
 }
 
+// Save and Open start their work and return; the window serves its events meanwhile and the
+// command goes on when the work has ended. The file holds "Opened", the editor "Saved": the
+// caption both show at the end tells which way the project went.
+void TestProjectCommands::saveAndOpenReturnAtOnce_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("caption");
+
+    const QString file = path(QStringLiteral("at-once.qlp")).toLower();
+    QTest::newRow("Save") << "SavPrBut" << QStringLiteral("saving project %1...").arg(file)
+                          << QStringLiteral("project %1 saved").arg(file) << "Saved";
+    QTest::newRow("Open") << "OpenPRBut" << QStringLiteral("opening project %1...").arg(file)
+                          << QStringLiteral("project %1").arg(file) << "Opened";
+}
+
+void TestProjectCommands::saveAndOpenReturnAtOnce()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, during);
+    QFETCH(QString, after);
+    QFETCH(QString, caption);
+
+    const QString file = path(QStringLiteral("at-once.qlp"));
+    write(file, "[General]\r\nCaption=Opened\r\n");
+    Editor editor;
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Saved"));
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+    editor.fake.prompts.fileAnswers << file;
+    // Queued before the click: only an event loop run inside the command would serve it there.
+    bool served = false;
+    QMetaObject::invokeMethod(
+        &editor.form, [&served] { served = true; }, Qt::QueuedConnection);
+    editor.find<QAbstractButton>(command.toLatin1().constData())->click();
+
+    QVERIFY(!served);
+    QCOMPARE(editor.status(), during);
+    QVERIFY(editor.form.isBusy());
+    QVERIFY(!editor.tabsEnabled());
+    QTRY_COMPARE(editor.status(), after);
+    QVERIFY(served);
+    QVERIFY(editor.tabsEnabled());
+    QVERIFY(contents(file).contains("Caption=" + caption.toUtf8() + "\r\n"));
+    QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), caption);
+    QCOMPARE(editor.form.projectFileName(), file);
+}
+
+void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("Save, then No") << "SavPrBut" << int(Prompts::Answer::No) << "Saved";
+    QTest::newRow("Save, then Yes") << "SavPrBut" << int(Prompts::Answer::Yes) << "Saved";
+    QTest::newRow("Open, then No") << "OpenPRBut" << int(Prompts::Answer::No) << "Opened";
+}
+
+// The author clicks Exit while a save or an open runs: the work ends, its result is kept, and the
+// closing question follows; the window closes with the file written or the project read.
+void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(QString, caption);
+
+    const QString file = path(QStringLiteral("while-closing.qlp"));
+    write(file, "[General]\r\nCaption=Opened\r\n");
+    Editor editor;
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Saved"));
+    if (command == QStringLiteral("OpenPRBut"))
+        editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+    editor.fake.prompts.fileAnswers << file;
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
+    editor.fake.prompts.shown.clear();
+    // The click on Exit waits in the queue while the command runs.
+    QMetaObject::invokeMethod(editor.find<QAbstractButton>("ExitBut"), &QAbstractButton::click,
+                              Qt::QueuedConnection);
+    editor.find<QAbstractButton>(command.toLatin1().constData())->click();
+
+    QTRY_VERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.fake.prompts.shown.last(),
+             QStringLiteral("yes/no/cancel: Would You like to save project before exit?"));
+    QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
+    QVERIFY(contents(file).contains("Caption=" + caption.toUtf8() + "\r\n"));
+    QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), caption);
+    QCOMPARE(editor.form.projectFileName(), file);
+}
+
 void TestProjectCommands::aFailedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("target");
@@ -542,6 +652,9 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
         editor.open(file);
     std::optional<WithoutRootOverride> user;
     if (target == QStringLiteral("readonly")) {
+        // The save runs on a thread of Qt's pool; one started afresh meets the permissions
+        // this thread meets.
+        QThreadPool::globalInstance()->waitForDone();
         user.emplace();
         QVERIFY(user->holds());
         QFile::setPermissions(file, QFileDevice::ReadOwner);
@@ -570,6 +683,7 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
     QVERIFY(editor.tabsEnabled());
     QCOMPARE(editor.form.hasProjectFile(), wasNamed);
     user.reset();
+    QThreadPool::globalInstance()->waitForDone();
     if (target == QStringLiteral("readonly"))
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
@@ -727,6 +841,7 @@ void TestProjectCommands::aNameThatIsNotUtf8OpensAndSavesThatFile()
     QCOMPARE(findControl<QLineEdit>(form, "CaptionEdit")->text(), QStringLiteral("Latin-1 name"));
     findControl<QLineEdit>(form, "CaptionEdit")->setText(QStringLiteral("Saved back"));
     form.SavPrButClick();
+    waitForTheCommand(form);
     QVERIFY(fake.prompts.dialogs.isEmpty());
     QVERIFY(NativeFile::read(NativeFile::decodeName(raw), 1 << 20)
                 .bytes.startsWith("[General]\r\nCaption=Saved back\r\n"));

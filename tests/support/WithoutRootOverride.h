@@ -7,7 +7,7 @@
 // While it lives, the calling thread meets file permissions as an ordinary user does, even when
 // the tests run as root: the capabilities that let root read and write past them are left out of
 // its effective set (they stay permitted, so they come back afterwards). Only this thread is
-// affected, so the work under test must run on it.
+// affected, and the threads it starts meanwhile, so the work under test must run on one of them.
 class WithoutRootOverride {
 public:
     WithoutRootOverride()
