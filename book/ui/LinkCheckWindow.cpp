@@ -104,5 +104,5 @@ void LinkCheckWindow::openPage(QTreeWidgetItem* item)
         return;
     QString relative = item->data(0, PathRole).toString();
     relative.replace(u'\\', u'/');
-    m_desktop.open(QDir::cleanPath(m_root + u'/' + relative));
+    m_desktop.openFile(QDir::cleanPath(m_root + u'/' + relative));
 }

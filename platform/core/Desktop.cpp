@@ -13,3 +13,11 @@ QUrl Desktop::desktopAddress(const QString& target)
         return QUrl(target, QUrl::TolerantMode);
     return QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode);
 }
+
+bool Desktop::isLink(const QUrl& address)
+{
+    const QString scheme = address.scheme();
+    return address.isValid() && (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+                                 scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ||
+                                 scheme.compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0);
+}

@@ -13,6 +13,11 @@ class QWidget;
 // this seam, so the viewer's logic runs against a fake in tests. A view never shows a dialog of
 // a page's script: an alert does nothing, a question is answered no, a prompt is cancelled, and
 // the page goes on.
+//
+// A book's pages come from anywhere, so a view keeps them to the book: they read no local file
+// outside the root folder (setRootFolder()) and no folder, pipe or device inside it, the page
+// itself goes to no such file, and nothing leaves for the desktop but a web or e-mail address
+// the reader asked for with a click or a key (newWindowRequested()).
 class WebView : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +25,16 @@ public:
     static constexpr int ForwardCommand = 1;
     static constexpr int BackCommand = 2;
 
+    // A key as the view saw it: the key the layout made of it, and the key at the same place
+    // of a US keyboard where the platform tells the place (0 where it does not). Under a Russian
+    // layout the key beside X types "С" and sits where a US keyboard has C.
+    struct KeyStroke {
+        int key = 0;
+        int usKey = 0;
+        Qt::KeyboardModifiers modifiers;
+    };
     // Decides whether a key press or release is kept from the page; true keeps it away.
-    using KeyFilter = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
+    using KeyFilter = std::function<bool(const KeyStroke& stroke)>;
 
     using QObject::QObject;
 
@@ -41,10 +54,16 @@ public:
     // True while a page is loading.
     virtual bool busy() const = 0;
 
+    // The book's root folder, as the viewer joins it with relative names; the pages may read
+    // regular files below it only. Until it is given, no local file is read at all.
+    virtual void setRootFolder(const QString& rootFolder) = 0;
+
     // Whether a right-click shows the view's own menu; off, no menu appears at all.
     virtual void setContextMenuAllowed(bool allowed) = 0;
     // The key filter, in place from installKeyFilter() until removeKeyFilter(). Keys aimed at
-    // anything outside the view are never filtered.
+    // anything outside the view are never filtered. While the filter keeps Ctrl+C from the page,
+    // copying is held off altogether: text the reader selects in the page does not become the
+    // desktop's primary selection either (what a middle click pastes elsewhere).
     virtual void installKeyFilter(KeyFilter filter) = 0;
     virtual void removeKeyFilter() = 0;
 
@@ -57,6 +76,9 @@ signals:
     void downloadBegin();
     void titleChanged(const QString& title);
     // A page asked for a new window (a link with a target, window.open); the view hosts none.
+    // Only a web or e-mail address ("http:", "https:", "mailto:") comes here, and only in answer
+    // to the reader's own click or key on the page, one per click or key; the view drops every
+    // other request, and scripts open no windows of their own accord.
     void newWindowRequested(const QUrl& address);
 };
 

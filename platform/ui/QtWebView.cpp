@@ -1,9 +1,13 @@
 #include "platform/ui/QtWebView.h"
 
+#include "platform/core/Desktop.h"
+#include "platform/core/KeyPlace.h"
 #include "platform/ui/FindDialog.h"
+#include "platform/ui/ReaderPage.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
 #include <QPointer>
@@ -20,6 +24,8 @@
 
 namespace {
 
+const QByteArray SharedWorkersOff = QByteArrayLiteral("--disable-shared-workers");
+
 // Chromium reads its switches once, when the first page starts the engine.
 void prepareEngine()
 {
@@ -34,6 +40,52 @@ void prepareEngine()
     // reader (or another assistive tool) is listening.
     if (QAccessible::isActive())
         qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    // A shared worker fetches its script and its data past every request interceptor of this
+    // engine (Qt 6.4), so through one a page could read any file; books do without them.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.split(' ').contains(SharedWorkersOff)) {
+        if (!flags.isEmpty())
+            flags += ' ';
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + SharedWorkersOff);
+    }
+}
+
+// Whether the platform tells a key's place as an XKB keycode, as the engine itself assumes on
+// these platforms; elsewhere (offscreen) only the key the layout gives is known.
+bool scanCodesAreXkb()
+{
+    static const bool xkb = [] {
+        const QString platform = QGuiApplication::platformName();
+        return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")) ||
+               platform == QLatin1String("eglfs");
+    }();
+    return xkb;
+}
+
+WebView::KeyStroke strokeOf(const QKeyEvent& event)
+{
+    return {event.key(), scanCodesAreXkb() ? usKeyAtXkbKeycode(event.nativeScanCode()) : 0,
+            event.modifiers()};
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The viewer hands over the root folder and a relative name joined with "\", and relative names
@@ -44,33 +96,6 @@ QUrl addressOf(const QString& fullPath)
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QUrl::fromLocalFile(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
 }
-
-// The engine's wording of its leave-page question, looked up the way the engine looks it up.
-QString leavePageQuestion()
-{
-    return QCoreApplication::translate(
-        "QWebEnginePage",
-        "Are you sure you want to leave this page? Changes that you made may not be saved.");
-}
-
-// A page that never raises a box for its scripts: an alert passes unseen, a confirmation is
-// answered no and a prompt cancelled, and the script goes on. A page asking to be left in place
-// is the exception: the reader's Back, Forward and Start Page always go through.
-class ReaderPage final : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString& message) override
-    {
-        return message == leavePageQuestion();
-    }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
-    {
-        return false;
-    }
-};
 
 class QtWebView final : public WebView {
 public:
@@ -86,6 +111,7 @@ public:
     void print() override;
     void find() override;
     bool busy() const override { return m_loading; }
+    void setRootFolder(const QString& rootFolder) override;
     void setContextMenuAllowed(bool allowed) override;
     void installKeyFilter(KeyFilter filter) override;
     void removeKeyFilter() override;
@@ -96,8 +122,13 @@ protected:
 private:
     void reportHistory();
     bool aimedAtView(const QObject* receiver) const;
+    void newWindow(QWebEngineNewWindowRequest& request);
+    bool copyingHeldOff() const;
+    void selectionChanged();
+    void notePress(const QInputEvent& event);
 
     QPointer<QWebEngineView> m_view;
+    QPointer<ReaderPage> m_page;
     QPointer<FindDialog> m_findDialog;
     // Alive from the print dialog's OK until the engine has finished printing on it.
     std::unique_ptr<QPrinter> m_printer;
@@ -105,6 +136,8 @@ private:
     bool m_loading = false;
     bool m_hasDocument = false;
     bool m_findMatchCase = false;
+    QEvent::Type m_lastPressType = QEvent::None;
+    quint64 m_lastPressTime = 0;
 };
 
 QtWebView::QtWebView(QWidget* parent)
@@ -117,6 +150,7 @@ QtWebView::QtWebView(QWidget* parent)
     // reopening the viewer does not build the browser context again. It lives until the
     // application ends, after every page of ours.
     auto* page = new ReaderPage(QWebEngineProfile::defaultProfile(), m_view);
+    m_page = page;
     m_view->setPage(page);
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
@@ -135,18 +169,23 @@ QtWebView::QtWebView(QWidget* parent)
     });
     connect(page, &QWebEnginePage::urlChanged, this, &QtWebView::reportHistory);
     connect(page, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
-    // Nobody opens the request (openIn), so the engine drops the new window it had prepared; the
-    // address goes to whoever hands it to the desktop.
-    connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) {
-                emit newWindowRequested(request.requestedUrl());
-            });
+    connect(page, &QWebEnginePage::newWindowRequested, this, &QtWebView::newWindow);
     connect(m_view, &QWebEngineView::printFinished, this, [this] { m_printer.reset(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, this,
+            &QtWebView::selectionChanged);
+    // The reader's clicks and keys, whichever widget of the engine's takes them; and the keys
+    // the filter keeps from the page.
+    qApp->installEventFilter(this);
 }
 
 QtWebView::~QtWebView()
 {
+    qApp->removeEventFilter(this);
     removeKeyFilter();
+    // A page still loading lets go of what it waits for now, not when the window gets round to
+    // deleting it.
+    if (m_view)
+        m_view->stop();
     // The engine's print thread may still be writing through the printer; losing one printer
     // object in that rare case is better than pulling it from under the thread.
     if (m_printer)
@@ -235,6 +274,27 @@ void QtWebView::find()
     m_findDialog->activateWindow();
 }
 
+void QtWebView::setRootFolder(const QString& rootFolder)
+{
+    if (!m_page)
+        return;
+    QString folder = rootFolder;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    m_page->guard.folder = BookFolderAccess(
+        folder.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(folder)));
+}
+
+void QtWebView::newWindow(QWebEngineNewWindowRequest& request)
+{
+    // Nobody opens the request (openIn), so the engine drops the new window it had prepared. Only
+    // a web or e-mail address that answers the reader's own click or key goes on, to whoever
+    // hands it to the desktop; every request uses the gesture up, so one click opens one window.
+    const bool gesture = m_page && m_page->guard.takeGesture();
+    const QUrl address = request.requestedUrl();
+    if (gesture && request.isUserInitiated() && Desktop::isLink(address))
+        emit newWindowRequested(address);
+}
+
 void QtWebView::setContextMenuAllowed(bool allowed)
 {
     // Not NoContextMenu: that hands the right-click on to the reader window, whose own menu
@@ -245,34 +305,76 @@ void QtWebView::setContextMenuAllowed(bool allowed)
 
 void QtWebView::installKeyFilter(KeyFilter filter)
 {
-    // Application-wide, since the keys go to whichever widget the engine has made the view's
-    // focus proxy, and that widget changes when the engine swaps its render process.
-    if (!m_keyFilter)
-        qApp->installEventFilter(this);
     m_keyFilter = std::move(filter);
 }
 
 void QtWebView::removeKeyFilter()
 {
-    if (m_keyFilter)
-        qApp->removeEventFilter(this);
     m_keyFilter = {};
+}
+
+bool QtWebView::copyingHeldOff() const
+{
+    return m_keyFilter && m_keyFilter({Qt::Key_C, Qt::Key_C, Qt::ControlModifier});
+}
+
+void QtWebView::selectionChanged()
+{
+    // The engine offers text the reader selects in the page as the primary selection, which a
+    // middle click pastes anywhere; while copying is held off, the offer is taken back at once,
+    // before the desktop can answer anybody who asks for it. Only the reader window's text is
+    // meant: it is the active window, and the view its one place for text.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!copyingHeldOff() || !m_view || QApplication::activeWindow() != m_view->window() ||
+        !clipboard->supportsSelection() || !clipboard->ownsSelection())
+        return;
+    clipboard->clear(QClipboard::Selection);
 }
 
 bool QtWebView::eventFilter(QObject* watched, QEvent* event)
 {
+    // Application-wide, since the events go to whichever widget the engine has made the view's
+    // focus proxy, and that widget changes when the engine swaps its render process.
     const auto type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (aimedAtView(watched))
+            notePress(*static_cast<QInputEvent*>(event));
         return false;
-    if (!m_keyFilter || !aimedAtView(watched))
+    case QEvent::MouseButtonRelease:
+        if (m_page && aimedAtView(watched))
+            m_page->guard.released();
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        break;
+    default:
+        return false;
+    }
+    if (!aimedAtView(watched))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (!m_keyFilter(key->key(), key->modifiers()))
-        return false;
-    // The page does not claim a key it never gets, so the window's own shortcuts still see it.
-    if (type == QEvent::ShortcutOverride)
-        event->ignore();
-    return true;
+    if (m_keyFilter && m_keyFilter(strokeOf(*key))) {
+        // The page does not claim a key it never gets, so the window's own shortcuts still see
+        // it.
+        if (type == QEvent::ShortcutOverride)
+            event->ignore();
+        return true;
+    }
+    if (type == QEvent::KeyPress && !key->isAutoRepeat() && !isModifierKey(key->key()))
+        notePress(*key);
+    return false;
+}
+
+void QtWebView::notePress(const QInputEvent& event)
+{
+    // A press the widget under it leaves alone goes on to its parents, the same press again.
+    if (!m_page || (event.type() == m_lastPressType && event.timestamp() == m_lastPressTime))
+        return;
+    m_lastPressType = event.type();
+    m_lastPressTime = event.timestamp();
+    m_page->guard.pressed();
 }
 
 bool QtWebView::aimedAtView(const QObject* receiver) const

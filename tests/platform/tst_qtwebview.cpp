@@ -1,4 +1,6 @@
+#include "WebViewHarness.h"
 #include "platform/ui/QtWebView.h"
+#include "viewer/core/ViewerLogic.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -32,10 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Loading and script answers come from Chromium's processes; generous, as the first page also
-// starts the engine.
-constexpr int EngineTimeout = 20000;
 
 // Counts the menus that appear anywhere in the application, and closes each, since the window's own
 // menu runs a loop of its own.
@@ -81,13 +79,6 @@ private:
     QTimer m_timer;
 };
 
-QList<QWidget*> visibleWindows()
-{
-    auto windows = QApplication::topLevelWidgets();
-    windows.removeIf([](const QWidget* window) { return !window->isVisible(); });
-    return windows;
-}
-
 bool lastState(const QSignalSpy& spy, int command)
 {
     for (qsizetype i = spy.count() - 1; i >= 0; --i) {
@@ -114,23 +105,25 @@ private slots:
     void pagesDisplay_data();
     void pagesDisplay();
     void scriptDialogsShowNothing();
-    void newWindowRequestsGoOut_data();
-    void newWindowRequestsGoOut();
     void contextMenu_data();
     void contextMenu();
     void keyFilterKeepsChosenKeysFromThePage();
+    void keyRuleFollowsTheKeysPlace();
+    void selectionIsNoPrimarySelectionWhileCopyingIsHeldOff();
     void findDialog();
     void printing();
 
 private:
-    QString page(const QString& relativeName) const { return m_dir.path() + u'\\' + relativeName; }
+    // The book's root folder lies inside the temporary folder, beside files no page may read.
+    QString inRoot(const QString& name) const { return m_root + u'/' + name; }
+    QString page(const QString& relativeName) const { return m_root + u'\\' + relativeName; }
     QWebEnginePage* webPage() const { return m_browser->page(); }
     bool load(const QString& fullPath);
     QVariant evaluate(const QString& script);
     QPoint centreOf(const QString& elementId);
-    bool showAndActivate(QWidget* window);
 
     QTemporaryDir m_dir;
+    QString m_root;
     QMainWindow* m_host = nullptr;
     WebView* m_view = nullptr;
     QWebEngineView* m_browser = nullptr;
@@ -147,16 +140,18 @@ void TestQtWebView::initTestCase()
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     qunsetenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY");
     QVERIFY(m_dir.isValid());
+    m_root = m_dir.filePath(QStringLiteral("book"));
 
+    // Names are the book's, below the root folder.
     const auto write = [this](const QString& name, const QByteArray& text) {
-        QFile file(m_dir.filePath(name));
+        QFile file(inRoot(name));
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
-    const auto html = [](const char* title, const char* body, const char* script = "") {
+    const auto html = [](const char* title, const QByteArray& body, const QByteArray& script = {}) {
         return QByteArray("<html><head><title>") + title + "</title><script>" + script +
                "</script></head><body>" + body + "</body></html>";
     };
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("book/sub")));
     QVERIFY(write("one.htm", html("One", "<p id='text'>Secret words and more Words</p>"
                                          "<input id='field'><a href='two.htm'>two</a>")));
     QVERIFY(write("two.htm", html("Two", "Page two")));
@@ -172,9 +167,6 @@ void TestQtWebView::initTestCase()
     QVERIFY(write("stay.htm", html("Stay", "<p id='text'>Stay here</p>",
                                    "window.onbeforeunload = function(e) { e.preventDefault();"
                                    "  e.returnValue = 'Stay'; return 'Stay'; };")));
-    QVERIFY(write("popup.htm", html("Popup", "<a id='blank' href='two.htm' target='_blank' "
-                                             "style='display:block;width:200px;height:60px'>"
-                                             "New window</a>")));
     QVERIFY(
         write("menu.htm", html("Menu", "<p id='text' style='height:100px'>Right here</p>",
                                "window.rightClicks = 0; document.addEventListener('contextmenu',"
@@ -194,6 +186,7 @@ void TestQtWebView::init()
     m_viewWatch = m_view;
     m_browserWatch = m_browser;
     m_pageWatch = m_browser->page();
+    m_view->setRootFolder(m_root);
     m_host->setCentralWidget(m_browser);
     m_host->resize(640, 480);
     QVERIFY(showAndActivate(m_host));
@@ -210,54 +203,19 @@ void TestQtWebView::cleanup()
     QApplication::clipboard()->clear();
 }
 
-bool TestQtWebView::showAndActivate(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 bool TestQtWebView::load(const QString& fullPath)
 {
-    // Waiting in an event loop of its own: the engine's work runs in many small steps, and a
-    // wait that sleeps between rounds of events makes every page take seconds.
-    QSignalSpy finished(webPage(), &QWebEnginePage::loadFinished);
-    m_view->navigate(fullPath);
-    return finished.wait(EngineTimeout);
+    return loadPage(*m_view, webPage(), fullPath);
 }
 
 QVariant TestQtWebView::evaluate(const QString& script)
 {
-    QEventLoop loop;
-    QTimer::singleShot(EngineTimeout, &loop, &QEventLoop::quit);
-    // Shared and watched, so that an answer arriving after a timeout has somewhere to go.
-    struct Answer {
-        QVariant value;
-        bool given = false;
-        QPointer<QEventLoop> loop;
-    };
-    auto answer = std::make_shared<Answer>();
-    answer->loop = &loop;
-    webPage()->runJavaScript(script, [answer](const QVariant& value) {
-        answer->value = value;
-        answer->given = true;
-        if (answer->loop)
-            answer->loop->quit();
-    });
-    if (!answer->given)
-        loop.exec();
-    return answer->value;
+    return evaluateIn(webPage(), script);
 }
 
 QPoint TestQtWebView::centreOf(const QString& elementId)
 {
-    const auto box = evaluate(QStringLiteral("(function() { var r = document.getElementById('%1')"
-                                             ".getBoundingClientRect();"
-                                             " return [r.left + r.width / 2, r.top + r.height / 2];"
-                                             "})()")
-                                  .arg(elementId))
-                         .toList();
-    return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
+    return centreOfElement(webPage(), elementId);
 }
 
 void TestQtWebView::engineSetUp()
@@ -273,6 +231,9 @@ void TestQtWebView::engineSetUp()
     QVERIFY(webPage()->profile()->isOffTheRecord());
     QVERIFY(webPage()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
     QVERIFY(webPage()->settings()->testAttribute(QWebEngineSettings::AutoLoadImages));
+    // Scripts open no windows of their own accord, and no shared worker reads past the view.
+    QVERIFY(!webPage()->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
+    QVERIFY(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ').contains("--disable-shared-workers"));
     QVERIFY(!m_view->busy());
 }
 
@@ -333,7 +294,7 @@ void TestQtWebView::pagesDisplay_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    const QString root = m_dir.path();
+    const QString root = m_root;
     QTest::newRow("htm") << root << "one.htm"
                          << "one.htm"
                          << "One"
@@ -373,7 +334,7 @@ void TestQtWebView::pagesDisplay()
 
     QSignalSpy downloads(webPage()->profile(), &QWebEngineProfile::downloadRequested);
     QVERIFY(load(rootText + u'\\' + relativeName));
-    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(m_dir.filePath(file)));
+    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(inRoot(file)));
     const QString shown = evaluate(QStringLiteral("document.body.innerText")).toString();
     QVERIFY2(shown.startsWith(text), qPrintable(shown));
     QTRY_COMPARE(webPage()->title(), title);
@@ -401,41 +362,9 @@ void TestQtWebView::scriptDialogsShowNothing()
     QTRY_VERIFY_WITH_TIMEOUT(
         evaluate(QStringLiteral("navigator.userActivation.hasBeenActive")).toBool(), EngineTimeout);
     QVERIFY(load(page(QStringLiteral("two.htm"))));
-    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("two.htm"))));
+    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(inRoot(QStringLiteral("two.htm"))));
     QCOMPARE(visibleWindows(), windowsBefore);
     QCOMPARE(modals.seen, QStringList());
-}
-
-void TestQtWebView::newWindowRequestsGoOut_data()
-{
-    QTest::addColumn<bool>("byClick");
-
-    QTest::newRow("link with a target, clicked") << true;
-    QTest::newRow("window.open from a script") << false;
-}
-
-void TestQtWebView::newWindowRequestsGoOut()
-{
-    QFETCH(bool, byClick);
-
-    QVERIFY(load(page(QStringLiteral("popup.htm"))));
-    const auto windowsBefore = visibleWindows();
-    const int pagesBefore = m_browser->findChildren<QWebEnginePage*>().size();
-    QSignalSpy requests(m_view, &WebView::newWindowRequested);
-    if (byClick) {
-        const QPoint link = centreOf(QStringLiteral("blank"));
-        QVERIFY(!link.isNull());
-        QTest::mouseClick(m_browser->focusProxy(), Qt::LeftButton, {}, link);
-    } else {
-        evaluate(QStringLiteral("window.open('two.htm'); true"));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, EngineTimeout);
-    QCOMPARE(requests.at(0).at(0).toUrl(),
-             QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("two.htm"))));
-    // Nothing hosts the new window: no window, no page, and this page stays where it was.
-    QCOMPARE(visibleWindows(), windowsBefore);
-    QCOMPARE(m_browser->findChildren<QWebEnginePage*>().size(), pagesBefore);
-    QCOMPARE(webPage()->url(), QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("popup.htm"))));
 }
 
 void TestQtWebView::contextMenu_data()
@@ -500,8 +429,9 @@ void TestQtWebView::keyFilterKeepsChosenKeysFromThePage()
     m_host->addAction(&windowSelectAll);
     QSignalSpy windowSelectedAll(&windowSelectAll, &QAction::triggered);
 
-    m_view->installKeyFilter([](int key, Qt::KeyboardModifiers modifiers) {
-        return (key == Qt::Key_C || key == Qt::Key_A) && modifiers.testFlag(Qt::ControlModifier);
+    m_view->installKeyFilter([](const WebView::KeyStroke& stroke) {
+        return (stroke.key == Qt::Key_C || stroke.key == Qt::Key_A) &&
+               stroke.modifiers.testFlag(Qt::ControlModifier);
     });
     clipboard->setText(QStringLiteral("From the clipboard"));
     QCOMPARE(evaluate(selectText).toString(), QStringLiteral("Secret words and more Words"));
@@ -533,6 +463,124 @@ void TestQtWebView::keyFilterKeepsChosenKeysFromThePage()
     QTest::keyClick(surface, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QStringLiteral("Secret words and more Words"),
                               EngineTimeout);
+}
+
+// A key as Qt's XCB platform delivers it under a Russian layout with no Latin group: the key
+// beside X gives "С" (U+0421), and its place, keycode 54, is where a US keyboard has C. The
+// engine takes the place for the key's code on this platform, so Ctrl with it copies.
+static void sendRussianEs(QWindow* window, QEvent::Type type, Qt::KeyboardModifiers modifiers)
+{
+    constexpr int CyrillicEs = 0x0421;
+    constexpr quint32 KeycodeOfC = 54;
+    constexpr quint32 KeysymCyrillicEs = 0x6d3;
+    constexpr quint32 ControlMask = 0x4;
+    QKeyEvent event(type, CyrillicEs, modifiers, KeycodeOfC, KeysymCyrillicEs,
+                    modifiers.testFlag(Qt::ControlModifier) ? ControlMask : 0,
+                    modifiers.testFlag(Qt::ControlModifier) ? QString() : QStringLiteral("с"));
+    QCoreApplication::sendEvent(window, &event);
+}
+
+void TestQtWebView::keyRuleFollowsTheKeysPlace()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("A key's place comes from the desktop's keyboard; run under X (tst_qtwebview_x11).");
+    QVERIFY(load(page(QStringLiteral("one.htm"))));
+    QWidget* surface = m_browser->focusProxy();
+    surface->setFocus();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return evaluate(QStringLiteral("document.hasFocus()")).toBool(); }, EngineTimeout));
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString selectText =
+        QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('text'));"
+                       "window.getSelection().toString()");
+    const auto pressCtrlEs = [&] {
+        QWindow* window = m_host->windowHandle();
+        QTest::keyPress(window, Qt::Key_Control);
+        sendRussianEs(window, QEvent::KeyPress, Qt::ControlModifier);
+        sendRussianEs(window, QEvent::KeyRelease, Qt::ControlModifier);
+        QTest::keyRelease(window, Qt::Key_Control, Qt::ControlModifier);
+    };
+    const auto typeIntoField = [&](const QString& expected) {
+        evaluate(QStringLiteral("var f = document.getElementById('field'); f.value = '';"
+                                " f.focus(); true"));
+        if (!QTest::qWaitFor([&] { return surface->testAttribute(Qt::WA_InputMethodEnabled); },
+                             EngineTimeout))
+            return false;
+        QTest::keyClicks(surface, QStringLiteral("x"));
+        // The page takes its keys in order: once the typing is in, the key before it had its go.
+        return QTest::qWaitFor(
+            [&] {
+                return evaluate(QStringLiteral("document.getElementById('field').value"))
+                           .toString() == expected;
+            },
+            EngineTimeout);
+    };
+
+    // The viewer's own rule: the key counts where it sits.
+    m_view->installKeyFilter(
+        [](const WebView::KeyStroke& stroke) { return ViewerLogic::keyBlocked(stroke); });
+    clipboard->setText(QStringLiteral("From the clipboard"));
+    QCOMPARE(evaluate(selectText).toString(), QStringLiteral("Secret words and more Words"));
+    pressCtrlEs();
+    QVERIFY(typeIntoField(QStringLiteral("x")));
+    QCOMPARE(clipboard->text(), QStringLiteral("From the clipboard"));
+
+    // Without the rule the very same key copies: the rule, not the engine, kept it.
+    m_view->removeKeyFilter();
+    evaluate(QStringLiteral("document.activeElement.blur(); true"));
+    QCOMPARE(evaluate(selectText).toString(), QStringLiteral("Secret words and more Words"));
+    pressCtrlEs();
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QStringLiteral("Secret words and more Words"),
+                              EngineTimeout);
+}
+
+void TestQtWebView::selectionIsNoPrimarySelectionWhileCopyingIsHeldOff()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("The platform has no primary selection; run under X (tst_qtwebview_x11).");
+    QVERIFY(load(page(QStringLiteral("one.htm"))));
+    QWidget* surface = m_browser->focusProxy();
+    // Every text the primary selection held, whoever looks at it after the view has had its say.
+    QStringList offered;
+    connect(clipboard, &QClipboard::selectionChanged, this,
+            [&] { offered << clipboard->text(QClipboard::Selection); });
+    // The reader drags across the characters from..to of the paragraph.
+    const auto drag = [&](int from, int to) {
+        const QVariantList box =
+            evaluate(QStringLiteral("(function() { var r = document.createRange();"
+                                    " var t = document.getElementById('text').firstChild;"
+                                    " r.setStart(t, %1); r.setEnd(t, %2);"
+                                    " var b = r.getBoundingClientRect();"
+                                    " return [b.left, b.right, b.top + b.height / 2]; })()")
+                         .arg(from)
+                         .arg(to))
+                .toList();
+        const int y = box.value(2).toInt();
+        const QPoint start(box.value(0).toInt() + 1, y);
+        const QPoint end(box.value(1).toInt() - 1, y);
+        QTest::mousePress(surface, Qt::LeftButton, {}, start);
+        QTest::mouseMove(surface, (start + end) / 2);
+        QTest::mouseMove(surface, end);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, end);
+    };
+    const QString selected = QStringLiteral("window.getSelection().toString().trim()");
+
+    m_view->installKeyFilter(
+        [](const WebView::KeyStroke& stroke) { return ViewerLogic::keyBlocked(stroke); });
+    clipboard->setText(QStringLiteral("Before"), QClipboard::Selection);
+    drag(0, 6); // "Secret"
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(selected).toString(), QStringLiteral("Secret"),
+                              EngineTimeout);
+
+    // With copying allowed, the next word becomes the primary selection; the engine offers its
+    // selections in order, so by then it had offered the first word too, had it offered it.
+    m_view->removeKeyFilter();
+    drag(17, 21); // "more"
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection).trimmed(),
+                              QStringLiteral("more"), EngineTimeout);
+    for (const QString& text : std::as_const(offered))
+        QVERIFY2(!text.contains(QStringLiteral("Secret")), qPrintable(offered.join(u'|')));
 }
 
 void TestQtWebView::findDialog()

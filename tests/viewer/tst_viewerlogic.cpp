@@ -83,7 +83,10 @@ private slots:
     void progressGauge();
     void keyRule_data();
     void keyRule();
+    void keyRuleCountsTheKeysPlace_data();
+    void keyRuleCountsTheKeysPlace();
     void keyRuleFollowsActivation();
+    void viewIsKeptToTheRootFolder();
 };
 
 // Actions: B Back, F Forward, S Start Page, L a link followed inside the page (the view moves on
@@ -318,6 +321,58 @@ void TestViewerLogic::keyRule()
     QTEST(ViewerLogic::keyBlocked(key, modifiers), "blocked");
 }
 
+// A key counts by what the layout types and by where it sits (its US key, as the view tells it).
+void TestViewerLogic::keyRuleCountsTheKeysPlace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("usKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("blocked");
+
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    constexpr int CyrillicEs = 0x0421; // С, where C sits
+    constexpr int CyrillicEf = 0x0424; // Ф, where A sits
+    constexpr int CyrillicA = 0x0410;  // А, where F sits
+    constexpr int CyrillicTe = 0x0422; // Т, where N sits
+    constexpr int CyrillicZe = 0x0417; // З, where P sits
+    constexpr int CyrillicEm = 0x041c; // М, where V sits
+    constexpr int GreekPsi = 0x03a8;   // Ψ, where C sits
+    QTest::newRow("Russian Ctrl+С, the place of C") << CyrillicEs << int(Qt::Key_C) << ctrl << true;
+    QTest::newRow("Russian Ctrl+Ф, the place of A") << CyrillicEf << int(Qt::Key_A) << ctrl << true;
+    QTest::newRow("Russian Ctrl+А, the place of F") << CyrillicA << int(Qt::Key_F) << ctrl << true;
+    QTest::newRow("Russian Ctrl+Т, the place of N") << CyrillicTe << int(Qt::Key_N) << ctrl << true;
+    QTest::newRow("Russian Ctrl+З, the place of P") << CyrillicZe << int(Qt::Key_P) << ctrl << true;
+    QTest::newRow("Greek Ctrl+Ψ, the place of C") << GreekPsi << int(Qt::Key_C) << ctrl << true;
+    QTest::newRow("Russian Ctrl+М, the place of V, pastes")
+        << CyrillicEm << int(Qt::Key_V) << ctrl << false;
+    QTest::newRow("Russian С typed") << CyrillicEs << int(Qt::Key_C) << shift << false;
+    // AZERTY: A sits where a US keyboard has Q, and Q where it has A.
+    QTest::newRow("AZERTY Ctrl+A, the place of Q")
+        << int(Qt::Key_A) << int(Qt::Key_Q) << ctrl << true;
+    QTest::newRow("AZERTY Ctrl+Q, the place of A")
+        << int(Qt::Key_Q) << int(Qt::Key_A) << ctrl << true;
+    QTest::newRow("Shift+Insert, place told")
+        << int(Qt::Key_Insert) << int(Qt::Key_Insert) << shift << true;
+    QTest::newRow("place not told, Ctrl+C") << int(Qt::Key_C) << 0 << ctrl << true;
+    QTest::newRow("place not told, Russian Ctrl+С") << CyrillicEs << 0 << ctrl << false;
+    QTest::newRow("place not told, Ctrl+V") << int(Qt::Key_V) << 0 << ctrl << false;
+}
+
+void TestViewerLogic::keyRuleCountsTheKeysPlace()
+{
+    QFETCH(int, key);
+    QFETCH(int, usKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, blocked);
+    QCOMPARE(ViewerLogic::keyBlocked(WebView::KeyStroke{key, usKey, modifiers}), blocked);
+
+    // The filter the viewer installs applies the same rule.
+    Viewer viewer(PreviewState{});
+    viewer.logic->activated();
+    QCOMPARE(viewer.view.keyFilter(WebView::KeyStroke{key, usKey, modifiers}), blocked);
+}
+
 void TestViewerLogic::keyRuleFollowsActivation()
 {
     Viewer viewer(PreviewState{});
@@ -335,6 +390,21 @@ void TestViewerLogic::keyRuleFollowsActivation()
     viewer.logic->deactivated();
     QCOMPARE(viewer.view.filterInstalls, 2);
     QCOMPARE(viewer.view.filterRemovals, 2);
+}
+
+void TestViewerLogic::viewIsKeptToTheRootFolder()
+{
+    PreviewState state;
+    state.RootFolder = QStringLiteral("/home/u/My Book\\");
+    state.StartUrl = QStringLiteral("/home/u/My Book\\start.htm");
+    Viewer viewer(state);
+    QCOMPARE(viewer.view.rootFolderSettings, 0);
+    viewer.logic->shown();
+    // Before the first page, so no page ever reads outside the folder.
+    QCOMPARE(viewer.view.rootFolder, QStringLiteral("/home/u/My Book\\"));
+    QCOMPARE(viewer.view.rootFolderSettings, 1);
+    QCOMPARE(viewer.view.navigationsBeforeRootFolder, 0);
+    QCOMPARE(viewer.view.navigations, QStringList{state.StartUrl});
 }
 
 QTEST_APPLESS_MAIN(TestViewerLogic)

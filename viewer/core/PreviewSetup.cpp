@@ -37,6 +37,7 @@ PreviewSetup setUpPreview(const ProjectSettings& settings, PreviewState& state)
         root += u'\\';
     const int start = chosenStartPage(settings).value_or(0);
     state.StartUrl = root + settings.htmlFiles.value(start);
+    state.RootFolder = root;
 
     look.caption = general.caption;
     look.iconPath = general.icon;

@@ -11,6 +11,9 @@
 struct PreviewState {
     bool SequenceMode = false;
     QString StartUrl; // the start page's full path: root folder, "\", relative name
+    // The root folder as StartUrl and FilList begin with it; the reader's pages read no file
+    // outside it.
+    QString RootFolder;
     int StartIndex = 0;
     int CurrentIndex = 0;
     bool ShowPageTitle = false;

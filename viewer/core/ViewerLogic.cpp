@@ -34,6 +34,12 @@ bool ViewerLogic::keyBlocked(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+bool ViewerLogic::keyBlocked(const WebView::KeyStroke& stroke)
+{
+    return keyBlocked(stroke.key, stroke.modifiers) ||
+           (stroke.usKey != 0 && keyBlocked(stroke.usKey, stroke.modifiers));
+}
+
 void ViewerLogic::shown()
 {
     for (int i = 0; i < SeparatorCount; ++i) {
@@ -42,6 +48,7 @@ void ViewerLogic::shown()
     }
     toolbarResized();
     m_view.setContextMenuAllowed(m_state.AllowContextMenu);
+    m_view.setRootFolder(m_state.RootFolder);
     m_view.navigate(m_state.StartUrl);
 }
 
@@ -93,7 +100,7 @@ void ViewerLogic::activated()
 {
     if (m_keyFilterInstalled)
         return;
-    m_view.installKeyFilter(&ViewerLogic::keyBlocked);
+    m_view.installKeyFilter([](const WebView::KeyStroke& stroke) { return keyBlocked(stroke); });
     m_keyFilterInstalled = true;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/core/WebView.h"
 #include "viewer/core/PreviewState.h"
 
 #include <QObject>
 #include <QStringList>
-
-class WebView;
 
 // The few things the reader window's logic asks of the window itself.
 class ViewerWindow {
@@ -36,11 +35,18 @@ public:
     // typing, Tab, Backspace and paste (Ctrl+V); copying, select-all, find, a new window and
     // printing are the toolbar's or nobody's.
     static bool keyBlocked(int key, Qt::KeyboardModifiers modifiers);
+    // The same for a key as the view saw it. The six keys are places on the keyboard as much as
+    // letters (Windows' virtual keys, which the rule comes from, are both), so a key counts by
+    // what the layout types and by where it sits: under a Russian layout Ctrl and the key of C
+    // is kept from the page although it types "С", and under AZERTY Ctrl and the key that types
+    // "A" is kept although it sits where Q is.
+    static bool keyBlocked(const WebView::KeyStroke& stroke);
 
     const QStringList& filList() const { return m_filList; }
     const PreviewState& state() const { return m_state; }
 
-    // The window is shown: separators, big buttons, then the start page.
+    // The window is shown: separators, big buttons, then the start page, the view kept to the
+    // book's root folder.
     void shown();
     void back();
     void forward();
