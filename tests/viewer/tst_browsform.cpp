@@ -428,6 +428,7 @@ void TestBrowsForm::opensAtTheBooksSize()
     look.height = size.height();
     QVERIFY(form.configure(look, fake.pictures).isEmpty());
     PreviewState state;
+    state.RootFolder = dir.path();
     state.StartUrl = page.fileName();
     state.ShowPageTitle = true;
     state.BookCaption = QStringLiteral("My Book");
@@ -626,6 +627,7 @@ void TestBrowsForm::altArrowsPageFromThePage()
     QVERIFY(form.configure(look, fake.pictures).isEmpty());
     PreviewState state;
     state.SequenceMode = sequence;
+    state.RootFolder = dir.path();
     state.StartUrl = pages.first();
     state.ShowPageTitle = true;
     state.BookCaption = QStringLiteral("My Book");
