@@ -1,6 +1,7 @@
 #include "sources/core/FileList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -9,15 +10,15 @@ inline char16_t folded(char16_t c)
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
 }
 
-const QString& columnText(const FileRow& row, int column)
+QStringView columnText(const FileRow& row, int column)
 {
     switch (column) {
     case FileListSort::Extention:
-        return row.extention;
+        return row.extentionView();
     case FileListSort::Path:
-        return row.path;
+        return row.pathView();
     default:
-        return row.name;
+        return row.nameView();
     }
 }
 
@@ -58,24 +59,9 @@ void FileList::addFileRows(QStringList relativeNames, const QList<int>& tickedEn
 {
     const size_t first = m_rows.size();
     m_rows.reserve(first + size_t(relativeNames.size()));
-    // Files of one folder come together and share a handful of extensions: equal texts share one
-    // copy, which matters at a hundred thousand rows.
-    QString lastPath;
-    QList<QString> extensions;
-    for (QString& name : relativeNames) {
-        FileRow row = FileRow::fromRelativeName(name);
-        name = QString();
-        if (row.path == lastPath)
-            row.path = lastPath;
-        else
-            lastPath = row.path;
-        const auto known = std::find(extensions.cbegin(), extensions.cend(), row.extention);
-        if (known != extensions.cend())
-            row.extention = *known;
-        else if (extensions.size() < 64)
-            extensions << row.extention;
-        m_rows.push_back(std::move(row));
-    }
+    // Each name becomes its row's own text; the list lets go of it as it goes.
+    for (QString& name : relativeNames)
+        m_rows.push_back(FileRow::fromRelativeName(std::exchange(name, QString())));
     // Ticks go to the entries they were stored with, before the sort moves them.
     for (int entry : tickedEntries)
         if (entry >= 0 && size_t(entry) < m_rows.size() - first)
@@ -106,24 +92,22 @@ void FileList::appendUnsorted(const std::vector<FileRow>& rows)
 QStringList FileList::tickedPageNames() const
 {
     QStringList names;
-    for (const FileRow& row : m_rows) {
-        if (row.ticked && !row.extention.isEmpty()) {
-            QString name = row.relativeName();
-            if (isPageFile(name))
-                names << std::move(name);
-        }
-    }
+    // Counted first, so the list takes no more room than its names need.
+    const auto offered = [](const FileRow& row) {
+        return row.ticked && row.isPage();
+    };
+    names.reserve(std::count_if(m_rows.cbegin(), m_rows.cend(), offered));
+    for (const FileRow& row : m_rows)
+        if (offered(row))
+            names << row.relativeName(); // the row's own text, not a copy
     return names;
 }
 
 qsizetype FileList::indexOf(const QString& relativeName) const
 {
-    const FileRow wanted = FileRow::fromRelativeName(relativeName);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const FileRow& row = m_rows[i];
-        if (row.name == wanted.name && row.extention == wanted.extention && row.path == wanted.path)
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].relativeName() == relativeName)
             return qsizetype(i);
-    }
     return -1;
 }
 

@@ -1,42 +1,26 @@
 #include "sources/core/FileRow.h"
 
-FileRow FileRow::fromRelativeName(const QString& relativeName)
+FileRow FileRow::fromRelativeName(QString relativeName)
 {
     FileRow row;
     const qsizetype slash = relativeName.lastIndexOf(u'\\');
-    row.path = relativeName.left(slash + 1);
     const QStringView file = QStringView(relativeName).mid(slash + 1);
     const qsizetype dot = file.lastIndexOf(u'.');
+    row.m_pathLength = quint32(slash + 1);
     // A name ending in "." keeps its dot, or "odd." would come back as "odd", another file.
-    if (dot < 0 || dot == file.size() - 1) {
-        row.name = file.toString();
-    } else {
-        row.name = file.left(dot).toString();
-        row.extention = file.mid(dot + 1).toString();
-    }
+    row.m_nameLength = quint32(dot < 0 || dot == file.size() - 1 ? file.size() : dot);
+    row.m_page = isPageFile(relativeName);
+    row.m_relativeName = std::move(relativeName);
     return row;
 }
 
-QString FileRow::relativeName() const
-{
-    QString result;
-    result.reserve(path.size() + name.size() + extention.size() + 1);
-    result += path;
-    result += name;
-    if (!extention.isEmpty()) {
-        result += u'.';
-        result += extention;
-    }
-    return result;
-}
-
-bool isPageFile(const QString& relativeName)
+bool isPageFile(QStringView relativeName)
 {
     const qsizetype slash = relativeName.lastIndexOf(u'\\');
     const qsizetype dot = relativeName.lastIndexOf(u'.');
     if (dot <= slash)
         return false;
-    const QStringView extension = QStringView(relativeName).mid(dot);
+    const QStringView extension = relativeName.mid(dot);
     // Only A to Z count as capitals here: Unicode folding would take "ſ" for "s".
     const auto matches = [extension](QLatin1StringView page) {
         if (extension.size() != page.size())

@@ -17,6 +17,7 @@ private slots:
     void unsortedListKeepsAddOrder();
     void ticksFollowTheirEntries();
     void tickedPageNames();
+    void namesAreTheRowsOwnTexts();
 };
 
 void TestFileList::rowFromRelativeName_data()
@@ -68,9 +69,9 @@ void TestFileList::rowFromRelativeName()
     QFETCH(QString, path);
 
     const FileRow row = FileRow::fromRelativeName(relative);
-    QCOMPARE(row.name, name);
-    QCOMPARE(row.extention, extention);
-    QCOMPARE(row.path, path);
+    QCOMPARE(row.name(), name);
+    QCOMPARE(row.extention(), extention);
+    QCOMPARE(row.path(), path);
     QVERIFY(!row.ticked);
     // Every row leads back to its own file.
     QCOMPARE(row.relativeName(), relative);
@@ -228,6 +229,21 @@ void TestFileList::tickedPageNames()
     QCOMPARE(list.tickedPageNames(), (QStringList{"a.HTML", "a\\notes.txt", "b\\x.htm"}));
     QCOMPARE(list.indexOf("a\\notes.txt"), 3);
     QCOMPARE(list.indexOf("a\\missing.txt"), -1);
+}
+
+void TestFileList::namesAreTheRowsOwnTexts()
+{
+    // A project's names become the rows' texts, and the page names offered are those texts
+    // again: a hundred thousand rows must not hold their names twice.
+    const QStringList stored{"b\\x.htm", "a.HTML", "pic.gif"};
+    FileList list;
+    list.addFileRows(stored, {0, 1, 2});
+    for (qsizetype i = 0; i < list.size(); ++i)
+        QCOMPARE(list.row(i).relativeName().constData(), stored.at(i).constData());
+    const QStringList pages = list.tickedPageNames();
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages.at(0).constData(), stored.at(0).constData());
+    QCOMPARE(pages.at(1).constData(), stored.at(1).constData());
 }
 
 QTEST_APPLESS_MAIN(TestFileList)
