@@ -1,6 +1,7 @@
 #include "sources/core/FileList.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -147,10 +148,57 @@ void FileList::FileListVColumnClick(int column)
 
 void FileList::sortRows()
 {
-    const int column = m_sort.column;
-    const int factor = m_sort.factor;
-    std::stable_sort(
-        m_rows.begin(), m_rows.end(), [column, factor](const FileRow& a, const FileRow& b) {
-            return factor * compareFileTexts(columnText(a, column), columnText(b, column)) < 0;
-        });
+    // The rows' texts lie all over the heap, and a sort that read them at every comparison would
+    // wait on memory most of its time. The column's texts are copied once, folded, side by side
+    // in the rows' present order, and the sort reads only those.
+    const size_t count = m_rows.size();
+    std::vector<size_t> start;
+    start.reserve(count + 1);
+    size_t total = 0;
+    for (const FileRow& row : m_rows) {
+        start.push_back(total);
+        total += size_t(columnText(row, m_sort.column).size());
+    }
+    start.push_back(total);
+    std::vector<char16_t> texts(total);
+    for (size_t i = 0; i < count; ++i) {
+        const QStringView text = columnText(m_rows[i], m_sort.column);
+        std::transform(text.utf16(), text.utf16() + text.size(), texts.begin() + start[i], folded);
+    }
+    // Folded texts compare unit by unit, the shorter first when it begins the other: the order of
+    // compareFileTexts on the rows' own texts.
+    const auto text = [&texts, &start](quint32 i) {
+        return QStringView(texts.data() + start[i], qsizetype(start[i + 1] - start[i]));
+    };
+    const auto before = [&text](quint32 a, quint32 b) {
+        return text(a).compare(text(b)) < 0;
+    };
+    std::vector<quint32> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    if (m_sort.factor > 0)
+        std::stable_sort(order.begin(), order.end(), before);
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&before](quint32 a, quint32 b) { return before(b, a); });
+    placeRows(order);
+}
+
+void FileList::placeRows(std::vector<quint32>& order)
+{
+    // Row order[k] goes to place k. Each cycle of the permutation is walked once, holding one row
+    // aside, so the rows are never copied as a whole; a place done points to itself.
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k] == k)
+            continue;
+        FileRow held = std::move(m_rows[k]);
+        size_t place = k;
+        while (order[place] != k) {
+            const size_t from = order[place];
+            m_rows[place] = std::move(m_rows[from]);
+            order[place] = quint32(place);
+            place = from;
+        }
+        m_rows[place] = std::move(held);
+        order[place] = quint32(place);
+    }
 }

@@ -64,6 +64,7 @@ public:
 
 private:
     void sortRows();
+    void placeRows(std::vector<quint32>& order);
 
     std::vector<FileRow> m_rows;
     FileListSort m_sort;
