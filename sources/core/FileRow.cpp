@@ -1,27 +1,12 @@
 #include "sources/core/FileRow.h"
 
-FileRow FileRow::fromRelativeName(QString relativeName)
-{
-    FileRow row;
-    const qsizetype slash = relativeName.lastIndexOf(u'\\');
-    const QStringView file = QStringView(relativeName).mid(slash + 1);
-    const qsizetype dot = file.lastIndexOf(u'.');
-    row.m_pathLength = quint32(slash + 1);
-    // A name ending in "." keeps its dot, or "odd." would come back as "odd", another file.
-    row.m_nameLength = quint32(dot < 0 || dot == file.size() - 1 ? file.size() : dot);
-    row.m_page = isPageFile(relativeName);
-    row.m_relativeName = std::move(relativeName);
-    return row;
-}
+namespace {
 
-bool isPageFile(QStringView relativeName)
+// Whether an extension, with its dot, marks a page: ".htm", ".html", ".txt" or ".shtml", with any
+// of A to Z in capitals. Only A to Z count as capitals here: Unicode folding would take "ſ" for
+// "s".
+bool isPageExtension(QStringView extension)
 {
-    const qsizetype slash = relativeName.lastIndexOf(u'\\');
-    const qsizetype dot = relativeName.lastIndexOf(u'.');
-    if (dot <= slash)
-        return false;
-    const QStringView extension = relativeName.mid(dot);
-    // Only A to Z count as capitals here: Unicode folding would take "ſ" for "s".
     const auto matches = [extension](QLatin1StringView page) {
         if (extension.size() != page.size())
             return false;
@@ -37,4 +22,27 @@ bool isPageFile(QStringView relativeName)
         if (matches(QLatin1StringView(page)))
             return true;
     return false;
+}
+
+} // namespace
+
+FileRow FileRow::fromRelativeName(QString relativeName)
+{
+    FileRow row;
+    const qsizetype slash = relativeName.lastIndexOf(u'\\');
+    const QStringView file = QStringView(relativeName).mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    row.m_pathLength = quint32(slash + 1);
+    // A name ending in "." keeps its dot, or "odd." would come back as "odd", another file.
+    row.m_nameLength = quint32(dot < 0 || dot == file.size() - 1 ? file.size() : dot);
+    row.m_page = dot >= 0 && isPageExtension(file.mid(dot));
+    row.m_relativeName = std::move(relativeName);
+    return row;
+}
+
+bool isPageFile(QStringView relativeName)
+{
+    const qsizetype slash = relativeName.lastIndexOf(u'\\');
+    const qsizetype dot = relativeName.lastIndexOf(u'.');
+    return dot > slash && isPageExtension(relativeName.mid(dot));
 }
