@@ -252,6 +252,11 @@ void TestFileList::sortsEachColumnBothWays_data()
         << byName << int(FileListSort::Name) << true
         << QStringList{"é.css",  "_u.htm",    "x\\Beta.htm",   "y\\b.gif",
                        "ALPHA1", "alpha.TXT", "z\\Alpha.html", "a.b."};
+    // Texts compare by their UTF-16 units, as compareFileTexts does: a character beyond the
+    // basic plane goes before U+FF3F, although its code point is larger.
+    QTest::newRow("Name beyond the basic plane")
+        << QStringList{"\uFF3F.htm", "\U0001F4D6.htm", "a.htm"} << int(FileListSort::Name) << false
+        << QStringList{"a.htm", "\U0001F4D6.htm", "\uFF3F.htm"};
     const QStringList byExtention{"a.htm", "b.HTML", "c", "d.HTM", "e.html", "f.h", "g.", "h.Htm"};
     QTest::newRow("Extention ascending")
         << byExtention << int(FileListSort::Extention) << false
