@@ -211,6 +211,6 @@ int main(int argc, char* argv[])
         out << "  " << what << ": " << gap << " ms\n";
     out << "memory: idle editor " << idleKb / 1024.0 << " MB, peak holding the rows "
         << peakKb / 1024.0 << " MB, above idle " << (peakKb - idleKb) / 1024.0
-        << " MB (goal: at most 60)\n";
+        << " MB (goal: at most 40)\n";
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "sources/core/FileList.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -9,15 +11,15 @@ inline char16_t folded(char16_t c)
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
 }
 
-const QString& columnText(const FileRow& row, int column)
+QStringView columnText(const FileRow& row, int column)
 {
     switch (column) {
     case FileListSort::Extention:
-        return row.extention;
+        return row.extentionView();
     case FileListSort::Path:
-        return row.path;
+        return row.pathView();
     default:
-        return row.name;
+        return row.nameView();
     }
 }
 
@@ -58,24 +60,9 @@ void FileList::addFileRows(QStringList relativeNames, const QList<int>& tickedEn
 {
     const size_t first = m_rows.size();
     m_rows.reserve(first + size_t(relativeNames.size()));
-    // Files of one folder come together and share a handful of extensions: equal texts share one
-    // copy, which matters at a hundred thousand rows.
-    QString lastPath;
-    QList<QString> extensions;
-    for (QString& name : relativeNames) {
-        FileRow row = FileRow::fromRelativeName(name);
-        name = QString();
-        if (row.path == lastPath)
-            row.path = lastPath;
-        else
-            lastPath = row.path;
-        const auto known = std::find(extensions.cbegin(), extensions.cend(), row.extention);
-        if (known != extensions.cend())
-            row.extention = *known;
-        else if (extensions.size() < 64)
-            extensions << row.extention;
-        m_rows.push_back(std::move(row));
-    }
+    // Each name becomes its row's own text; the list lets go of it as it goes.
+    for (QString& name : relativeNames)
+        m_rows.push_back(FileRow::fromRelativeName(std::exchange(name, QString())));
     // Ticks go to the entries they were stored with, before the sort moves them.
     for (int entry : tickedEntries)
         if (entry >= 0 && size_t(entry) < m_rows.size() - first)
@@ -106,24 +93,22 @@ void FileList::appendUnsorted(const std::vector<FileRow>& rows)
 QStringList FileList::tickedPageNames() const
 {
     QStringList names;
-    for (const FileRow& row : m_rows) {
-        if (row.ticked && !row.extention.isEmpty()) {
-            QString name = row.relativeName();
-            if (isPageFile(name))
-                names << std::move(name);
-        }
-    }
+    // Counted first, so the list takes no more room than its names need.
+    const auto offered = [](const FileRow& row) {
+        return row.ticked && row.isPage();
+    };
+    names.reserve(std::count_if(m_rows.cbegin(), m_rows.cend(), offered));
+    for (const FileRow& row : m_rows)
+        if (offered(row))
+            names << row.relativeName(); // the row's own text, not a copy
     return names;
 }
 
 qsizetype FileList::indexOf(const QString& relativeName) const
 {
-    const FileRow wanted = FileRow::fromRelativeName(relativeName);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const FileRow& row = m_rows[i];
-        if (row.name == wanted.name && row.extention == wanted.extention && row.path == wanted.path)
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].relativeName() == relativeName)
             return qsizetype(i);
-    }
     return -1;
 }
 
@@ -163,10 +148,57 @@ void FileList::FileListVColumnClick(int column)
 
 void FileList::sortRows()
 {
-    const int column = m_sort.column;
-    const int factor = m_sort.factor;
-    std::stable_sort(
-        m_rows.begin(), m_rows.end(), [column, factor](const FileRow& a, const FileRow& b) {
-            return factor * compareFileTexts(columnText(a, column), columnText(b, column)) < 0;
-        });
+    // The rows' texts lie all over the heap, and a sort that read them at every comparison would
+    // wait on memory most of its time. The column's texts are copied once, folded, side by side
+    // in the rows' present order, and the sort reads only those.
+    const size_t count = m_rows.size();
+    std::vector<size_t> start;
+    start.reserve(count + 1);
+    size_t total = 0;
+    for (const FileRow& row : m_rows) {
+        start.push_back(total);
+        total += size_t(columnText(row, m_sort.column).size());
+    }
+    start.push_back(total);
+    std::vector<char16_t> texts(total);
+    for (size_t i = 0; i < count; ++i) {
+        const QStringView text = columnText(m_rows[i], m_sort.column);
+        std::transform(text.utf16(), text.utf16() + text.size(), texts.begin() + start[i], folded);
+    }
+    // Folded texts compare unit by unit, the shorter first when it begins the other: the order of
+    // compareFileTexts on the rows' own texts.
+    const auto text = [&texts, &start](quint32 i) {
+        return QStringView(texts.data() + start[i], qsizetype(start[i + 1] - start[i]));
+    };
+    const auto before = [&text](quint32 a, quint32 b) {
+        return text(a).compare(text(b)) < 0;
+    };
+    std::vector<quint32> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    if (m_sort.factor > 0)
+        std::stable_sort(order.begin(), order.end(), before);
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&before](quint32 a, quint32 b) { return before(b, a); });
+    placeRows(order);
+}
+
+void FileList::placeRows(std::vector<quint32>& order)
+{
+    // Row order[k] goes to place k. Each cycle of the permutation is walked once, holding one row
+    // aside, so the rows are never copied as a whole; a place done points to itself.
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k] == k)
+            continue;
+        FileRow held = std::move(m_rows[k]);
+        size_t place = k;
+        while (order[place] != k) {
+            const size_t from = order[place];
+            m_rows[place] = std::move(m_rows[from]);
+            order[place] = quint32(place);
+            place = from;
+        }
+        m_rows[place] = std::move(held);
+        order[place] = quint32(place);
+    }
 }

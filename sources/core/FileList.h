@@ -31,8 +31,8 @@ public:
     // Appends one row, not ticked, at its sorted place: after every row it does not go before.
     void AddFileRow(const QString& relativeName);
     // The same for many names at once. The result equals adding them one by one, at a fraction of
-    // the cost; the names are released as they are turned into rows. `tickedEntries` are
-    // positions in `relativeNames` whose rows come ticked, wherever the sort puts them.
+    // the cost; each name becomes its row's own text. `tickedEntries` are positions in
+    // `relativeNames` whose rows come ticked, wherever the sort puts them.
     void addFileRows(QStringList relativeNames, const QList<int>& tickedEntries = {});
     // Rows at their sorted places, as adding them one by one would place them.
     void addRows(std::vector<FileRow> rows);
@@ -64,6 +64,7 @@ public:
 
 private:
     void sortRows();
+    void placeRows(std::vector<quint32>& order);
 
     std::vector<FileRow> m_rows;
     FileListSort m_sort;

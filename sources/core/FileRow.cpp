@@ -1,43 +1,12 @@
 #include "sources/core/FileRow.h"
 
-FileRow FileRow::fromRelativeName(const QString& relativeName)
-{
-    FileRow row;
-    const qsizetype slash = relativeName.lastIndexOf(u'\\');
-    row.path = relativeName.left(slash + 1);
-    const QStringView file = QStringView(relativeName).mid(slash + 1);
-    const qsizetype dot = file.lastIndexOf(u'.');
-    // A name ending in "." keeps its dot, or "odd." would come back as "odd", another file.
-    if (dot < 0 || dot == file.size() - 1) {
-        row.name = file.toString();
-    } else {
-        row.name = file.left(dot).toString();
-        row.extention = file.mid(dot + 1).toString();
-    }
-    return row;
-}
+namespace {
 
-QString FileRow::relativeName() const
+// Whether an extension, with its dot, marks a page: ".htm", ".html", ".txt" or ".shtml", with any
+// of A to Z in capitals. Only A to Z count as capitals here: Unicode folding would take "ſ" for
+// "s".
+bool isPageExtension(QStringView extension)
 {
-    QString result;
-    result.reserve(path.size() + name.size() + extention.size() + 1);
-    result += path;
-    result += name;
-    if (!extention.isEmpty()) {
-        result += u'.';
-        result += extention;
-    }
-    return result;
-}
-
-bool isPageFile(const QString& relativeName)
-{
-    const qsizetype slash = relativeName.lastIndexOf(u'\\');
-    const qsizetype dot = relativeName.lastIndexOf(u'.');
-    if (dot <= slash)
-        return false;
-    const QStringView extension = QStringView(relativeName).mid(dot);
-    // Only A to Z count as capitals here: Unicode folding would take "ſ" for "s".
     const auto matches = [extension](QLatin1StringView page) {
         if (extension.size() != page.size())
             return false;
@@ -53,4 +22,27 @@ bool isPageFile(const QString& relativeName)
         if (matches(QLatin1StringView(page)))
             return true;
     return false;
+}
+
+} // namespace
+
+FileRow FileRow::fromRelativeName(QString relativeName)
+{
+    FileRow row;
+    const qsizetype slash = relativeName.lastIndexOf(u'\\');
+    const QStringView file = QStringView(relativeName).mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    row.m_pathLength = quint32(slash + 1);
+    // A name ending in "." keeps its dot, or "odd." would come back as "odd", another file.
+    row.m_nameLength = quint32(dot < 0 || dot == file.size() - 1 ? file.size() : dot);
+    row.m_page = dot >= 0 && isPageExtension(file.mid(dot));
+    row.m_relativeName = std::move(relativeName);
+    return row;
+}
+
+bool isPageFile(QStringView relativeName)
+{
+    const qsizetype slash = relativeName.lastIndexOf(u'\\');
+    const qsizetype dot = relativeName.lastIndexOf(u'.');
+    return dot > slash && isPageExtension(relativeName.mid(dot));
 }

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QThread>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <queue>
@@ -99,12 +100,15 @@ bool isBelow(const QByteArray& inner, const QByteArray& outer)
     return inner.size() > outer.size() && inner.startsWith(outer) && inner[outer.size()] == '/';
 }
 
+bool isAscii(const char* name, qsizetype length)
+{
+    return std::all_of(name, name + length, [](char c) { return uchar(c) < 0x80; });
+}
+
 QString decodedName(const char* name, qsizetype length)
 {
-    for (qsizetype i = 0; i < length; ++i)
-        if (uchar(name[i]) >= 0x80)
-            return QString::fromUtf8(name, length);
-    return QString::fromLatin1(name, length);
+    return isAscii(name, length) ? QString::fromLatin1(name, length)
+                                 : QString::fromUtf8(name, length);
 }
 
 struct Folder {
@@ -175,21 +179,23 @@ private:
             m_control.batch(std::exchange(m_batch, {}));
     }
 
-    // The row is made here, sharing its folder's path and a handful of extension texts with the
-    // rows before it: a hundred thousand rows then cost one new text each.
+    // The row is made here, its relative name written once at its final length: that text is all
+    // a row holds, and the lists made from the rows share it.
     void addFile(const QString& folderPath, const char* name, qsizetype length)
     {
-        const char* dot = static_cast<const char*>(memrchr(name, '.', size_t(length)));
-        FileRow row;
-        row.path = folderPath;
-        // A name ending in "." keeps its dot, as FileRow does.
-        if (!dot || dot == name + length - 1) {
-            row.name = decodedName(name, length);
+        QString relative;
+        if (isAscii(name, length)) {
+            relative = QString(folderPath.size() + length, Qt::Uninitialized);
+            char16_t* out = std::copy_n(folderPath.utf16(), folderPath.size(),
+                                        reinterpret_cast<char16_t*>(relative.data()));
+            std::copy_n(name, length, out);
         } else {
-            row.name = decodedName(name, dot - name);
-            row.extention = sharedExtension(dot + 1, name + length - dot - 1);
+            const QString decoded = QString::fromUtf8(name, length);
+            relative.reserve(folderPath.size() + decoded.size());
+            relative += folderPath;
+            relative += decoded;
         }
-        m_batch.push_back(std::move(row));
+        m_batch.push_back(FileRow::fromRelativeName(std::move(relative)));
         ++m_outcome.files;
         if (m_sinceBatch.elapsed() >= m_control.batchIntervalMs)
             deliver();
@@ -300,20 +306,7 @@ private:
     std::set<FolderId> m_entered;
     std::priority_queue<LinkedFolder, std::vector<LinkedFolder>, std::greater<LinkedFolder>>
         m_links;
-    QString sharedExtension(const char* text, qsizetype length)
-    {
-        const QByteArrayView bytes(text, length);
-        for (const auto& [known, shared] : m_extensions)
-            if (known == bytes)
-                return shared;
-        QString extension = decodedName(text, length);
-        if (m_extensions.size() < 64)
-            m_extensions.emplace_back(bytes.toByteArray(), extension);
-        return extension;
-    }
-
     std::vector<FileRow> m_batch;
-    std::vector<std::pair<QByteArray, QString>> m_extensions;
     QElapsedTimer m_sinceBatch;
     ScanOutcome m_outcome;
 };

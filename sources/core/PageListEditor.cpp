@@ -174,7 +174,11 @@ void PageListEditor::rebuildAvailable(const QStringList& tickedPages)
     const QString availableSelected = m_state.available.value(m_state.availableSelected);
     const QString pageSelected = m_state.pages.value(m_state.pageSelected);
     const bool hadStart = m_state.startIndex >= 0 && m_state.startIndex < m_state.pages.size();
-    TickedPages after = keepTickedPages(tickedPages, m_state.pages, m_state.startIndex);
+    // With no page in the book every ticked page is offered as it comes, which spares hashing a
+    // hundred thousand names after each scan.
+    TickedPages after = m_state.pages.isEmpty()
+                            ? TickedPages{tickedPages, {}, -1}
+                            : keepTickedPages(tickedPages, m_state.pages, m_state.startIndex);
     m_state.available = std::move(after.available);
     m_state.pages = std::move(after.pages);
     m_state.startIndex = after.startIndex;

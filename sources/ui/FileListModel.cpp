@@ -24,11 +24,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case 0:
-            return row.name;
+            return row.name();
         case 1:
-            return row.extention;
+            return row.extention();
         default:
-            return row.path;
+            return row.path();
         }
     }
     if (role == Qt::CheckStateRole && index.column() == 0)

@@ -17,6 +17,9 @@ private slots:
     void unsortedListKeepsAddOrder();
     void ticksFollowTheirEntries();
     void tickedPageNames();
+    void sortsEachColumnBothWays_data();
+    void sortsEachColumnBothWays();
+    void namesAreTheRowsOwnTexts();
 };
 
 void TestFileList::rowFromRelativeName_data()
@@ -68,9 +71,9 @@ void TestFileList::rowFromRelativeName()
     QFETCH(QString, path);
 
     const FileRow row = FileRow::fromRelativeName(relative);
-    QCOMPARE(row.name, name);
-    QCOMPARE(row.extention, extention);
-    QCOMPARE(row.path, path);
+    QCOMPARE(row.name(), name);
+    QCOMPARE(row.extention(), extention);
+    QCOMPARE(row.path(), path);
     QVERIFY(!row.ticked);
     // Every row leads back to its own file.
     QCOMPARE(row.relativeName(), relative);
@@ -228,6 +231,81 @@ void TestFileList::tickedPageNames()
     QCOMPARE(list.tickedPageNames(), (QStringList{"a.HTML", "a\\notes.txt", "b\\x.htm"}));
     QCOMPARE(list.indexOf("a\\notes.txt"), 3);
     QCOMPARE(list.indexOf("a\\missing.txt"), -1);
+}
+
+void TestFileList::sortsEachColumnBothWays_data()
+{
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("expected");
+
+    // Rows whose texts are equal in the sort's eyes keep the order they were added in, whichever
+    // way the sort runs; texts of every length meet, so each is read to its own end only.
+    const QStringList byName{"x\\Beta.htm", "alpha.TXT", "y\\b.gif", "a.b.",
+                             "_u.htm",      "ALPHA1",    "é.css",    "z\\Alpha.html"};
+    QTest::newRow("Name ascending")
+        << byName << int(FileListSort::Name) << false
+        << QStringList{"a.b.",     "alpha.TXT",   "z\\Alpha.html", "ALPHA1",
+                       "y\\b.gif", "x\\Beta.htm", "_u.htm",        "é.css"};
+    QTest::newRow("Name descending")
+        << byName << int(FileListSort::Name) << true
+        << QStringList{"é.css",  "_u.htm",    "x\\Beta.htm",   "y\\b.gif",
+                       "ALPHA1", "alpha.TXT", "z\\Alpha.html", "a.b."};
+    // Texts compare by their UTF-16 units, as compareFileTexts does: a character beyond the
+    // basic plane goes before U+FF3F, although its code point is larger.
+    QTest::newRow("Name beyond the basic plane")
+        << QStringList{"\uFF3F.htm", "\U0001F4D6.htm", "a.htm"} << int(FileListSort::Name) << false
+        << QStringList{"a.htm", "\U0001F4D6.htm", "\uFF3F.htm"};
+    const QStringList byExtention{"a.htm", "b.HTML", "c", "d.HTM", "e.html", "f.h", "g.", "h.Htm"};
+    QTest::newRow("Extention ascending")
+        << byExtention << int(FileListSort::Extention) << false
+        << QStringList{"c", "g.", "f.h", "a.htm", "d.HTM", "h.Htm", "b.HTML", "e.html"};
+    QTest::newRow("Extention descending")
+        << byExtention << int(FileListSort::Extention) << true
+        << QStringList{"b.HTML", "e.html", "a.htm", "d.HTM", "h.Htm", "f.h", "c", "g."};
+    // The backslash sorts after the letters: "ab\" comes before "a\".
+    const QStringList byPath{"a\\b\\1.htm", "2.htm", "A\\3.htm", "_\\4.htm",
+                             "a\\5.htm",    "ab\\6", "6.gif",    "A\\B\\7.htm"};
+    QTest::newRow("Path ascending")
+        << byPath << int(FileListSort::Path) << false
+        << QStringList{"2.htm",    "6.gif",       "ab\\6",       "A\\3.htm",
+                       "a\\5.htm", "a\\b\\1.htm", "A\\B\\7.htm", "_\\4.htm"};
+    QTest::newRow("Path descending")
+        << byPath << int(FileListSort::Path) << true
+        << QStringList{"_\\4.htm", "a\\b\\1.htm", "A\\B\\7.htm", "A\\3.htm",
+                       "a\\5.htm", "ab\\6",       "2.htm",       "6.gif"};
+}
+
+void TestFileList::sortsEachColumnBothWays()
+{
+    QFETCH(QStringList, added);
+    QFETCH(int, column);
+    QFETCH(bool, descending);
+    QFETCH(QStringList, expected);
+
+    FileList list;
+    list.addFileRows(added); // no sort yet: the rows stay in the order given
+    list.FileListVColumnClick(column);
+    if (list.sortState().descending != descending)
+        list.FileListVColumnClick(column);
+    QCOMPARE(list.sortState().descending, descending);
+    QCOMPARE(names(list), expected);
+}
+
+void TestFileList::namesAreTheRowsOwnTexts()
+{
+    // A project's names become the rows' texts, and the page names offered are those texts
+    // again: a hundred thousand rows must not hold their names twice.
+    const QStringList stored{"b\\x.htm", "a.HTML", "pic.gif"};
+    FileList list;
+    list.addFileRows(stored, {0, 1, 2});
+    for (qsizetype i = 0; i < list.size(); ++i)
+        QCOMPARE(list.row(i).relativeName().constData(), stored.at(i).constData());
+    const QStringList pages = list.tickedPageNames();
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages.at(0).constData(), stored.at(0).constData());
+    QCOMPARE(pages.at(1).constData(), stored.at(1).constData());
 }
 
 QTEST_APPLESS_MAIN(TestFileList)

@@ -54,6 +54,8 @@ private slots:
     void hostileTrees();
     void deepChainUnderTheFileLimit();
     void batchesCarryEveryNameOnceAndStopEndsTheWalk();
+    void rowsCarryTheirColumns_data();
+    void rowsCarryTheirColumns();
 };
 
 void TestFolderScan::hiddenEntriesAreSkipped()
@@ -295,6 +297,66 @@ void TestFolderScan::batchesCarryEveryNameOnceAndStopEndsTheWalk()
     QVERIFY(seen.size() < 100);
     QCOMPARE(stopped.files, seen.size());
     QVERIFY(stopped.report().startsWith("Scan stopped: "));
+}
+
+void TestFolderScan::rowsCarryTheirColumns_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extention");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("page");
+
+    QTest::newRow("at the top") << "Index.HTM"
+                                << "Index"
+                                << "HTM"
+                                << "" << true;
+    QTest::newRow("in a folder") << "chapter1/b.html"
+                                 << "b"
+                                 << "html"
+                                 << "chapter1\\" << true;
+    QTest::newRow("two folders, no extension") << "a/b/README"
+                                               << "README"
+                                               << ""
+                                               << "a\\b\\" << false;
+    QTest::newRow("UTF-8 name in a UTF-8 folder") << "kapitel ü/café.Htm"
+                                                  << "café"
+                                                  << "Htm"
+                                                  << "kapitel ü\\" << true;
+    QTest::newRow("beyond the basic plane") << "📖/book 📖.txt"
+                                            << "book 📖"
+                                            << "txt"
+                                            << "📖\\" << true;
+    QTest::newRow("dots in a folder and at the end") << "v1.2/odd."
+                                                     << "odd."
+                                                     << ""
+                                                     << "v1.2\\" << false;
+}
+
+void TestFolderScan::rowsCarryTheirColumns()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QFETCH(QString, extention);
+    QFETCH(QString, path);
+    QFETCH(bool, page);
+
+    QTemporaryDir root;
+    makeFiles(root.path(), {file});
+    std::vector<FileRow> found;
+    ScanControl control;
+    control.batch = [&found](std::vector<FileRow> rows) {
+        found.insert(found.end(), rows.begin(), rows.end());
+    };
+    ScanFolderTree(root.path(), control);
+    QCOMPARE(found.size(), size_t(1));
+    const FileRow& row = found.front();
+    QCOMPARE(row.name(), name);
+    QCOMPARE(row.extention(), extention);
+    QCOMPARE(row.path(), path);
+    QCOMPARE(row.relativeName(), QString(file).replace(u'/', u'\\'));
+    QCOMPARE(row.isPage(), page);
+    QVERIFY(!row.ticked);
 }
 
 QTEST_APPLESS_MAIN(TestFolderScan)

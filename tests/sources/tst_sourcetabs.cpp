@@ -75,6 +75,7 @@ class TestSourceTabs : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void scanListsVisibleFilesTicked();
+    void fileListShowsEachColumn();
     void reloadTurnsTheSortDirection();
     void headerClicksSort();
     void folderWithoutPages();
@@ -115,6 +116,24 @@ void TestSourceTabs::scanListsVisibleFilesTicked()
     QVERIFY(e.find("AdAll")->isEnabled());
     QVERIFY(e.find("PageControl1")->isEnabled());
     QVERIFY(e.fake.prompts.shown.isEmpty());
+}
+
+void TestSourceTabs::fileListShowsEachColumn()
+{
+    Editor e;
+    makeFiles(e.root.path(),
+              {"Index.HTM", "chapter1/b.html", "chapter1/img.gif", "notes.TXT", "v1.2/readme"});
+    e.choose();
+    const QAbstractItemModel* model = e.find<QAbstractItemView>("FileListV")->model();
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList columns;
+        for (int column = 0; column < 3; ++column)
+            columns << model->index(row, column).data().toString();
+        shown << columns.join(u'|');
+    }
+    QCOMPARE(shown, (QStringList{"readme||v1.2\\", "notes|TXT|", "Index|HTM|", "img|gif|chapter1\\",
+                                 "b|html|chapter1\\"}));
 }
 
 void TestSourceTabs::reloadTurnsTheSortDirection()
