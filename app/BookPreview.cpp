@@ -5,8 +5,8 @@
 #include "project/core/ProjectSettings.h"
 #include "splash/ui/SplashPreviews.h"
 #include "viewer/core/PreviewSetup.h"
-#include "viewer/ui/Me.h"
-#include "viewer/ui/Unit1.h"
+#include "viewer/ui/BookAboutDialog.h"
+#include "viewer/ui/ReaderWindow.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void runSplash(SplashPreviews& splashes, const SplashSettings& splash, SplashRol
 
 } // namespace
 
-BookPreview::BookPreview(Platform& platform, SplashPreviews& splashes, TAboutForm& about)
+BookPreview::BookPreview(Platform& platform, SplashPreviews& splashes, BookAboutDialog& about)
     : m_platform(platform)
     , m_splashes(splashes)
     , m_about(about)
@@ -35,7 +35,7 @@ BookPreview::BookPreview(Platform& platform, SplashPreviews& splashes, TAboutFor
 
 void BookPreview::run(const ProjectSettings& settings)
 {
-    TBrowsForm viewer(m_platform.webViews, m_platform.desktop);
+    ReaderWindow viewer(m_platform.webViews, m_platform.desktop);
     const PreviewSetup setup = setUpPreview(settings, m_state);
     // Everything that can fail is tried before the start splash, so a broken logo or colour
     // never greets the author with a splash and then nothing.
@@ -44,22 +44,23 @@ void BookPreview::run(const ProjectSettings& settings)
         m_platform.prompts.error(error);
         return;
     }
-    viewer.setPreview(m_state, setup.filList);
+    viewer.setPreview(m_state, setup.pageFiles);
     fillAbout(settings);
     viewer.setAboutAction([this, settings](QWidget* over) {
         fillAbout(settings);
         m_about.showOver(over);
     });
-    viewer.setCloseSplash([this, close = settings.general.close] {
+    viewer.setCloseSplash([this, close = settings.general.closeSplash] {
         runSplash(m_splashes, close, SplashRole::Close);
     });
 
-    runSplash(m_splashes, settings.general.start, SplashRole::Start);
+    runSplash(m_splashes, settings.general.startSplash, SplashRole::Start);
     viewer.exec();
 }
 
 void BookPreview::fillAbout(const ProjectSettings& settings)
 {
     const ProjectSettings::General& general = settings.general;
-    m_about.fill(general.about, general.mailBox, general.email, general.urlBox, general.url);
+    m_about.fill(general.aboutText, general.showEmail, general.email, general.showWebAddress,
+                 general.webAddress);
 }

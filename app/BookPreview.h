@@ -4,7 +4,7 @@
 
 class QWidget;
 class SplashPreviews;
-class TAboutForm;
+class BookAboutDialog;
 struct Platform;
 struct ProjectSettings;
 
@@ -12,7 +12,7 @@ struct ProjectSettings;
 // settings as they stand, saved or not. One reader window exists only while a preview runs.
 class BookPreview {
 public:
-    BookPreview(Platform& platform, SplashPreviews& splashes, TAboutForm& about);
+    BookPreview(Platform& platform, SplashPreviews& splashes, BookAboutDialog& about);
 
     // Runs one preview, start splash, reader window and close splash included, and returns when
     // it is over. The caller has checked that a start page is chosen.
@@ -25,6 +25,6 @@ private:
 
     Platform& m_platform;
     SplashPreviews& m_splashes;
-    TAboutForm& m_about;
+    BookAboutDialog& m_about;
     PreviewState m_state;
 };

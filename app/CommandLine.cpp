@@ -145,8 +145,8 @@ std::optional<BookInput> readProject(const QString& path, QString& error)
     // A colour that is no colour (loaded.colorError) is the reader window's; the book has none.
     ProjectSettings& settings = loaded.settings;
     for (const FileRow& row : loaded.files.rows())
-        settings.fileListV << row.relativeName();
-    settings.fileCheckV = loaded.files.tickedRows();
+        settings.foundFiles << row.relativeName();
+    settings.tickedRows = loaded.files.tickedRows();
     // The editor asks for a start page before either command, so a project it would refuse is
     // refused here too.
     if (!chosenStartPage(settings)) {

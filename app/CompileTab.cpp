@@ -67,8 +67,8 @@ CompileTab::CompileTab(QWidget* parent)
 
 void CompileTab::apply(const ProjectSettings& settings)
 {
-    setExeName(settings.compile.exeName);
-    setOutputFolder(settings.compile.pathName);
+    setExeName(settings.compile.bookFileName);
+    setOutputFolder(settings.compile.outputFolder);
     switch (settings.compile.compression) {
     case Compression::Fast:
         FastCompRB->setChecked(true);
@@ -84,8 +84,8 @@ void CompileTab::apply(const ProjectSettings& settings)
 
 void CompileTab::readInto(ProjectSettings& settings) const
 {
-    settings.compile.exeName = Edit1->text();
-    settings.compile.pathName = Edit2->text();
+    settings.compile.bookFileName = Edit1->text();
+    settings.compile.outputFolder = Edit2->text();
     settings.compile.compression = FastCompRB->isChecked()   ? Compression::Fast
                                    : GoodCompRB->isChecked() ? Compression::Good
                                                              : Compression::Medium;

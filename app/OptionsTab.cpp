@@ -188,27 +188,27 @@ QWidget* OptionsTab::buildSecondColumn()
 QString OptionsTab::apply(const ProjectSettings& settings)
 {
     const auto& general = settings.general;
-    CaptionEdit->setText(general.caption);
+    CaptionEdit->setText(general.bookTitle);
     const QString iconError = m_icon->setPath(general.icon);
 
-    PNBox->setChecked(general.pageNames);
-    PopOkBox->setChecked(general.popMay);
-    (general.brows ? AsBrBut : SecBut)->setChecked(true);
-    MaxBukBox->setChecked(general.maximize);
-    if (!general.maximize) {
-        WEdit->setText(general.customWidth);
-        HEdit->setText(general.customHeight);
+    PNBox->setChecked(general.pageTitleInCaption);
+    PopOkBox->setChecked(general.contextMenuAllowed);
+    (general.browserNavigation ? AsBrBut : SecBut)->setChecked(true);
+    MaxBukBox->setChecked(general.openMaximized);
+    if (!general.openMaximized) {
+        WEdit->setText(general.windowWidth);
+        HEdit->setText(general.windowHeight);
     }
 
     AboutMemo->clear();
-    AboutMemo->setPlainText(general.about);
+    AboutMemo->setPlainText(general.aboutText);
     // Long addresses show from their start, not scrolled to the caret at their end.
     MailEdit->setText(general.email);
     MailEdit->setCursorPosition(0);
-    URlEdit->setText(general.url);
+    URlEdit->setText(general.webAddress);
     URlEdit->setCursorPosition(0);
-    MailBox->setChecked(general.mailBox);
-    URLBox->setChecked(general.urlBox);
+    MailBox->setChecked(general.showEmail);
+    URLBox->setChecked(general.showWebAddress);
 
     m_splash->selectStartOptions(true);
     m_splash->apply(settings);
@@ -218,19 +218,19 @@ QString OptionsTab::apply(const ProjectSettings& settings)
 void OptionsTab::readInto(ProjectSettings& settings) const
 {
     auto& general = settings.general;
-    general.caption = CaptionEdit->text();
+    general.bookTitle = CaptionEdit->text();
     general.icon = m_icon->path();
-    general.pageNames = PNBox->isChecked();
-    general.popMay = PopOkBox->isChecked();
-    general.brows = AsBrBut->isChecked();
-    general.maximize = MaxBukBox->isChecked();
-    general.customWidth = WEdit->text();
-    general.customHeight = HEdit->text();
-    general.about = Widgets::plainText(AboutMemo);
+    general.pageTitleInCaption = PNBox->isChecked();
+    general.contextMenuAllowed = PopOkBox->isChecked();
+    general.browserNavigation = AsBrBut->isChecked();
+    general.openMaximized = MaxBukBox->isChecked();
+    general.windowWidth = WEdit->text();
+    general.windowHeight = HEdit->text();
+    general.aboutText = Widgets::plainText(AboutMemo);
     general.email = MailEdit->text();
-    general.url = URlEdit->text();
-    general.mailBox = MailBox->isChecked();
-    general.urlBox = URLBox->isChecked();
+    general.webAddress = URlEdit->text();
+    general.showEmail = MailBox->isChecked();
+    general.showWebAddress = URLBox->isChecked();
     m_splash->readInto(settings);
 }
 

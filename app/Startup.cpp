@@ -1,15 +1,14 @@
 #include "app/Startup.h"
 
-#include "app/AbBx.h"
 #include "app/BookPreview.h"
+#include "app/EditorAboutDialog.h"
+#include "app/MainWindow.h"
 #include "app/StartupTrace.h"
-#include "app/main.h"
 #include "platform/core/Platform.h"
-#include "splash/ui/SlpMes.h"
-#include "splash/ui/SlpStMes.h"
-#include "splash/ui/Splash.h"
+#include "splash/ui/MessageSplash.h"
+#include "splash/ui/PictureSplash.h"
 #include "splash/ui/SplashPreviews.h"
-#include "viewer/ui/Me.h"
+#include "viewer/ui/BookAboutDialog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,12 +25,12 @@ template <typename T, typename... Args> std::unique_ptr<T> createHidden(Args&&..
 } // namespace
 
 Startup::Startup(Platform& platform)
-    : MainForm(std::make_unique<TMainForm>(platform))
-    , SpForm(createHidden<TSpForm>())
-    , SlpMesForm(createHidden<TSlpMesForm>())
-    , SlpStMesForm(createHidden<TSlpStMesForm>())
-    , AboutForm(createHidden<TAboutForm>())
-    , AbForm(createHidden<TAbForm>(platform.desktop))
+    : MainForm(std::make_unique<MainWindow>(platform))
+    , SpForm(createHidden<PictureSplash>())
+    , SlpMesForm(createHidden<MessageSplash>(SplashRole::Close))
+    , SlpStMesForm(createHidden<MessageSplash>(SplashRole::Start))
+    , AboutForm(createHidden<BookAboutDialog>())
+    , AbForm(createHidden<EditorAboutDialog>(platform.desktop))
 {
     MainForm->setAboutBox(AbForm.get());
     AboutForm->setDesktop(&platform.desktop);

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-class TAbForm;
-class TAboutForm;
-class TMainForm;
-class TSlpMesForm;
-class TSlpStMesForm;
-class TSpForm;
+class EditorAboutDialog;
+class BookAboutDialog;
+class MainWindow;
+class MessageSplash;
+class PictureSplash;
 class SplashPreviews;
 class BookPreview;
 struct Platform;
@@ -23,18 +22,18 @@ public:
     // Shows the main window centred on the desktop with the Options tab active.
     void showMainWindow();
 
-    TMainForm& mainForm() const { return *MainForm; }
-    TAbForm& aboutBox() const { return *AbForm; }
+    MainWindow& mainForm() const { return *MainForm; }
+    EditorAboutDialog& aboutBox() const { return *AbForm; }
     SplashPreviews& splashPreviews() const { return *Previews; }
     BookPreview& bookPreview() const { return *Preview; }
 
 private:
-    std::unique_ptr<TMainForm> MainForm;
-    std::unique_ptr<TSpForm> SpForm;
-    std::unique_ptr<TSlpMesForm> SlpMesForm;
-    std::unique_ptr<TSlpStMesForm> SlpStMesForm;
-    std::unique_ptr<TAboutForm> AboutForm;
-    std::unique_ptr<TAbForm> AbForm;
+    std::unique_ptr<MainWindow> MainForm;
+    std::unique_ptr<PictureSplash> SpForm;
+    std::unique_ptr<MessageSplash> SlpMesForm;
+    std::unique_ptr<MessageSplash> SlpStMesForm;
+    std::unique_ptr<BookAboutDialog> AboutForm;
+    std::unique_ptr<EditorAboutDialog> AbForm;
     std::unique_ptr<SplashPreviews> Previews;
     std::unique_ptr<BookPreview> Preview;
 };

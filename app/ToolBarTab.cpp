@@ -208,42 +208,42 @@ QWidget* ToolBarTab::buildLogoGroup()
 QString ToolBarTab::apply(const ProjectSettings& settings)
 {
     for (int row = 0; row < ToolbarButtonCount; ++row) {
-        m_rows[row].box->setChecked(settings.toolBar.visible[row]);
-        m_rows[row].caption->setText(settings.butCaptions[row]);
+        m_rows[row].box->setChecked(settings.toolBar.buttonShown[row]);
+        m_rows[row].caption->setText(settings.buttonCaptions[row]);
     }
 
-    CaptionBox->setChecked(settings.toolBar.caption);
+    CaptionBox->setChecked(settings.toolBar.showCaptions);
     BigBtBox->setChecked(settings.toolBar.bigButtons);
-    FlatBox->setChecked(!settings.toolBar.noFlatButtons);
-    FocusColBox->setChecked(settings.toolBar.colorButtons);
-    (settings.tools.customColor ? CustColorBox : RadioButton2)->setChecked(true);
-    ColorDialog->setEnabled(settings.tools.customColor);
+    FlatBox->setChecked(!settings.toolBar.raisedButtons);
+    FocusColBox->setChecked(settings.toolBar.greyUntilHovered);
+    (settings.toolbarColor.custom ? CustColorBox : RadioButton2)->setChecked(true);
+    ColorDialog->setEnabled(settings.toolbarColor.custom);
     for (int row = 0; row < SeparatorCount; ++row)
         SeparBox->item(row)->setCheckState(settings.separators[row] ? Qt::Checked : Qt::Unchecked);
     SyncToolbarSeparators();
 
-    showColorText(settings.tools.color);
+    showColorText(settings.toolbarColor.text);
 
-    LogoEdit->setText(settings.toolBar.logoText);
+    LogoEdit->setText(settings.toolBar.logoLink);
     return m_logo->setPath(settings.toolBar.logoPath);
 }
 
 void ToolBarTab::readInto(ProjectSettings& settings) const
 {
     for (int row = 0; row < ToolbarButtonCount; ++row) {
-        settings.toolBar.visible[row] = m_rows[row].box->isChecked();
-        settings.butCaptions[row] = m_rows[row].caption->text();
+        settings.toolBar.buttonShown[row] = m_rows[row].box->isChecked();
+        settings.buttonCaptions[row] = m_rows[row].caption->text();
     }
     for (int row = 0; row < SeparatorCount; ++row)
         settings.separators[row] = SeparBox->item(row)->checkState() == Qt::Checked;
-    settings.toolBar.caption = CaptionBox->isChecked();
+    settings.toolBar.showCaptions = CaptionBox->isChecked();
     settings.toolBar.bigButtons = BigBtBox->isChecked();
-    settings.toolBar.noFlatButtons = !FlatBox->isChecked();
-    settings.toolBar.colorButtons = FocusColBox->isChecked();
-    settings.toolBar.logoText = LogoEdit->text();
+    settings.toolBar.raisedButtons = !FlatBox->isChecked();
+    settings.toolBar.greyUntilHovered = FocusColBox->isChecked();
+    settings.toolBar.logoLink = LogoEdit->text();
     settings.toolBar.logoPath = m_logo->path();
-    settings.tools.customColor = CustColorBox->isChecked();
-    settings.tools.color = m_colorText;
+    settings.toolbarColor.custom = CustColorBox->isChecked();
+    settings.toolbarColor.text = m_colorText;
 }
 
 void ToolBarTab::SyncToolbarButton(int row)

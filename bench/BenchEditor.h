@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "app/main.h"
 #include "bench/BenchSupport.h"
 #include "platform/ui/QtPlatform.h"
 
@@ -15,7 +15,7 @@ struct BenchEditor {
     SilentPrompts prompts;
     QtPlatform desktop{prompts};
     Startup startup{desktop.platform};
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
 
     BenchEditor()
     {

@@ -95,7 +95,7 @@ BookInput makeBook(const QString& folder)
     BookInput input;
     input.root = folder + QStringLiteral("/root");
     input.outputFolder = folder + QStringLiteral("/out");
-    input.exeName = QStringLiteral("Big Book");
+    input.bookFileName = QStringLiteral("Big Book");
     input.caption = QStringLiteral("Big Book");
     input.compression = Compression::Medium;
     QDir().mkpath(input.outputFolder);
@@ -164,7 +164,7 @@ BookInput treeBook(const QString& root, const QString& output)
     BookInput input;
     input.root = root;
     input.outputFolder = output;
-    input.exeName = QStringLiteral("tree");
+    input.bookFileName = QStringLiteral("tree");
     input.caption = QStringLiteral("Tree");
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext())

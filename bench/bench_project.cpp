@@ -4,8 +4,8 @@
 // an IniDocument beside QSettings. Prints the figures; never fails on time.
 //
 // usage: bench_project [RUNS]
+#include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "app/main.h"
 #include "bench/BenchEditor.h"
 #include "bench/BenchSupport.h"
 #include "platform/ui/QtPlatform.h"
@@ -30,21 +30,21 @@ ProjectSettings bigProject()
 {
     ProjectSettings s = ProjectSettings::defaults(QStringLiteral("/tmp"), QStringLiteral("Hello"),
                                                   QStringLiteral("Bye"));
-    s.pages.path = QStringLiteral("/books/big");
+    s.pages.rootFolder = QStringLiteral("/books/big");
     QStringList pages;
     for (int i = 0; i < 100000; ++i) {
         const QString name = QStringLiteral("chapter%1\\page%2.%3")
                                  .arg(i / 100, 4, 10, QLatin1Char('0'))
                                  .arg(i, 6, 10, QLatin1Char('0'))
                                  .arg(i % 3 == 0 ? QStringLiteral("txt") : QStringLiteral("htm"));
-        s.fileListV << name;
-        s.fileCheckV << i;
+        s.foundFiles << name;
+        s.tickedRows << i;
         pages << name;
     }
-    s.htmlFiles = pages.mid(0, 50000);
-    s.firstList = pages.mid(50000);
-    s.pages.startText = 0;
-    s.pages.startPage = s.htmlFiles.first().toUpper();
+    s.pageList = pages.mid(0, 50000);
+    s.availablePages = pages.mid(50000);
+    s.pages.startPageIndex = 0;
+    s.pages.startPageKey = s.pageList.first().toUpper();
     return s;
 }
 
@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
         << "pages, 50,000 available\n";
 
     BenchEditor editor;
-    TMainForm& form = editor.form;
+    MainWindow& form = editor.form;
 
     GapMeter meter;
     const auto always = [] {

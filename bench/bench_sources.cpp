@@ -4,8 +4,8 @@
 // event loop went unserved during each. Prints the figures; never fails on time.
 //
 // usage: bench_sources [RUNS]
+#include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "app/main.h"
 #include "bench/BenchEditor.h"
 #include "bench/BenchSupport.h"
 #include "platform/core/Prompts.h"
@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
     const std::vector<double> findTimes = repeat(runs, findSort);
 
     BenchEditor editor;
-    TMainForm& form = editor.form;
+    MainWindow& form = editor.form;
     const long idleKb = statusKb("VmRSS:");
 
     auto* files = form.findChild<FilesTab*>(QStringLiteral("TabSheet2"));
@@ -159,7 +159,7 @@ int main(int argc, char* argv[])
     // A book of 50,000 pages in an order of the author's, not the sorted one.
     ProjectSettings book;
     for (int i = 0; i < 50000; ++i)
-        book.htmlFiles << QStringLiteral("part%1\\Page_%2.htm").arg(i % 311).arg(i * 7919 % 50021);
+        book.pageList << QStringLiteral("part%1\\Page_%2.htm").arg(i % 311).arg(i * 7919 % 50021);
     Case removeAll;
     for (int i = 0; i < runs; ++i) {
         pages->apply(book);

@@ -4,7 +4,7 @@
 #include "bench/BenchEditor.h"
 #include "platform/core/WebView.h"
 #include "project/core/ProjectSettings.h"
-#include "viewer/ui/Unit1.h"
+#include "viewer/ui/ReaderWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,10 +66,10 @@ void settle()
     }
 }
 
-TBrowsForm* shownViewer()
+ReaderWindow* shownViewer()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* viewer = qobject_cast<TBrowsForm*>(window); viewer && viewer->isVisible())
+        if (auto* viewer = qobject_cast<ReaderWindow*>(window); viewer && viewer->isVisible())
             return viewer;
     }
     return nullptr;
@@ -82,7 +82,7 @@ struct TestRun {
     double forward = 0;
 };
 
-TestRun runTest(TMainForm& form, bool stepForward)
+TestRun runTest(MainWindow& form, bool stepForward)
 {
     TestRun run;
     int loads = 0;
@@ -90,7 +90,7 @@ TestRun runTest(TMainForm& form, bool stepForward)
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        TBrowsForm* viewer = shownViewer();
+        ReaderWindow* viewer = shownViewer();
         if (!viewer)
             return;
         poll.stop();
@@ -123,13 +123,13 @@ int editorProcess(const QString& root)
     BenchEditor editor;
     ProjectSettings settings =
         ProjectSettings::defaults(QDir::tempPath(), QStringLiteral("hello"), QStringLiteral("bye"));
-    settings.pages.path = root;
-    settings.htmlFiles = {QStringLiteral("page0.htm"), QStringLiteral("page1.htm"),
-                          QStringLiteral("page2.htm")};
-    settings.firstList = settings.htmlFiles;
-    settings.pages.startText = 0;
-    settings.pages.startPage = settings.htmlFiles.first();
-    settings.general.brows = false;
+    settings.pages.rootFolder = root;
+    settings.pageList = {QStringLiteral("page0.htm"), QStringLiteral("page1.htm"),
+                         QStringLiteral("page2.htm")};
+    settings.availablePages = settings.pageList;
+    settings.pages.startPageIndex = 0;
+    settings.pages.startPageKey = settings.pageList.first();
+    settings.general.browserNavigation = false;
     editor.form.showProject(settings);
     settle();
 

@@ -108,13 +108,13 @@ ProjectSettings storedPart(ProjectSettings settings, const ProjectSettings& fres
 {
     const auto keepStored = [](SplashSettings& splash, const SplashSettings& freshSplash) {
         if (splash.type == SplashType::Message) {
-            splash.imageName = freshSplash.imageName;
-            splash.imageCount = freshSplash.imageCount;
-            splash.imageClick = freshSplash.imageClick;
+            splash.picture = freshSplash.picture;
+            splash.pictureSeconds = freshSplash.pictureSeconds;
+            splash.pictureClosesOnClick = freshSplash.pictureClosesOnClick;
         }
     };
-    keepStored(settings.general.start, fresh.general.start);
-    keepStored(settings.general.close, fresh.general.close);
+    keepStored(settings.general.startSplash, fresh.general.startSplash);
+    keepStored(settings.general.closeSplash, fresh.general.closeSplash);
     return settings;
 }
 
@@ -124,21 +124,21 @@ const char* firstDifference(const ProjectSettings& a, const ProjectSettings& b)
         return "General";
     if (!(a.pages == b.pages))
         return "Pages";
-    if (a.htmlFiles != b.htmlFiles)
+    if (a.pageList != b.pageList)
         return "HTMLFiles";
-    if (a.firstList != b.firstList)
+    if (a.availablePages != b.availablePages)
         return "FirstList";
-    if (a.fileListV != b.fileListV)
+    if (a.foundFiles != b.foundFiles)
         return "FileListV";
-    if (a.fileCheckV != b.fileCheckV)
+    if (a.tickedRows != b.tickedRows)
         return "FileCheckV";
     if (!(a.toolBar == b.toolBar))
         return "ToolBar";
-    if (a.butCaptions != b.butCaptions)
+    if (a.buttonCaptions != b.buttonCaptions)
         return "BUTCAPTIONS";
     if (a.separators != b.separators)
         return "SEPARATORS";
-    if (!(a.tools == b.tools))
+    if (!(a.toolbarColor == b.toolbarColor))
         return "TOOLS";
     if (!(a.compile == b.compile))
         return "Compile";
@@ -175,7 +175,7 @@ void checkSettingsRoundTrip(const ProjectSettings& opened, const ProjectSettings
 
 void checkColour(const ProjectFile::Reading& reading)
 {
-    const QString& text = reading.settings.tools.color;
+    const QString& text = reading.settings.toolbarColor.text;
     const ColorReading colour = TextToColor(text);
     require(colour.color.has_value() == colour.error.isEmpty(),
             "a colour reading has both or neither of colour and error");
@@ -203,8 +203,8 @@ void checkFileList(const ProjectSettings& settings, size_t inputSize)
         if (choice % 2 == 0)
             files.FileListVColumnClick(column);
     }
-    const QStringList& names = settings.fileListV;
-    const QList<int>& ticked = settings.fileCheckV;
+    const QStringList& names = settings.foundFiles;
+    const QList<int>& ticked = settings.tickedRows;
     files.addFileRows(names, ticked);
 
     require(files.size() == names.size(), "the file list has another number of rows");
@@ -269,7 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     checkFileList(reading.settings, size);
     // The C locale is what a bare system and the test runs have; en_US stands for a desktop's.
-    checkPageSort(reading.settings.firstList, QLocale::c());
-    checkPageSort(reading.settings.firstList, QLocale(QLocale::English, QLocale::UnitedStates));
+    checkPageSort(reading.settings.availablePages, QLocale::c());
+    checkPageSort(reading.settings.availablePages,
+                  QLocale(QLocale::English, QLocale::UnitedStates));
     return 0;
 }

@@ -5,17 +5,17 @@
 BookInput BookInput::fromSettings(const ProjectSettings& settings)
 {
     BookInput input;
-    input.root = settings.pages.path;
-    input.pages = settings.htmlFiles;
-    input.startIndex = settings.pages.startText;
-    for (const int row : settings.fileCheckV) {
-        if (row >= 0 && row < settings.fileListV.size())
-            input.tickedFiles << settings.fileListV.at(row);
+    input.root = settings.pages.rootFolder;
+    input.pages = settings.pageList;
+    input.startIndex = settings.pages.startPageIndex;
+    for (const int row : settings.tickedRows) {
+        if (row >= 0 && row < settings.foundFiles.size())
+            input.tickedFiles << settings.foundFiles.at(row);
     }
-    input.caption = settings.general.caption;
+    input.caption = settings.general.bookTitle;
     input.iconPath = settings.general.icon;
-    input.exeName = settings.compile.exeName;
-    input.outputFolder = settings.compile.pathName;
+    input.bookFileName = settings.compile.bookFileName;
+    input.outputFolder = settings.compile.outputFolder;
     input.compression = settings.compile.compression;
     return input;
 }
@@ -41,5 +41,6 @@ QString BookInput::bookPath() const
     QString folder = outputFolder;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
-    return (folder.endsWith(u'/') ? folder : folder + u'/') + exeName + QStringLiteral(".epub");
+    return (folder.endsWith(u'/') ? folder : folder + u'/') + bookFileName +
+           QStringLiteral(".epub");
 }

@@ -16,7 +16,7 @@ struct BookInput {
     QStringList tickedFiles; // relative names of the ticked rows of the file list
     QString caption;         // the book's title
     QString iconPath;        // the custom icon; empty: none, so the book has no cover
-    QString exeName;         // the book's file name, without ".epub"
+    QString bookFileName;    // the book's file name, without ".epub"
     QString outputFolder;    // where the book is written
     Compression compression = Compression::Medium;
 
@@ -26,7 +26,7 @@ struct BookInput {
     QString absolutePath(const QString& relativeName) const;
     // The root folder with "/" between folders and no separator at its end ("/" stays).
     QString rootFolder() const;
-    // Where the finished book goes: `<outputFolder>/<exeName>.epub`.
+    // Where the finished book goes: `<outputFolder>/<bookFileName>.epub`.
     QString bookPath() const;
 };
 

@@ -23,11 +23,12 @@ constexpr qint64 ProgressScale = 1000;
 
 QString checkFolders(const BookInput& input)
 {
-    const QString name = input.exeName.trimmed();
+    const QString name = input.bookFileName.trimmed();
     if (name.isEmpty())
         return QStringLiteral("The book has no file name; enter one on the Compile tab.");
-    if (input.exeName.contains(u'/') || name == u"." || name == u"..")
-        return QStringLiteral("The book's file name \"%1\" cannot hold \"/\".").arg(input.exeName);
+    if (input.bookFileName.contains(u'/') || name == u"." || name == u"..")
+        return QStringLiteral("The book's file name \"%1\" cannot hold \"/\".")
+            .arg(input.bookFileName);
     if (input.startIndex < 0 || input.startIndex >= input.pages.size())
         return QStringLiteral("No start page is chosen.");
     const QFileInfo root(input.rootFolder());
@@ -53,7 +54,7 @@ PackageDocuments::Package describe(const BookInput& input, const BookContent& co
     // without a title.
     const bool captioned = std::any_of(input.caption.cbegin(), input.caption.cend(),
                                        [](QChar c) { return c.isPrint() && !c.isSpace(); });
-    package.title = captioned ? input.caption : input.exeName;
+    package.title = captioned ? input.caption : input.bookFileName;
     package.language = bookLanguage(content.startLanguage);
     package.modified = QDateTime::currentDateTimeUtc();
     package.cover = cover;

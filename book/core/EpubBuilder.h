@@ -20,7 +20,7 @@ struct BuildResult {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Builds `<outputFolder>/<exeName>.epub`: an EPUB 3 whose reading order is the page list, with
+// Builds `<outputFolder>/<bookFileName>.epub`: an EPUB 3 whose reading order is the page list, with
 // every ticked file the pages refer to. Runs the link check on the way; problems do not stop the
 // build. Runs on any thread; `progress` is called on that thread with the thousandths of the
 // work done (total 1000), `stop` is read every few milliseconds.

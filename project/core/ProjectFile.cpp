@@ -11,11 +11,74 @@
 namespace ProjectFile {
 namespace {
 
+// Every section and key of a project file, spelled once for reading and writing.
 const QString General = QStringLiteral("General");
 const QString Pages = QStringLiteral("Pages");
+const QString PageListSection = QStringLiteral("HTMLFiles");
+const QString AvailableSection = QStringLiteral("FirstList");
+const QString FilesSection = QStringLiteral("FileListV");
+const QString TicksSection = QStringLiteral("FileCheckV");
 const QString ToolBar = QStringLiteral("ToolBar");
+const QString CaptionsSection = QStringLiteral("BUTCAPTIONS");
+const QString ColorSection = QStringLiteral("TOOLS");
+const QString SeparatorsSection = QStringLiteral("SEPARATORS");
 const QString Compile = QStringLiteral("Compile");
+
+struct Key {
+    QString section;
+    QString name;
+};
+
+namespace Keys {
+const Key BookTitle{General, QStringLiteral("Caption")};
+const Key Icon{General, QStringLiteral("Icon")};
+const Key PageTitleInCaption{General, QStringLiteral("PageNames")};
+const Key ContextMenuAllowed{General, QStringLiteral("PopMay")};
+const Key BrowserNavigation{General, QStringLiteral("Brows")};
+const Key OpenMaximized{General, QStringLiteral("Maximize")};
+const Key WindowWidth{General, QStringLiteral("CustomWidth")};
+const Key WindowHeight{General, QStringLiteral("CustomHeight")};
+const Key AboutText{General, QStringLiteral("About")};
+const Key Email{General, QStringLiteral("Email")};
+const Key WebAddress{General, QStringLiteral("URL")};
+const Key ShowEmail{General, QStringLiteral("MailBox")};
+const Key ShowWebAddress{General, QStringLiteral("URLBox")};
+const Key RootFolder{Pages, QStringLiteral("Path")};
+const Key StartPageIndex{Pages, QStringLiteral("StartText")};
+const Key StartPageKey{Pages, QStringLiteral("StartPage")};
+const Key ShowCaptions{ToolBar, QStringLiteral("Caption")};
+const Key BigButtons{ToolBar, QStringLiteral("BIGBUTTONS")};
+const Key RaisedButtons{ToolBar, QStringLiteral("NOFLATBUTTONS")};
+const Key GreyUntilHovered{ToolBar, QStringLiteral("COLORBUTTONS")};
+const Key LogoLink{ToolBar, QStringLiteral("LogoText")};
+const Key LogoPath{ToolBar, QStringLiteral("LogoPath")};
+const Key ToolbarColor{ColorSection, QStringLiteral("Color")};
+const Key BookFileName{Compile, QStringLiteral("ExeName")};
+const Key OutputFolder{Compile, QStringLiteral("PathName")};
+const Key CompressionLevel{Compile, QStringLiteral("Compression")};
+} // namespace Keys
+
+// The keys of a splash follow "Start" or "Close" in the General section.
+namespace SplashKeys {
+const QString Picture = QStringLiteral("Image");
+const QString PictureName = QStringLiteral("ImageName");
+const QString PictureSeconds = QStringLiteral("ImageCount");
+const QString PictureClick = QStringLiteral("ImageClick");
+const QString Message = QStringLiteral("Mess");
+const QString MessageText = QStringLiteral("MessText");
+const QString MessageSeconds = QStringLiteral("MessCount");
+const QString MessageClick = QStringLiteral("MessClick");
+const QString Start = QStringLiteral("Start");
+const QString Close = QStringLiteral("Close");
+} // namespace SplashKeys
+
+QString separatorKey(int row)
+{
+    return QStringLiteral("Sep%1").arg(row + 1);
+}
+
 const QString Yes = QStringLiteral("YES");
+const QString No = QStringLiteral("NO");
 const QString Count = QStringLiteral("Count");
 
 QString latin(const char* text)
@@ -48,6 +111,9 @@ public:
     {
     }
 
+    void text(const Key& key, const QString& value) { text(key.section, key.name, value); }
+    void flag(const Key& key, bool on) { flag(key.section, key.name, on); }
+    void number(const Key& key, int value) { m_document.writeNumber(key.section, key.name, value); }
     void text(const QString& section, const QString& key, const QString& value)
     {
         m_document.writeText(section, key, value);
@@ -74,16 +140,16 @@ void writeSplash(Writer& out, const QString& prefix, const SplashSettings& splas
     case SplashType::None:
         break;
     case SplashType::Image:
-        out.flag(General, prefix + QStringLiteral("Image"), true);
-        out.text(General, prefix + QStringLiteral("ImageName"), splash.imageName);
-        out.text(General, prefix + QStringLiteral("ImageCount"), splash.imageCount);
-        out.flag(General, prefix + QStringLiteral("ImageClick"), splash.imageClick);
+        out.flag(General, prefix + SplashKeys::Picture, true);
+        out.text(General, prefix + SplashKeys::PictureName, splash.picture);
+        out.text(General, prefix + SplashKeys::PictureSeconds, splash.pictureSeconds);
+        out.flag(General, prefix + SplashKeys::PictureClick, splash.pictureClosesOnClick);
         break;
     case SplashType::Message:
-        out.flag(General, prefix + QStringLiteral("Mess"), true);
-        out.text(General, prefix + QStringLiteral("MessText"), toFileText(splash.messText));
-        out.text(General, prefix + QStringLiteral("MessCount"), splash.messCount);
-        out.flag(General, prefix + QStringLiteral("MessClick"), splash.messClick);
+        out.flag(General, prefix + SplashKeys::Message, true);
+        out.text(General, prefix + SplashKeys::MessageText, toFileText(splash.message));
+        out.text(General, prefix + SplashKeys::MessageSeconds, splash.messageSeconds);
+        out.flag(General, prefix + SplashKeys::MessageClick, splash.messageClosesOnClick);
         break;
     }
 }
@@ -116,6 +182,15 @@ public:
     {
     }
 
+    QString text(const Key& key, const QString& defaultValue) const
+    {
+        return text(key.section, key.name, defaultValue);
+    }
+    bool flag(const Key& key) const { return flag(key.section, key.name); }
+    int number(const Key& key, int defaultValue) const
+    {
+        return number(key.section, key.name, defaultValue);
+    }
     QString text(QStringView section, QStringView key, const QString& defaultValue) const
     {
         return m_document.readText(section, key, defaultValue);
@@ -152,21 +227,21 @@ private:
 
 void readSplash(const Reader& in, const QString& prefix, SplashSettings& splash)
 {
-    if (in.flag(General, prefix + QStringLiteral("Image"))) {
+    if (in.flag(General, prefix + SplashKeys::Picture)) {
         splash.type = SplashType::Image;
-        splash.imageName =
-            in.text(General, prefix + QStringLiteral("ImageName"), ProjectSettings::NoImage);
-        splash.imageCount =
-            in.text(General, prefix + QStringLiteral("ImageCount"), QStringLiteral("3"));
-        splash.imageClick = in.flag(General, prefix + QStringLiteral("ImageClick"));
+        splash.picture =
+            in.text(General, prefix + SplashKeys::PictureName, ProjectSettings::NoImage);
+        splash.pictureSeconds =
+            in.text(General, prefix + SplashKeys::PictureSeconds, QStringLiteral("3"));
+        splash.pictureClosesOnClick = in.flag(General, prefix + SplashKeys::PictureClick);
     }
     // Stored as both (never written so), Message wins, since it is read second.
-    if (in.flag(General, prefix + QStringLiteral("Mess"))) {
+    if (in.flag(General, prefix + SplashKeys::Message)) {
         splash.type = SplashType::Message;
-        splash.messText = fromFileText(in.text(General, prefix + QStringLiteral("MessText"), {}));
-        splash.messCount =
-            in.text(General, prefix + QStringLiteral("MessCount"), QStringLiteral("3"));
-        splash.messClick = in.flag(General, prefix + QStringLiteral("MessClick"));
+        splash.message = fromFileText(in.text(General, prefix + SplashKeys::MessageText, {}));
+        splash.messageSeconds =
+            in.text(General, prefix + SplashKeys::MessageSeconds, QStringLiteral("3"));
+        splash.messageClosesOnClick = in.flag(General, prefix + SplashKeys::MessageClick);
     }
 }
 
@@ -176,36 +251,36 @@ void write(const ProjectSettings& s, IniDocument& document)
 {
     Writer out(document);
     const auto& general = s.general;
-    out.text(General, QStringLiteral("Caption"), general.caption);
+    out.text(Keys::BookTitle, general.bookTitle);
     if (!general.icon.isEmpty())
-        out.text(General, QStringLiteral("Icon"), general.icon);
-    out.flag(General, QStringLiteral("PageNames"), general.pageNames);
-    out.flag(General, QStringLiteral("PopMay"), general.popMay);
-    out.flag(General, QStringLiteral("Brows"), general.brows);
-    out.flag(General, QStringLiteral("Maximize"), general.maximize);
-    if (!general.maximize) {
-        out.text(General, QStringLiteral("CustomWidth"), general.customWidth);
-        out.text(General, QStringLiteral("CustomHeight"), general.customHeight);
+        out.text(Keys::Icon, general.icon);
+    out.flag(Keys::PageTitleInCaption, general.pageTitleInCaption);
+    out.flag(Keys::ContextMenuAllowed, general.contextMenuAllowed);
+    out.flag(Keys::BrowserNavigation, general.browserNavigation);
+    out.flag(Keys::OpenMaximized, general.openMaximized);
+    if (!general.openMaximized) {
+        out.text(Keys::WindowWidth, general.windowWidth);
+        out.text(Keys::WindowHeight, general.windowHeight);
     }
-    if (!general.about.isEmpty())
-        out.text(General, QStringLiteral("About"), toFileText(general.about));
-    out.text(General, QStringLiteral("Email"), general.email);
-    out.text(General, QStringLiteral("URL"), general.url);
-    out.flag(General, QStringLiteral("MailBox"), general.mailBox);
-    out.flag(General, QStringLiteral("URLBox"), general.urlBox);
-    writeSplash(out, QStringLiteral("Start"), general.start);
-    writeSplash(out, QStringLiteral("Close"), general.close);
+    if (!general.aboutText.isEmpty())
+        out.text(Keys::AboutText, toFileText(general.aboutText));
+    out.text(Keys::Email, general.email);
+    out.text(Keys::WebAddress, general.webAddress);
+    out.flag(Keys::ShowEmail, general.showEmail);
+    out.flag(Keys::ShowWebAddress, general.showWebAddress);
+    writeSplash(out, SplashKeys::Start, general.startSplash);
+    writeSplash(out, SplashKeys::Close, general.closeSplash);
 
-    out.text(Pages, QStringLiteral("Path"), s.pages.path);
-    out.list(QStringLiteral("HTMLFiles"), s.htmlFiles);
-    document.writeNumber(Pages, QStringLiteral("StartText"), s.pages.startText);
-    out.text(Pages, QStringLiteral("StartPage"), s.pages.startPage);
-    out.list(QStringLiteral("FirstList"), s.firstList);
-    out.list(QStringLiteral("FileListV"), s.fileListV);
-    QList<int> ticked = s.fileCheckV;
+    out.text(Keys::RootFolder, s.pages.rootFolder);
+    out.list(PageListSection, s.pageList);
+    out.number(Keys::StartPageIndex, s.pages.startPageIndex);
+    out.text(Keys::StartPageKey, s.pages.startPageKey);
+    out.list(AvailableSection, s.availablePages);
+    out.list(FilesSection, s.foundFiles);
+    QList<int> ticked = s.tickedRows;
     std::sort(ticked.begin(), ticked.end());
     for (int row : ticked)
-        out.flag(QStringLiteral("FileCheckV"), QString::number(row), true);
+        out.flag(TicksSection, QString::number(row), true);
 
     // The file keeps the hidden buttons in an order of its own, with Find last.
     constexpr std::array<ToolbarButton, ToolbarButtonCount> HiddenOrder{
@@ -213,28 +288,26 @@ void write(const ProjectSettings& s, IniDocument& document)
         ToolbarButton::Stop,  ToolbarButton::StartPage, ToolbarButton::Print,
         ToolbarButton::About, ToolbarButton::Exit,      ToolbarButton::Find};
     for (ToolbarButton button : HiddenOrder)
-        if (!s.toolBar.visible[size_t(button)])
-            out.text(ToolBar, latin(ToolbarButtons[size_t(button)].visibilityKey),
-                     QStringLiteral("NO"));
+        if (!s.toolBar.buttonShown[size_t(button)])
+            out.text(ToolBar, latin(ToolbarButtons[size_t(button)].visibilityKey), No);
     for (int row = 0; row < ToolbarButtonCount; ++row)
-        out.text(QStringLiteral("BUTCAPTIONS"), latin(ToolbarButtons[size_t(row)].captionKey),
-                 s.butCaptions[size_t(row)]);
-    out.flag(ToolBar, QStringLiteral("Caption"), s.toolBar.caption);
-    out.flag(ToolBar, QStringLiteral("BIGBUTTONS"), s.toolBar.bigButtons);
-    out.flag(ToolBar, QStringLiteral("NOFLATBUTTONS"), s.toolBar.noFlatButtons);
-    out.flag(ToolBar, QStringLiteral("COLORBUTTONS"), s.toolBar.colorButtons);
-    if (s.tools.customColor && !s.tools.color.isEmpty())
-        out.text(QStringLiteral("TOOLS"), QStringLiteral("Color"), s.tools.color);
+        out.text(CaptionsSection, latin(ToolbarButtons[size_t(row)].captionKey),
+                 s.buttonCaptions[size_t(row)]);
+    out.flag(Keys::ShowCaptions, s.toolBar.showCaptions);
+    out.flag(Keys::BigButtons, s.toolBar.bigButtons);
+    out.flag(Keys::RaisedButtons, s.toolBar.raisedButtons);
+    out.flag(Keys::GreyUntilHovered, s.toolBar.greyUntilHovered);
+    if (s.toolbarColor.custom && !s.toolbarColor.text.isEmpty())
+        out.text(Keys::ToolbarColor, s.toolbarColor.text);
     for (int row = 0; row < SeparatorCount; ++row)
-        out.flag(QStringLiteral("SEPARATORS"), QStringLiteral("Sep%1").arg(row + 1),
-                 s.separators[size_t(row)]);
-    out.text(ToolBar, QStringLiteral("LogoText"), s.toolBar.logoText);
+        out.flag(SeparatorsSection, separatorKey(row), s.separators[size_t(row)]);
+    out.text(Keys::LogoLink, s.toolBar.logoLink);
     if (!s.toolBar.logoPath.isEmpty())
-        out.text(ToolBar, QStringLiteral("LogoPath"), s.toolBar.logoPath);
+        out.text(Keys::LogoPath, s.toolBar.logoPath);
 
-    out.text(Compile, QStringLiteral("ExeName"), s.compile.exeName);
-    out.text(Compile, QStringLiteral("PathName"), s.compile.pathName);
-    document.writeNumber(Compile, QStringLiteral("Compression"), int(s.compile.compression));
+    out.text(Keys::BookFileName, s.compile.bookFileName);
+    out.text(Keys::OutputFolder, s.compile.outputFolder);
+    out.number(Keys::CompressionLevel, int(s.compile.compression));
 }
 
 Reading read(const IniDocument& document, ProjectSettings newProject)
@@ -244,67 +317,64 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     const Reader in(document);
 
     auto& general = s.general;
-    general.caption = in.text(General, QStringLiteral("Caption"), {});
-    if (QString icon = in.text(General, QStringLiteral("Icon"), {}); !icon.isEmpty())
+    general.bookTitle = in.text(Keys::BookTitle, {});
+    if (QString icon = in.text(Keys::Icon, {}); !icon.isEmpty())
         general.icon = std::move(icon);
-    general.pageNames = in.flag(General, QStringLiteral("PageNames"));
-    general.popMay = in.flag(General, QStringLiteral("PopMay"));
-    general.brows = in.flag(General, QStringLiteral("Brows"));
-    general.maximize = in.flag(General, QStringLiteral("Maximize"));
-    if (!general.maximize) {
-        general.customWidth =
-            in.text(General, QStringLiteral("CustomWidth"), ProjectSettings::DefaultWidth);
-        general.customHeight =
-            in.text(General, QStringLiteral("CustomHeight"), ProjectSettings::DefaultHeight);
+    general.pageTitleInCaption = in.flag(Keys::PageTitleInCaption);
+    general.contextMenuAllowed = in.flag(Keys::ContextMenuAllowed);
+    general.browserNavigation = in.flag(Keys::BrowserNavigation);
+    general.openMaximized = in.flag(Keys::OpenMaximized);
+    if (!general.openMaximized) {
+        general.windowWidth = in.text(Keys::WindowWidth, ProjectSettings::DefaultWidth);
+        general.windowHeight = in.text(Keys::WindowHeight, ProjectSettings::DefaultHeight);
     }
-    if (const QString about = in.text(General, QStringLiteral("About"), {}); !about.isEmpty())
-        general.about = fromFileText(about);
-    general.email = in.text(General, QStringLiteral("Email"), ProductInfo::PlaceholderEmail);
-    general.url = in.text(General, QStringLiteral("URL"), ProductInfo::PlaceholderUrl);
-    general.mailBox = in.flag(General, QStringLiteral("MailBox"));
-    general.urlBox = in.flag(General, QStringLiteral("URLBox"));
-    readSplash(in, QStringLiteral("Start"), general.start);
-    readSplash(in, QStringLiteral("Close"), general.close);
+    if (const QString about = in.text(Keys::AboutText, {}); !about.isEmpty())
+        general.aboutText = fromFileText(about);
+    general.email = in.text(Keys::Email, ProductInfo::PlaceholderEmail);
+    general.webAddress = in.text(Keys::WebAddress, ProductInfo::PlaceholderUrl);
+    general.showEmail = in.flag(Keys::ShowEmail);
+    general.showWebAddress = in.flag(Keys::ShowWebAddress);
+    readSplash(in, SplashKeys::Start, general.startSplash);
+    readSplash(in, SplashKeys::Close, general.closeSplash);
 
-    s.pages.path = in.text(Pages, QStringLiteral("Path"), ProjectSettings::NoFolder);
-    s.htmlFiles = in.list(QStringLiteral("HTMLFiles"));
-    s.pages.startText = in.number(Pages, QStringLiteral("StartText"), 0);
-    s.pages.startPage = in.text(Pages, QStringLiteral("StartPage"), {});
-    s.firstList = in.list(QStringLiteral("FirstList"));
-    s.fileListV = in.list(QStringLiteral("FileListV"));
-    s.fileCheckV.clear();
-    for (qsizetype row = 0; row < s.fileListV.size(); ++row)
-        if (in.flag(QStringLiteral("FileCheckV"), NumberKey(row)))
-            s.fileCheckV << int(row);
+    s.pages.rootFolder = in.text(Keys::RootFolder, ProjectSettings::NoFolder);
+    s.pageList = in.list(PageListSection);
+    s.pages.startPageIndex = in.number(Keys::StartPageIndex, 0);
+    s.pages.startPageKey = in.text(Keys::StartPageKey, {});
+    s.availablePages = in.list(AvailableSection);
+    s.foundFiles = in.list(FilesSection);
+    s.tickedRows.clear();
+    for (qsizetype row = 0; row < s.foundFiles.size(); ++row)
+        if (in.flag(TicksSection, NumberKey(row)))
+            s.tickedRows << int(row);
 
     for (int row = 0; row < ToolbarButtonCount; ++row) {
         const ToolbarButtonInfo& button = ToolbarButtons[size_t(row)];
-        s.toolBar.visible[size_t(row)] =
-            in.text(ToolBar, latin(button.visibilityKey), {}) != QStringLiteral("NO");
-        s.butCaptions[size_t(row)] = in.text(
-            QStringLiteral("BUTCAPTIONS"), latin(button.captionKey), latin(button.defaultCaption));
+        s.toolBar.buttonShown[size_t(row)] =
+            in.text(ToolBar, latin(button.visibilityKey), {}) != No;
+        s.buttonCaptions[size_t(row)] =
+            in.text(CaptionsSection, latin(button.captionKey), latin(button.defaultCaption));
     }
-    s.toolBar.caption = in.flag(ToolBar, QStringLiteral("Caption"));
-    s.toolBar.bigButtons = in.flag(ToolBar, QStringLiteral("BIGBUTTONS"));
-    s.toolBar.noFlatButtons = in.flag(ToolBar, QStringLiteral("NOFLATBUTTONS"));
-    s.toolBar.colorButtons = in.flag(ToolBar, QStringLiteral("COLORBUTTONS"));
-    if (QString color = in.text(QStringLiteral("TOOLS"), QStringLiteral("Color"), {});
-        !color.isEmpty()) {
+    s.toolBar.showCaptions = in.flag(Keys::ShowCaptions);
+    s.toolBar.bigButtons = in.flag(Keys::BigButtons);
+    s.toolBar.raisedButtons = in.flag(Keys::RaisedButtons);
+    s.toolBar.greyUntilHovered = in.flag(Keys::GreyUntilHovered);
+    if (QString color = in.text(Keys::ToolbarColor, {}); !color.isEmpty()) {
         result.colorError = TextToColor(color).error;
-        s.tools.customColor = true;
-        s.tools.color = std::move(color);
+        s.toolbarColor.custom = true;
+        s.toolbarColor.text = std::move(color);
     }
     for (int row = 0; row < SeparatorCount; ++row) {
-        const bool ticked =
-            in.flag(QStringLiteral("SEPARATORS"), QStringLiteral("Sep%1").arg(row + 1));
-        s.separators[size_t(row)] = separatorEntry(s.toolBar.visible[size_t(row)], ticked).ticked;
+        const bool ticked = in.flag(SeparatorsSection, separatorKey(row));
+        s.separators[size_t(row)] =
+            separatorEntry(s.toolBar.buttonShown[size_t(row)], ticked).ticked;
     }
-    s.toolBar.logoText = in.text(ToolBar, QStringLiteral("LogoText"), {});
-    if (QString logo = in.text(ToolBar, QStringLiteral("LogoPath"), {}); !logo.isEmpty())
+    s.toolBar.logoLink = in.text(Keys::LogoLink, {});
+    if (QString logo = in.text(Keys::LogoPath, {}); !logo.isEmpty())
         s.toolBar.logoPath = std::move(logo);
 
-    s.compile.exeName = in.text(Compile, QStringLiteral("ExeName"), {});
-    const int compression = in.number(Compile, QStringLiteral("Compression"), 2);
+    s.compile.bookFileName = in.text(Keys::BookFileName, {});
+    const int compression = in.number(Keys::CompressionLevel, 2);
     if (compression >= int(Compression::Fast) && compression <= int(Compression::Good))
         s.compile.compression = Compression(compression);
     return result;
@@ -312,17 +382,9 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
 
 bool holdsAProject(const IniDocument& document)
 {
-    static const QStringList sections{General,
-                                      Pages,
-                                      QStringLiteral("HTMLFiles"),
-                                      QStringLiteral("FirstList"),
-                                      QStringLiteral("FileListV"),
-                                      QStringLiteral("FileCheckV"),
-                                      ToolBar,
-                                      QStringLiteral("BUTCAPTIONS"),
-                                      QStringLiteral("TOOLS"),
-                                      QStringLiteral("SEPARATORS"),
-                                      Compile};
+    static const QStringList sections{
+        General, Pages,           PageListSection, AvailableSection,  FilesSection, TicksSection,
+        ToolBar, CaptionsSection, ColorSection,    SeparatorsSection, Compile};
     const QStringList present = document.sectionNames();
     return std::any_of(present.begin(), present.end(), [](const QString& name) {
         return sections.contains(name, Qt::CaseInsensitive);

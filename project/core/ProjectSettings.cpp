@@ -6,31 +6,31 @@ ProjectSettings ProjectSettings::defaults(const QString& outputFolder, const QSt
                                           const QString& closeMessage)
 {
     ProjectSettings s;
-    s.general.caption = DefaultTitle;
-    s.general.customWidth = DefaultWidth;
-    s.general.customHeight = DefaultHeight;
-    s.general.about = ProductInfo::greetingText();
+    s.general.bookTitle = DefaultTitle;
+    s.general.windowWidth = DefaultWidth;
+    s.general.windowHeight = DefaultHeight;
+    s.general.aboutText = ProductInfo::greetingText();
     s.general.email = ProductInfo::PlaceholderEmail;
-    s.general.url = ProductInfo::PlaceholderUrl;
+    s.general.webAddress = ProductInfo::PlaceholderUrl;
 
-    for (SplashSettings* splash : {&s.general.start, &s.general.close}) {
-        splash->imageName = NoImage;
-        splash->imageCount = QStringLiteral("3");
-        splash->messCount = QStringLiteral("3");
+    for (SplashSettings* splash : {&s.general.startSplash, &s.general.closeSplash}) {
+        splash->picture = NoImage;
+        splash->pictureSeconds = QStringLiteral("3");
+        splash->messageSeconds = QStringLiteral("3");
     }
-    s.general.start.messText = startMessage;
-    s.general.close.messText = closeMessage;
+    s.general.startSplash.message = startMessage;
+    s.general.closeSplash.message = closeMessage;
 
-    s.pages.path = NoFolder;
+    s.pages.rootFolder = NoFolder;
 
     for (int row = 0; row < ToolbarButtonCount; ++row) {
-        s.toolBar.visible[row] = ToolbarButtons[row].visibleByDefault;
-        s.butCaptions[row] = QString::fromLatin1(ToolbarButtons[row].defaultCaption);
+        s.toolBar.buttonShown[row] = ToolbarButtons[row].visibleByDefault;
+        s.buttonCaptions[row] = QString::fromLatin1(ToolbarButtons[row].defaultCaption);
     }
-    s.toolBar.logoText = ProductInfo::WebAddress;
+    s.toolBar.logoLink = ProductInfo::WebAddress;
 
-    s.compile.exeName = DefaultTitle;
-    s.compile.pathName = outputFolder;
+    s.compile.bookFileName = DefaultTitle;
+    s.compile.outputFolder = outputFolder;
     return s;
 }
 

@@ -14,7 +14,7 @@ enum class Compression { Fast = 1, Medium = 2, Good = 3 };
 // A stored number that names no level reads as Medium, the level of a new project.
 Compression compressionFromNumber(int number);
 
-// Every setting of the open project. Field names follow the project file's Section.Key names.
+// Every setting of the open project, grouped by the project file's sections.
 struct ProjectSettings {
     static inline const QString NoImage = QStringLiteral("Select image");
     static inline const QString NoFolder = QStringLiteral("Not selected");
@@ -24,63 +24,63 @@ struct ProjectSettings {
     static inline const QString DefaultHeight = QStringLiteral("600");
 
     struct General {
-        QString caption;
+        QString bookTitle;
         QString icon; // empty: the built-in book icon
-        bool pageNames = false;
-        bool popMay = false;
-        bool brows = true;
-        bool maximize = false;
-        QString customWidth;
-        QString customHeight;
-        QString about;
+        bool pageTitleInCaption = false;
+        bool contextMenuAllowed = false;
+        bool browserNavigation = true;
+        bool openMaximized = false;
+        QString windowWidth;
+        QString windowHeight;
+        QString aboutText;
         QString email;
-        QString url;
-        bool mailBox = false;
-        bool urlBox = false;
-        SplashSettings start;
-        SplashSettings close;
+        QString webAddress;
+        bool showEmail = false;
+        bool showWebAddress = false;
+        SplashSettings startSplash;
+        SplashSettings closeSplash;
 
         bool operator==(const General&) const = default;
     } general;
 
     struct Pages {
-        QString path;
-        int startText = -1;
-        QString startPage;
+        QString rootFolder;
+        int startPageIndex = -1;
+        QString startPageKey;
 
         bool operator==(const Pages&) const = default;
     } pages;
 
-    QStringList htmlFiles; // the page list, in reading order
-    QStringList firstList; // the available list
-    QStringList fileListV; // every file found under the root folder, as relative names
-    QList<int> fileCheckV; // positions of the ticked rows
+    QStringList pageList;       // the page list, in reading order
+    QStringList availablePages; // the available list
+    QStringList foundFiles;     // every file found under the root folder, as relative names
+    QList<int> tickedRows;      // positions of the ticked rows
 
     struct ToolBar {
-        std::array<bool, ToolbarButtonCount> visible{};
-        bool caption = false;
+        std::array<bool, ToolbarButtonCount> buttonShown{};
+        bool showCaptions = false;
         bool bigButtons = false;
-        bool noFlatButtons = false;
-        bool colorButtons = true;
-        QString logoText;
+        bool raisedButtons = false;
+        bool greyUntilHovered = true;
+        QString logoLink;
         QString logoPath; // empty: the built-in logo
 
         bool operator==(const ToolBar&) const = default;
     } toolBar;
 
-    std::array<QString, ToolbarButtonCount> butCaptions;
+    std::array<QString, ToolbarButtonCount> buttonCaptions;
     std::array<bool, SeparatorCount> separators{};
 
-    struct Tools {
-        bool customColor = false; // "Custom" chosen rather than "Default"
-        QString color;            // colour text, empty for the toolbar's own colour
+    struct ToolbarColor {
+        bool custom = false; // "Custom" chosen rather than "Default"
+        QString text;        // colour text, empty for the toolbar's own colour
 
-        bool operator==(const Tools&) const = default;
-    } tools;
+        bool operator==(const ToolbarColor&) const = default;
+    } toolbarColor;
 
     struct Compile {
-        QString exeName;
-        QString pathName;
+        QString bookFileName;
+        QString outputFolder;
         Compression compression = Compression::Medium;
 
         bool operator==(const Compile&) const = default;

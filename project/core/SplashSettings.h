@@ -8,12 +8,12 @@ enum class SplashType { None, Image, Message };
 // project file; the other half keeps its value while the editor runs.
 struct SplashSettings {
     SplashType type = SplashType::None;
-    QString imageName;
-    QString imageCount;
-    bool imageClick = true;
-    QString messText;
-    QString messCount;
-    bool messClick = true;
+    QString picture;
+    QString pictureSeconds;
+    bool pictureClosesOnClick = true;
+    QString message;
+    QString messageSeconds;
+    bool messageClosesOnClick = true;
 
     bool operator==(const SplashSettings&) const = default;
 };

@@ -33,10 +33,10 @@ LoadedProject loadProject(const QString& path, ProjectSettings newProject, const
     loaded.colorError = std::move(reading.colorError);
 
     ProjectSettings& s = loaded.settings;
-    s.compile.pathName = ProjectFile::outputFolderOf(path, currentFolder);
-    sortPageNames(s.firstList);
+    s.compile.outputFolder = ProjectFile::outputFolderOf(path, currentFolder);
+    sortPageNames(s.availablePages);
     loaded.files.setSortState(sort);
-    loaded.files.addFileRows(std::move(s.fileListV), s.fileCheckV);
-    s.fileListV.clear();
+    loaded.files.addFileRows(std::move(s.foundFiles), s.tickedRows);
+    s.foundFiles.clear();
     return loaded;
 }

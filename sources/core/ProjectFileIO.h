@@ -13,7 +13,7 @@ QString saveProject(const ProjectSettings& settings, const QString& path);
 struct LoadedProject {
     ProjectSettings settings;
     // The file list's rows, ticked and in the order of the sort handed in; the settings' own
-    // fileListV is left empty, since these rows stand for it.
+    // foundFiles is left empty, since these rows stand for it.
     FileList files;
     QString colorError; // the toolbar colour is no colour; the rest was read all the same
     QString error;      // the file could not be read; nothing else is filled in

@@ -113,10 +113,10 @@ FilesTab::~FilesTab()
 
 void FilesTab::apply(const ProjectSettings& settings)
 {
-    Edit3->setText(settings.pages.path);
+    Edit3->setText(settings.pages.rootFolder);
     m_model->beginChange();
     m_list.clear();
-    m_list.addFileRows(settings.fileListV, settings.fileCheckV);
+    m_list.addFileRows(settings.foundFiles, settings.tickedRows);
     m_model->endChange();
 }
 
@@ -131,12 +131,12 @@ void FilesTab::showLoaded(const QString& rootFolder, FileList rows)
 
 void FilesTab::readInto(ProjectSettings& settings) const
 {
-    settings.pages.path = Edit3->text();
-    settings.fileListV.clear();
-    settings.fileListV.reserve(m_list.size());
+    settings.pages.rootFolder = Edit3->text();
+    settings.foundFiles.clear();
+    settings.foundFiles.reserve(m_list.size());
     for (const FileRow& row : m_list.rows())
-        settings.fileListV << row.relativeName();
-    settings.fileCheckV = m_list.tickedRows();
+        settings.foundFiles << row.relativeName();
+    settings.tickedRows = m_list.tickedRows();
 }
 
 QString FilesTab::rootFolder() const

@@ -229,8 +229,8 @@ void PagesTab::restore(const ProjectSettings& settings, bool listButtonsOn)
 {
     run([this, &settings, listButtonsOn] {
         m_editor.reset();
-        m_editor.restore(settings.firstList, settings.htmlFiles, settings.pages.startText,
-                         settings.pages.startPage);
+        m_editor.restore(settings.availablePages, settings.pageList, settings.pages.startPageIndex,
+                         settings.pages.startPageKey);
         if (listButtonsOn)
             m_editor.enableListButtons();
     });
@@ -239,10 +239,10 @@ void PagesTab::restore(const ProjectSettings& settings, bool listButtonsOn)
 void PagesTab::readInto(ProjectSettings& settings) const
 {
     const PageListEditor::State& state = m_editor.state();
-    settings.firstList = state.available;
-    settings.htmlFiles = state.pages;
-    settings.pages.startText = state.startIndex;
-    settings.pages.startPage = state.startPageKey;
+    settings.availablePages = state.available;
+    settings.pageList = state.pages;
+    settings.pages.startPageIndex = state.startIndex;
+    settings.pages.startPageKey = state.startPageKey;
 }
 
 // Mirrors the editor's state in the widgets; the selections set here run no click handler.

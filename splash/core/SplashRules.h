@@ -4,7 +4,7 @@
 #include <QSize>
 #include <QString>
 
-// Which splash an image splash window shows, and so which settings it reads.
+// Which splash a splash window shows, and so which settings it reads.
 enum class SplashRole { Start, Close };
 
 // The rules the splash windows follow, apart from the windows. Each reads its setting's text as

@@ -11,12 +11,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-MessageSplash::MessageSplash(const QString& name, const QString& accessibleName, QWidget* parent)
+MessageSplash::MessageSplash(SplashRole role, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , ClsTimer(new QTimer(this))
 {
-    setObjectName(name);
-    setAccessibleName(accessibleName);
+    const bool start = role == SplashRole::Start;
+    setObjectName(start ? QStringLiteral("SlpStMesForm") : QStringLiteral("SlpMesForm"));
+    setAccessibleName(start ? QStringLiteral("Start message") : QStringLiteral("Close message"));
     setModal(true);
     setFixedSize(310, 150);
 
@@ -36,7 +37,7 @@ MessageSplash::MessageSplash(const QString& name, const QString& accessibleName,
     // bar or a place in the Tab order; a screen reader still reads it as text.
     Memo1 = new QTextEdit(panel3);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(accessibleName);
+    Memo1->setAccessibleName(accessibleName());
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
     Memo1->setFocusPolicy(Qt::NoFocus);
@@ -97,7 +98,7 @@ void MessageSplash::showEvent(QShowEvent* event)
             move(screen->geometry().center() - rect().center());
     CloseAllowed = false;
     m_ticks = 0;
-    if (SplashRules::messageStartsTimer(settings().messCount))
+    if (SplashRules::messageStartsTimer(settings().messageSeconds))
         ClsTimer->start();
     Panel1->setFocus();
     QDialog::showEvent(event);
@@ -106,14 +107,14 @@ void MessageSplash::showEvent(QShowEvent* event)
 void MessageSplash::ClsTimerTimer()
 {
     ++m_ticks;
-    if (SplashRules::tickCloses(m_ticks, settings().messCount))
+    if (SplashRules::tickCloses(m_ticks, settings().messageSeconds))
         closeNow();
 }
 
 void MessageSplash::Memo1Click()
 {
     const SplashSettings now = settings();
-    if (SplashRules::messageClickCloses(now.messCount, now.messClick))
+    if (SplashRules::messageClickCloses(now.messageSeconds, now.messageClosesOnClick))
         closeNow();
 }
 

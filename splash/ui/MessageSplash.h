@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/core/SplashSettings.h"
+#include "splash/core/SplashRules.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,7 +21,8 @@ public:
     // The settings the window reads at every tick and every click: seconds and close-on-click.
     using SettingsSource = std::function<SplashSettings()>;
 
-    MessageSplash(const QString& name, const QString& accessibleName, QWidget* parent = nullptr);
+    // The start message shows when a book opens, the close message when it closes.
+    explicit MessageSplash(SplashRole role, QWidget* parent = nullptr);
 
     void setSettingsSource(SettingsSource source) { m_settings = std::move(source); }
     // Copies the message into the text area and shows the window modally; returns when it has

@@ -22,9 +22,10 @@ using Widgets::button;
 using Widgets::checkBox;
 
 struct SplashEditor::Names {
-    const char *panel, *typeGroup, *imPanel, *imageEdit, *chooseBut, *imagePreviewBut, *imageCount,
-        *imageUpDown, *imageClick, *mesPanel, *memo, *mesPreviewBut, *mesCount, *mesUpDown,
-        *mesClick;
+    const char *panel, *typeGroup, *picturePanel, *pictureEdit, *choosePictureButton,
+        *previewPictureButton, *pictureSecondsEdit, *pictureSecondsArrows, *pictureClosesBox,
+        *messagePanel, *messageEdit, *previewMessageButton, *messageSecondsEdit,
+        *messageSecondsArrows, *messageClosesBox;
 };
 
 namespace {
@@ -70,13 +71,13 @@ QGridLayout* tightGrid(QWidget* widget)
 SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     : QGroupBox(QStringLiteral("Splash window"), parent)
     , m_prompts(prompts)
-    , m_slashBox(new SplashSelector(this))
+    , m_splashChooser(new SplashSelector(this))
 {
     setObjectName(QStringLiteral("SplashGroup"));
-    m_slashBox->setObjectName(QStringLiteral("SlashBox"));
-    m_slashBox->addItems({StartOptions, CloseOptions});
-    m_slashBox->setAccessibleName(QStringLiteral("Splash options shown"));
-    connect(m_slashBox, &QComboBox::currentIndexChanged, this, &SplashEditor::SlashBoxChange);
+    m_splashChooser->setObjectName(QStringLiteral("SlashBox"));
+    m_splashChooser->addItems({StartOptions, CloseOptions});
+    m_splashChooser->setAccessibleName(QStringLiteral("Splash options shown"));
+    connect(m_splashChooser, &QComboBox::currentIndexChanged, this, &SplashEditor::SlashBoxChange);
 
     buildSide(m_start, {"StSplPanel", "StTypeGroup", "StImPanel", "StSpEdit", "StSpBut",
                         "PrevewBut", "StCount", "UpDown3", "StrtBox", "StMesPanel", "StMemo",
@@ -84,13 +85,13 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     buildSide(m_close, {"ClsSplPanel", "ClsTypeGroup", "ClsImPanel", "ClsSpEdit", "ClsSpBut",
                         "ClsPrBut", "ClsCount", "UpDown4", "ClsBox", "ClsMesPanel", "ClsMemo",
                         "ClPrBut", "ClsMesCount", "UpDown5", "ClsMesBox"});
-    m_start.memo->setPlainText(ProductInfo::greetingText());
-    m_close.memo->setPlainText(ProductInfo::defaultCloseMessage());
+    m_start.messageEdit->setPlainText(ProductInfo::greetingText());
+    m_close.messageEdit->setPlainText(ProductInfo::defaultCloseMessage());
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(5, 4, 5, 4);
     grid->setVerticalSpacing(3);
-    grid->addWidget(m_slashBox, 0, 0);
+    grid->addWidget(m_splashChooser, 0, 0);
     grid->addWidget(m_start.panel, 1, 0);
     grid->addWidget(m_close.panel, 1, 0);
     grid->setRowStretch(1, 1);
@@ -99,15 +100,15 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     setType(m_start, SplashType::None);
     setType(m_close, SplashType::None);
 
-    connect(m_start.chooseBut, &QPushButton::clicked, this, &SplashEditor::StSpButClick);
-    connect(m_close.chooseBut, &QPushButton::clicked, this, &SplashEditor::ClsSpButClick);
-    connect(m_start.imagePreviewBut, &QPushButton::clicked, this,
+    connect(m_start.choosePictureButton, &QPushButton::clicked, this, &SplashEditor::StSpButClick);
+    connect(m_close.choosePictureButton, &QPushButton::clicked, this, &SplashEditor::ClsSpButClick);
+    connect(m_start.previewPictureButton, &QPushButton::clicked, this,
             [this] { emit imagePreviewRequested(SplashRole::Start); });
-    connect(m_close.imagePreviewBut, &QPushButton::clicked, this,
+    connect(m_close.previewPictureButton, &QPushButton::clicked, this,
             [this] { emit imagePreviewRequested(SplashRole::Close); });
-    connect(m_start.mesPreviewBut, &QPushButton::clicked, this,
+    connect(m_start.previewMessageButton, &QPushButton::clicked, this,
             [this] { emit messagePreviewRequested(SplashRole::Start); });
-    connect(m_close.mesPreviewBut, &QPushButton::clicked, this,
+    connect(m_close.previewMessageButton, &QPushButton::clicked, this,
             [this] { emit messagePreviewRequested(SplashRole::Close); });
 }
 
@@ -127,7 +128,7 @@ void SplashEditor::chooseImage(Side& side)
     if (const auto file = PictureFormats::chooseFile(
             m_prompts, QStringLiteral("Select an image for Ebook Splash..."),
             PictureFormats::imageFilter()))
-        side.imageEdit->setText(*file);
+        side.pictureEdit->setText(*file);
 }
 
 SplashSettings SplashEditor::settingsOf(SplashRole role) const
@@ -167,57 +168,64 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     layout->addLayout(options);
     layout->addStretch(1);
 
-    side.imPanel = panel(side.panel, names.imPanel);
-    auto* im = tightGrid(side.imPanel);
-    side.imageEdit = Widgets::lineEdit(side.imPanel, names.imageEdit);
-    side.imageEdit->setReadOnly(true);
+    side.picturePanel = panel(side.panel, names.picturePanel);
+    auto* im = tightGrid(side.picturePanel);
+    side.pictureEdit = Widgets::lineEdit(side.picturePanel, names.pictureEdit);
+    side.pictureEdit->setReadOnly(true);
     // Both sides look alike; a screen reader tells them apart by these.
     const QString role = &side == &m_start ? QStringLiteral("start") : QStringLiteral("close");
-    side.imageEdit->setAccessibleName(QStringLiteral("The %1 splash picture").arg(role));
-    side.chooseBut = button(side.imPanel, names.chooseBut, QStringLiteral(">>"));
-    side.chooseBut->setAccessibleName(QStringLiteral("Choose the %1 splash picture").arg(role));
-    side.chooseBut->setFixedWidth(28);
+    side.pictureEdit->setAccessibleName(QStringLiteral("The %1 splash picture").arg(role));
+    side.choosePictureButton =
+        button(side.picturePanel, names.choosePictureButton, QStringLiteral(">>"));
+    side.choosePictureButton->setAccessibleName(
+        QStringLiteral("Choose the %1 splash picture").arg(role));
+    side.choosePictureButton->setFixedWidth(28);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->setSpacing(2);
-    pictureRow->addWidget(side.imageEdit);
-    pictureRow->addWidget(side.chooseBut);
+    pictureRow->addWidget(side.pictureEdit);
+    pictureRow->addWidget(side.choosePictureButton);
     im->addLayout(pictureRow, 0, 0, 1, 2);
-    addSeconds(im, 1, side.imPanel, names.imageCount, names.imageUpDown, side.imageCount,
-               side.imageUpDown);
-    side.imageClick = checkBox(side.imPanel, names.imageClick, QStringLiteral("Close on click"));
-    side.imagePreviewBut = button(side.imPanel, names.imagePreviewBut, QStringLiteral("Preview"));
-    im->addWidget(side.imageClick, 2, 0);
-    im->addWidget(side.imagePreviewBut, 2, 1);
+    addSeconds(im, 1, side.picturePanel, names.pictureSecondsEdit, names.pictureSecondsArrows,
+               side.pictureSecondsEdit, side.pictureSecondsArrows);
+    side.pictureClosesBox =
+        checkBox(side.picturePanel, names.pictureClosesBox, QStringLiteral("Close on click"));
+    side.previewPictureButton =
+        button(side.picturePanel, names.previewPictureButton, QStringLiteral("Preview"));
+    im->addWidget(side.pictureClosesBox, 2, 0);
+    im->addWidget(side.previewPictureButton, 2, 1);
     im->setRowStretch(3, 1);
 
-    side.mesPanel = panel(side.panel, names.mesPanel);
-    auto* mes = tightGrid(side.mesPanel);
-    side.memo = new QTextEdit(side.mesPanel);
-    side.memo->setObjectName(QString::fromLatin1(names.memo));
-    side.memo->setAcceptRichText(false);
-    side.memo->setTabChangesFocus(true);
-    side.memo->setMinimumHeight(64);
-    side.memo->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    mes->addWidget(Widgets::label(side.mesPanel, QStringLiteral("Custom message text"), side.memo),
-                   0, 0, 1, 2);
-    mes->addWidget(side.memo, 1, 0, 1, 2);
-    addSeconds(mes, 2, side.mesPanel, names.mesCount, names.mesUpDown, side.mesCount,
-               side.mesUpDown);
-    side.mesClick = checkBox(side.mesPanel, names.mesClick, QStringLiteral("Close on click"));
-    side.mesPreviewBut = button(side.mesPanel, names.mesPreviewBut, QStringLiteral("Preview"));
-    mes->addWidget(side.mesClick, 3, 0);
-    mes->addWidget(side.mesPreviewBut, 3, 1);
+    side.messagePanel = panel(side.panel, names.messagePanel);
+    auto* mes = tightGrid(side.messagePanel);
+    side.messageEdit = new QTextEdit(side.messagePanel);
+    side.messageEdit->setObjectName(QString::fromLatin1(names.messageEdit));
+    side.messageEdit->setAcceptRichText(false);
+    side.messageEdit->setTabChangesFocus(true);
+    side.messageEdit->setMinimumHeight(64);
+    side.messageEdit->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    mes->addWidget(
+        Widgets::label(side.messagePanel, QStringLiteral("Custom message text"), side.messageEdit),
+        0, 0, 1, 2);
+    mes->addWidget(side.messageEdit, 1, 0, 1, 2);
+    addSeconds(mes, 2, side.messagePanel, names.messageSecondsEdit, names.messageSecondsArrows,
+               side.messageSecondsEdit, side.messageSecondsArrows);
+    side.messageClosesBox =
+        checkBox(side.messagePanel, names.messageClosesBox, QStringLiteral("Close on click"));
+    side.previewMessageButton =
+        button(side.messagePanel, names.previewMessageButton, QStringLiteral("Preview"));
+    mes->addWidget(side.messageClosesBox, 3, 0);
+    mes->addWidget(side.previewMessageButton, 3, 1);
     mes->setRowStretch(1, 1);
 
-    options->addWidget(side.imPanel, 0, 0);
-    options->addWidget(side.mesPanel, 0, 0);
+    options->addWidget(side.picturePanel, 0, 0);
+    options->addWidget(side.messagePanel, 0, 0);
 }
 
 void SplashEditor::selectStartOptions(bool runHandler)
 {
-    const QSignalBlocker blocker(runHandler ? nullptr : m_slashBox);
-    m_slashBox->setCurrentIndex(0);
-    m_slashBox->setEditText(StartOptions);
+    const QSignalBlocker blocker(runHandler ? nullptr : m_splashChooser);
+    m_splashChooser->setCurrentIndex(0);
+    m_splashChooser->setEditText(StartOptions);
     if (runHandler)
         SlashBoxChange();
 }
@@ -225,7 +233,7 @@ void SplashEditor::selectStartOptions(bool runHandler)
 void SplashEditor::SlashBoxChange()
 {
     // The selector changes its entry only when one is picked; typed text leaves it as it was.
-    const bool showStart = m_slashBox->currentIndex() == 0;
+    const bool showStart = m_splashChooser->currentIndex() == 0;
     (showStart ? m_close : m_start).panel->hide();
     (showStart ? m_start : m_close).panel->show();
 }
@@ -244,61 +252,61 @@ void SplashEditor::setType(Side& side, SplashType type)
 void SplashEditor::typeGroupClick(Side& side)
 {
     const SplashType current = type(side);
-    side.imPanel->setVisible(current == SplashType::Image);
-    side.mesPanel->setVisible(current == SplashType::Message);
+    side.picturePanel->setVisible(current == SplashType::Image);
+    side.messagePanel->setVisible(current == SplashType::Message);
 }
 
 void SplashEditor::apply(const ProjectSettings& settings)
 {
-    applySide(m_close, settings.general.close);
-    applySide(m_start, settings.general.start);
+    applySide(m_close, settings.general.closeSplash);
+    applySide(m_start, settings.general.startSplash);
 }
 
 void SplashEditor::applySide(Side& side, const SplashSettings& settings)
 {
     setType(side, settings.type);
-    side.imageEdit->setText(settings.imageName);
-    side.imageCount->setText(settings.imageCount);
-    side.imageClick->setChecked(settings.imageClick);
-    side.memo->setPlainText(settings.messText);
-    side.mesCount->setText(settings.messCount);
-    side.mesClick->setChecked(settings.messClick);
+    side.pictureEdit->setText(settings.picture);
+    side.pictureSecondsEdit->setText(settings.pictureSeconds);
+    side.pictureClosesBox->setChecked(settings.pictureClosesOnClick);
+    side.messageEdit->setPlainText(settings.message);
+    side.messageSecondsEdit->setText(settings.messageSeconds);
+    side.messageClosesBox->setChecked(settings.messageClosesOnClick);
 }
 
 void SplashEditor::readInto(ProjectSettings& settings) const
 {
-    readSide(m_start, settings.general.start);
-    readSide(m_close, settings.general.close);
+    readSide(m_start, settings.general.startSplash);
+    readSide(m_close, settings.general.closeSplash);
 }
 
 void SplashEditor::readSide(const Side& side, SplashSettings& settings) const
 {
     settings.type = type(side);
-    settings.imageName = side.imageEdit->text();
-    settings.imageCount = side.imageCount->text();
-    settings.imageClick = side.imageClick->isChecked();
-    settings.messText = Widgets::plainText(side.memo);
-    settings.messCount = side.mesCount->text();
-    settings.messClick = side.mesClick->isChecked();
+    settings.picture = side.pictureEdit->text();
+    settings.pictureSeconds = side.pictureSecondsEdit->text();
+    settings.pictureClosesOnClick = side.pictureClosesBox->isChecked();
+    settings.message = Widgets::plainText(side.messageEdit);
+    settings.messageSeconds = side.messageSecondsEdit->text();
+    settings.messageClosesOnClick = side.messageClosesBox->isChecked();
 }
 
 void SplashEditor::registerStyling(FocusColouring& focus, HoverStyling& hover)
 {
     for (Side* side : {&m_start, &m_close}) {
-        focus.addField(side->imageEdit, true);
+        focus.addField(side->pictureEdit, true);
         for (QAbstractButton* button :
-             {side->chooseBut, side->imagePreviewBut, side->mesPreviewBut})
+             {side->choosePictureButton, side->previewPictureButton, side->previewMessageButton})
             hover.addButton(button, HoverStyling::Group::Settings);
-        hover.addResetSurface(side->imPanel, HoverStyling::Group::Settings);
-        hover.addResetSurface(side->mesPanel, HoverStyling::Group::Settings);
+        hover.addResetSurface(side->picturePanel, HoverStyling::Group::Settings);
+        hover.addResetSurface(side->messagePanel, HoverStyling::Group::Settings);
     }
 }
 
 QString SplashEditor::startMemoText() const
 {
-    return Widgets::plainText(m_start.memo);
+    return Widgets::plainText(m_start.messageEdit);
 }
 QString SplashEditor::closeMemoText() const
 {
-    return Widgets::plainText(m_close.memo);
+    return Widgets::plainText(m_close.messageEdit);
 }

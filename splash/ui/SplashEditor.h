@@ -26,19 +26,19 @@ public:
         QWidget* panel = nullptr;
         QGroupBox* typeGroup = nullptr;
         QButtonGroup* types = nullptr;
-        QWidget* imPanel = nullptr;
-        QLineEdit* imageEdit = nullptr;
-        QPushButton* chooseBut = nullptr;
-        QPushButton* imagePreviewBut = nullptr;
-        QLineEdit* imageCount = nullptr;
-        UpDown* imageUpDown = nullptr;
-        QCheckBox* imageClick = nullptr;
-        QWidget* mesPanel = nullptr;
-        QTextEdit* memo = nullptr;
-        QPushButton* mesPreviewBut = nullptr;
-        QLineEdit* mesCount = nullptr;
-        UpDown* mesUpDown = nullptr;
-        QCheckBox* mesClick = nullptr;
+        QWidget* picturePanel = nullptr;
+        QLineEdit* pictureEdit = nullptr;
+        QPushButton* choosePictureButton = nullptr;
+        QPushButton* previewPictureButton = nullptr;
+        QLineEdit* pictureSecondsEdit = nullptr;
+        UpDown* pictureSecondsArrows = nullptr;
+        QCheckBox* pictureClosesBox = nullptr;
+        QWidget* messagePanel = nullptr;
+        QTextEdit* messageEdit = nullptr;
+        QPushButton* previewMessageButton = nullptr;
+        QLineEdit* messageSecondsEdit = nullptr;
+        UpDown* messageSecondsArrows = nullptr;
+        QCheckBox* messageClosesBox = nullptr;
     };
 
     explicit SplashEditor(Prompts& prompts, QWidget* parent = nullptr);
@@ -83,7 +83,7 @@ private:
     void readSide(const Side& side, SplashSettings& settings) const;
 
     Prompts& m_prompts;
-    SplashSelector* m_slashBox;
+    SplashSelector* m_splashChooser;
     Side m_start;
     Side m_close;
 };

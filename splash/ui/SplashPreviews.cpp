@@ -3,15 +3,14 @@
 #include "platform/core/PictureLoader.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProjectSettings.h"
-#include "splash/ui/SlpMes.h"
-#include "splash/ui/SlpStMes.h"
-#include "splash/ui/Splash.h"
+#include "splash/ui/MessageSplash.h"
+#include "splash/ui/PictureSplash.h"
 
 #include <QFileInfo>
 
-SplashPreviews::SplashPreviews(Prompts& prompts, const PictureLoader& pictures, TSpForm& image,
-                               TSlpStMesForm& startMessage, TSlpMesForm& closeMessage,
-                               SettingsSource settings)
+SplashPreviews::SplashPreviews(Prompts& prompts, const PictureLoader& pictures,
+                               PictureSplash& image, MessageSplash& startMessage,
+                               MessageSplash& closeMessage, SettingsSource settings)
     : m_prompts(prompts)
     , m_pictures(pictures)
     , m_image(image)
@@ -26,7 +25,7 @@ SplashPreviews::SplashPreviews(Prompts& prompts, const PictureLoader& pictures, 
 
 void SplashPreviews::previewImage(SplashRole role)
 {
-    const QString path = m_settings(role).imageName;
+    const QString path = m_settings(role).picture;
     if (!QFileInfo(path).isFile()) {
         m_prompts.information(QStringLiteral("Image not found! Try to locate it again!"));
         return;
@@ -46,5 +45,5 @@ void SplashPreviews::previewMessage(SplashRole role)
 {
     MessageSplash& window =
         role == SplashRole::Start ? static_cast<MessageSplash&>(m_startMessage) : m_closeMessage;
-    window.showMessage(m_settings(role).messText);
+    window.showMessage(m_settings(role).message);
 }

@@ -7,9 +7,9 @@
 
 class PictureLoader;
 class Prompts;
-class TSlpMesForm;
-class TSlpStMesForm;
-class TSpForm;
+class MessageSplash;
+class MessageSplash;
+class PictureSplash;
 
 // The previews of the book's splashes: the editor's Preview buttons, and the viewer when a book
 // opens and closes. Each returns once its splash has closed. The settings are read as they stand
@@ -18,8 +18,9 @@ class SplashPreviews {
 public:
     using SettingsSource = std::function<SplashSettings(SplashRole)>;
 
-    SplashPreviews(Prompts& prompts, const PictureLoader& pictures, TSpForm& image,
-                   TSlpStMesForm& startMessage, TSlpMesForm& closeMessage, SettingsSource settings);
+    SplashPreviews(Prompts& prompts, const PictureLoader& pictures, PictureSplash& image,
+                   MessageSplash& startMessage, MessageSplash& closeMessage,
+                   SettingsSource settings);
 
     // PrevewButClick (Start) and ClsPrButClick (Close).
     void previewImage(SplashRole role);
@@ -29,8 +30,8 @@ public:
 private:
     Prompts& m_prompts;
     const PictureLoader& m_pictures;
-    TSpForm& m_image;
-    TSlpStMesForm& m_startMessage;
-    TSlpMesForm& m_closeMessage;
+    PictureSplash& m_image;
+    MessageSplash& m_startMessage;
+    MessageSplash& m_closeMessage;
     SettingsSource m_settings;
 };

@@ -34,10 +34,10 @@ ProjectSettings book(const QString& root, const QString& output)
     picture.save(root + "/pic.png");
 
     ProjectSettings settings = bookSettings(root, {"a.htm", "b.htm"}, 0, output);
-    settings.fileListV = {"a.htm", "b.htm", "pic.png"};
-    settings.fileCheckV = {0, 1, 2};
-    settings.compile.exeName = "mybook";
-    settings.compile.pathName = output;
+    settings.foundFiles = {"a.htm", "b.htm", "pic.png"};
+    settings.tickedRows = {0, 1, 2};
+    settings.compile.bookFileName = "mybook";
+    settings.compile.outputFolder = output;
     return settings;
 }
 
@@ -83,7 +83,7 @@ void TestBookCommands::noStartPage()
     QTemporaryDir dir;
     StartedEditor editor;
     ProjectSettings settings = book(dir.filePath("book"), dir.filePath("out"));
-    settings.pages.startText = -1;
+    settings.pages.startPageIndex = -1;
     editor.form.showProject(settings);
     editor.click(button.constData());
     QCOMPARE(editor.fake.prompts.shown, QStringList{"info: Select start page please!"});
@@ -140,9 +140,9 @@ void TestBookCommands::stopLeavesNothing()
     for (int page = 0; page < 400; ++page) {
         const QString name = QStringLiteral("long%1.htm").arg(page);
         write(dir.filePath("book/" + name), text + "</body></html>");
-        settings.htmlFiles << name;
-        settings.fileCheckV << int(settings.fileListV.size());
-        settings.fileListV << name;
+        settings.pageList << name;
+        settings.tickedRows << int(settings.foundFiles.size());
+        settings.foundFiles << name;
     }
     editor.form.showProject(settings);
     editor.click("BuildBut");

@@ -54,10 +54,10 @@ struct ProjectFixture {
         picture.save(source + "/cover.ico");
 
         ProjectSettings settings = bookSettings(rootFolder, pages, 0);
-        settings.fileListV = QDir(source).entryList(QDir::Files, QDir::Name);
-        for (int row = 0; row < settings.fileListV.size(); ++row)
-            settings.fileCheckV << row;
-        settings.compile.exeName = "Good Book";
+        settings.foundFiles = QDir(source).entryList(QDir::Files, QDir::Name);
+        for (int row = 0; row < settings.foundFiles.size(); ++row)
+            settings.tickedRows << row;
+        settings.compile.bookFileName = "Good Book";
         settings.compile.compression = Compression::Good;
         settings.general.icon = source + u'/' + icon;
         const QString project = folder + "/book.qlp";

@@ -1,5 +1,5 @@
 #include "support/StartedEditor.h"
-#include "viewer/ui/Unit1.h"
+#include "viewer/ui/ReaderWindow.h"
 #include "widgets/Contrast.h"
 
 #include <QApplication>
@@ -150,7 +150,7 @@ void TestDarkDesktops::readerToolbar()
         look.showCaptions = true;
         look.colorText = QString::fromLatin1(colour);
         FakePlatform fake;
-        TBrowsForm form(fake.webViews, fake.desktop);
+        ReaderWindow form(fake.webViews, fake.desktop);
         QCOMPARE(form.configure(look, fake.pictures), QString());
         form.show();
         auto* button = findControl<QToolButton>(form, "AboutBut");

@@ -1,8 +1,8 @@
-#include "splash/ui/Splash.h"
+#include "splash/ui/PictureSplash.h"
 #include "support/BookSettings.h"
 #include "support/Pictures.h"
 #include "support/StartedEditor.h"
-#include "viewer/ui/Unit1.h"
+#include "viewer/ui/ReaderWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,9 +39,10 @@ struct Editor : StartedEditor {
     explicit Editor(SplashType splashes = SplashType::Image)
     {
         ProjectSettings settings = bookSettings(QStringLiteral("/book"), {"a.htm"}, 0);
-        for (SplashSettings* splash : {&settings.general.start, &settings.general.close}) {
+        for (SplashSettings* splash :
+             {&settings.general.startSplash, &settings.general.closeSplash}) {
             splash->type = splashes;
-            splash->imageCount = QStringLiteral("1");
+            splash->pictureSeconds = QStringLiteral("1");
         }
         form.showProject(settings);
     }
@@ -81,7 +82,7 @@ struct Editor : StartedEditor {
             return find<QLabel>(chooser == "icon" ? "IcImag" : "LogoImage")->pixmap().toImage();
         QImage seen;
         QTimer::singleShot(0, [&seen] {
-            if (auto* splash = shownWindow<TSpForm>())
+            if (auto* splash = shownWindow<PictureSplash>())
                 seen = findControl<QLabel>(*splash, "SpImage")->pixmap().toImage();
         });
         auto* preview = find<QAbstractButton>(chooser == "start splash" ? "PrevewBut" : "ClsPrBut");
@@ -97,7 +98,7 @@ struct Editor : StartedEditor {
         QTimer poll;
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            TBrowsForm* reader = shownWindow<TBrowsForm>();
+            ReaderWindow* reader = shownWindow<ReaderWindow>();
             if (!reader)
                 return;
             poll.stop();

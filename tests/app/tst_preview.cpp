@@ -1,7 +1,7 @@
 #include "app/BookPreview.h"
 #include "support/BookSettings.h"
 #include "support/StartedEditor.h"
-#include "viewer/ui/Unit1.h"
+#include "viewer/ui/ReaderWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,10 +36,10 @@ protected:
     }
 };
 
-TBrowsForm* shownViewer()
+ReaderWindow* shownViewer()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* viewer = qobject_cast<TBrowsForm*>(window); viewer && viewer->isVisible())
+        if (auto* viewer = qobject_cast<ReaderWindow*>(window); viewer && viewer->isVisible())
             return viewer;
     }
     return nullptr;
@@ -47,13 +47,13 @@ TBrowsForm* shownViewer()
 
 // Presses Test and, once the reader window shows, runs `whileOpen` on it and closes it with
 // its Exit button. Returns whether a reader window showed at all.
-bool runTest(StartedEditor& editor, std::function<void(TBrowsForm&)> whileOpen = {})
+bool runTest(StartedEditor& editor, std::function<void(ReaderWindow&)> whileOpen = {})
 {
     bool shown = false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        TBrowsForm* viewer = shownViewer();
+        ReaderWindow* viewer = shownViewer();
         if (!viewer)
             return;
         poll.stop();
@@ -71,7 +71,7 @@ bool runTest(StartedEditor& editor, std::function<void(TBrowsForm&)> whileOpen =
 ProjectSettings book(const QString& root, bool browser, int start)
 {
     ProjectSettings settings = bookSettings(root, {"a.htm", "b.htm", "c.htm"}, start);
-    settings.general.brows = browser;
+    settings.general.browserNavigation = browser;
     return settings;
 }
 
@@ -106,7 +106,7 @@ void TestPreview::sequenceFromTheStartPage()
     editor.form.showProject(book(QStringLiteral("/book"), false, 1));
     QStringList navigations;
     QString caption;
-    const bool shown = runTest(editor, [&](TBrowsForm& viewer) {
+    const bool shown = runTest(editor, [&](ReaderWindow& viewer) {
         caption = viewer.windowTitle();
         QToolButton* forward = viewer.button(ToolbarButton::Forward);
         QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
@@ -124,15 +124,15 @@ void TestPreview::twoPreviewsInARow()
 {
     StartedEditor editor;
     editor.form.showProject(book(QStringLiteral("/book"), false, 0));
-    QVERIFY(runTest(editor, [](TBrowsForm& viewer) {
+    QVERIFY(runTest(editor, [](ReaderWindow& viewer) {
         QToolButton* back = viewer.button(ToolbarButton::Back);
         QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
     }));
-    QCOMPARE(editor.startup.bookPreview().state().CurrentIndex, 2);
+    QCOMPARE(editor.startup.bookPreview().state().currentIndex, 2);
 
     editor.form.showProject(book(QStringLiteral("/book"), false, 1));
     QStringList navigations;
-    QVERIFY(runTest(editor, [&](TBrowsForm& viewer) {
+    QVERIFY(runTest(editor, [&](ReaderWindow& viewer) {
         QToolButton* forward = viewer.button(ToolbarButton::Forward);
         QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
         navigations = editor.fake.webViews.last->navigations;
@@ -145,9 +145,9 @@ void TestPreview::aColourThatIsNoColourStopsTest()
 {
     StartedEditor editor;
     ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
-    settings.tools.customColor = true;
-    settings.tools.color = QStringLiteral("clNotAColour");
-    settings.general.start.type = SplashType::Message;
+    settings.toolbarColor.custom = true;
+    settings.toolbarColor.text = QStringLiteral("clNotAColour");
+    settings.general.startSplash.type = SplashType::Message;
     editor.form.showProject(settings);
     WindowLog log;
     QVERIFY(!runTest(editor));
@@ -161,10 +161,10 @@ void TestPreview::splashesAroundTheViewer()
 {
     StartedEditor editor;
     ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
-    settings.general.start.type = SplashType::Message;
-    settings.general.start.messCount = QStringLiteral("2");
-    settings.general.close.type = SplashType::Message;
-    settings.general.close.messCount = QStringLiteral("2");
+    settings.general.startSplash.type = SplashType::Message;
+    settings.general.startSplash.messageSeconds = QStringLiteral("2");
+    settings.general.closeSplash.type = SplashType::Message;
+    settings.general.closeSplash.messageSeconds = QStringLiteral("2");
     editor.form.showProject(settings);
     WindowLog log;
     QVERIFY(runTest(editor));
@@ -177,15 +177,15 @@ void TestPreview::aboutShowsTheBooksTexts()
 {
     StartedEditor editor;
     ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
-    settings.general.about = QStringLiteral("A book by me");
-    settings.general.mailBox = true;
+    settings.general.aboutText = QStringLiteral("A book by me");
+    settings.general.showEmail = true;
     settings.general.email = QStringLiteral("me@example.org");
-    settings.general.urlBox = false;
+    settings.general.showWebAddress = false;
     editor.form.showProject(settings);
     QString text;
     bool mailShown = false;
     bool urlShown = true;
-    QVERIFY(runTest(editor, [&](TBrowsForm& viewer) {
+    QVERIFY(runTest(editor, [&](ReaderWindow& viewer) {
         QTimer::singleShot(0, [&] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (window->objectName() != QStringLiteral("AboutForm") || !window->isVisible())

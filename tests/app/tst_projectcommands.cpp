@@ -86,33 +86,33 @@ void write(const QString& path, const QByteArray& bytes)
 ProjectSettings gardenNotes(const ProjectSettings& newProject)
 {
     ProjectSettings s = newProject;
-    s.general.caption = QStringLiteral("Garden Notes");
-    s.general.pageNames = true;
-    s.general.brows = true;
-    s.general.about = QStringLiteral("Garden Notes\nSecond edition");
+    s.general.bookTitle = QStringLiteral("Garden Notes");
+    s.general.pageTitleInCaption = true;
+    s.general.browserNavigation = true;
+    s.general.aboutText = QStringLiteral("Garden Notes\nSecond edition");
     s.general.email = QStringLiteral("ann@garden.example");
-    s.general.url = QStringLiteral("https://garden.example");
-    s.general.mailBox = true;
-    s.general.urlBox = false;
-    s.general.start.type = SplashType::Message;
-    s.general.start.messText = QStringLiteral("Welcome!");
-    s.general.start.messCount = QStringLiteral("5");
-    s.general.start.messClick = true;
-    s.general.close.type = SplashType::None;
-    s.pages.path = QStringLiteral("/home/ann/Books/Garden");
-    s.htmlFiles = QStringList{"index.htm", "notes.txt"};
-    s.pages.startText = 0;
-    s.pages.startPage = QStringLiteral("INDEX.HTM");
-    s.firstList = QStringList{"about.htm"};
-    s.fileListV = QStringList{"about.htm", "index.htm", "notes.txt", "pics\\rose.jpg"};
-    s.fileCheckV = QList<int>{0, 1, 2};
-    s.toolBar.colorButtons = true;
-    s.tools.customColor = true;
-    s.tools.color = QStringLiteral("clNavy");
+    s.general.webAddress = QStringLiteral("https://garden.example");
+    s.general.showEmail = true;
+    s.general.showWebAddress = false;
+    s.general.startSplash.type = SplashType::Message;
+    s.general.startSplash.message = QStringLiteral("Welcome!");
+    s.general.startSplash.messageSeconds = QStringLiteral("5");
+    s.general.startSplash.messageClosesOnClick = true;
+    s.general.closeSplash.type = SplashType::None;
+    s.pages.rootFolder = QStringLiteral("/home/ann/Books/Garden");
+    s.pageList = QStringList{"index.htm", "notes.txt"};
+    s.pages.startPageIndex = 0;
+    s.pages.startPageKey = QStringLiteral("INDEX.HTM");
+    s.availablePages = QStringList{"about.htm"};
+    s.foundFiles = QStringList{"about.htm", "index.htm", "notes.txt", "pics\\rose.jpg"};
+    s.tickedRows = QList<int>{0, 1, 2};
+    s.toolBar.greyUntilHovered = true;
+    s.toolbarColor.custom = true;
+    s.toolbarColor.text = QStringLiteral("clNavy");
     s.separators[1] = s.separators[5] = true;
-    s.toolBar.logoText = QStringLiteral("https://garden.example/logo");
-    s.compile.exeName = QStringLiteral("Garden Notes");
-    s.compile.pathName = QStringLiteral("/home/ann/books");
+    s.toolBar.logoLink = QStringLiteral("https://garden.example/logo");
+    s.compile.bookFileName = QStringLiteral("Garden Notes");
+    s.compile.outputFolder = QStringLiteral("/home/ann/books");
     s.compile.compression = Compression::Medium;
     return s;
 }
@@ -205,7 +205,7 @@ struct DiskFull {
 
 // A command's save or open runs on a worker and goes on when it has ended; the test looks once
 // the window is free again.
-void waitForTheCommand(const TMainForm& form)
+void waitForTheCommand(const MainWindow& form)
 {
     QTRY_VERIFY(!form.isBusy());
 }
@@ -275,22 +275,22 @@ void TestProjectCommands::everySettingAndListComesBack()
         Editor editor;
         const ProjectSettings newProject = editor.form.settings();
         ProjectSettings s = gardenNotes(newProject);
-        s.general.caption = QStringLiteral("Été = summer");
+        s.general.bookTitle = QStringLiteral("Été = summer");
         s.general.icon.clear();
-        s.general.popMay = true;
-        s.general.customWidth = QStringLiteral("1024");
-        s.general.urlBox = true;
+        s.general.contextMenuAllowed = true;
+        s.general.windowWidth = QStringLiteral("1024");
+        s.general.showWebAddress = true;
         // A picture splash keeps only its picture half in the file; the message half is a new
         // project's when it comes back.
-        s.general.start = newProject.general.start;
-        s.general.start.type = SplashType::Image;
-        s.general.start.imageClick = false;
-        s.general.close.type = SplashType::Message;
-        s.general.close.messText = QStringLiteral("Bye\nnow");
-        s.toolBar.visible = {false, true, true, true, true, true, true, true, false};
-        s.toolBar.caption = s.toolBar.bigButtons = s.toolBar.noFlatButtons = true;
-        s.butCaptions[4] = QStringLiteral("Home");
-        s.tools.color = QStringLiteral("$00C08040");
+        s.general.startSplash = newProject.general.startSplash;
+        s.general.startSplash.type = SplashType::Image;
+        s.general.startSplash.pictureClosesOnClick = false;
+        s.general.closeSplash.type = SplashType::Message;
+        s.general.closeSplash.message = QStringLiteral("Bye\nnow");
+        s.toolBar.buttonShown = {false, true, true, true, true, true, true, true, false};
+        s.toolBar.showCaptions = s.toolBar.bigButtons = s.toolBar.raisedButtons = true;
+        s.buttonCaptions[4] = QStringLiteral("Home");
+        s.toolbarColor.text = QStringLiteral("$00C08040");
         s.compile.compression = Compression::Good;
         s.separators[0] = false; // no separator after a hidden button survives
         editor.form.showProject(s);
@@ -300,7 +300,7 @@ void TestProjectCommands::everySettingAndListComesBack()
     Editor editor;
     editor.open(file);
     ProjectSettings expected = saved;
-    expected.compile.pathName = m_dir.path();
+    expected.compile.outputFolder = m_dir.path();
     QVERIFY2(editor.form.settings() == expected,
              qPrintable(settingsDiff(editor.form.settings(), expected)));
     QVERIFY(editor.form.hasProjectFile());
@@ -458,7 +458,7 @@ void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()
     QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no/cancel: Save current project?"});
     QVERIFY(editor.form.hasProjectFile());
     QCOMPARE(editor.form.projectFileName(), file);
-    QCOMPARE(editor.form.settings().htmlFiles, QStringList{QString()});
+    QCOMPARE(editor.form.settings().pageList, QStringList{QString()});
     editor.click("SavPrBut");
     QVERIFY(QFile::exists(file));
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
@@ -473,7 +473,7 @@ void TestProjectCommands::commandLineOpen()
     write(file, "[General]\r\nCaption=From the command line\r\n");
     FakePlatform fake;
     Startup startup(fake.platform);
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
     form.setCommandLineProject(file);
     startup.showMainWindow();
     QTRY_VERIFY(form.firstActivationDone());
@@ -493,7 +493,7 @@ void TestProjectCommands::commandLineOpenOfAFileThatCannotBeRead()
     QTemporaryDir dir;
     FakePlatform fake;
     Startup startup(fake.platform);
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
     form.setCommandLineProject(dir.path()); // a folder stands where the file should be
     startup.showMainWindow();
     QTRY_VERIFY(form.firstActivationDone());
@@ -834,7 +834,7 @@ void TestProjectCommands::aNameThatIsNotUtf8OpensAndSavesThatFile()
     }
     FakePlatform fake;
     Startup startup(fake.platform);
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
     form.setCommandLineProject(NativeFile::decodeName(raw));
     startup.showMainWindow();
     QTRY_VERIFY(form.firstActivationDone());
@@ -879,11 +879,11 @@ void TestProjectCommands::brokenPicturesAndColoursStopNothing()
     QVERIFY2(shown[2].contains(QStringLiteral("logo.bmp")), qPrintable(shown[2]));
 
     const ProjectSettings s = editor.form.settings();
-    QCOMPARE(s.htmlFiles, QStringList{"index.htm"});
-    QCOMPARE(s.compile.exeName, QStringLiteral("kept"));
+    QCOMPARE(s.pageList, QStringList{"index.htm"});
+    QCOMPARE(s.compile.bookFileName, QStringLiteral("kept"));
     QCOMPARE(s.general.icon, icon);
     QCOMPARE(s.toolBar.logoPath, logo);
-    QCOMPARE(s.tools.color, QStringLiteral("navy"));
+    QCOMPARE(s.toolbarColor.text, QStringLiteral("navy"));
     QVERIFY(!editor.find<QLabel>("IcImag")->pixmap().isNull());
     QCOMPARE(editor.find<QComboBox>("ColorDialog")->currentText(), QStringLiteral("Custom: navy"));
     QVERIFY(editor.form.hasProjectFile());

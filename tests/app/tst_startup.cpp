@@ -1,8 +1,8 @@
-#include "app/AbBx.h"
-#include "app/OpenSplash.h"
+#include "app/EditorAboutDialog.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "app/StartupSplash.h"
 #include "app/StartupTrace.h"
-#include "app/main.h"
 #include "project/core/ProductInfo.h"
 #include "support/FakePlatform.h"
 #include "support/FindControl.h"
@@ -38,7 +38,7 @@ void TestStartup::windowsComeInOrder()
     FakePlatform fake;
     Startup startup(fake.platform);
     startup.showMainWindow();
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
     QTRY_VERIFY(form.firstActivationDone());
 
     const QStringList expected{
@@ -78,7 +78,7 @@ void TestStartup::laterActivationsChangeNothing()
     FakePlatform fake;
     Startup startup(fake.platform);
     startup.showMainWindow();
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
     QTRY_VERIFY(form.firstActivationDone());
 
     auto* slashBox = findControl<QComboBox>(form, "SlashBox");
@@ -105,7 +105,7 @@ void TestStartup::newProjectMatchesStartUpState()
     FakePlatform fake;
     Startup startup(fake.platform);
     startup.showMainWindow();
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
     QTRY_VERIFY(form.firstActivationDone());
 
     const ProjectSettings fresh =
@@ -131,7 +131,7 @@ void TestStartup::newProjectMatchesStartUpState()
     fake.documents.folder = QStringLiteral("/home/author/Books");
     form.ResetProject();
     ProjectSettings expected = fresh;
-    expected.compile.pathName = QStringLiteral("/home/author/Books");
+    expected.compile.outputFolder = QStringLiteral("/home/author/Books");
     QCOMPARE(settingsDiff(form.settings(), expected), QString());
     QVERIFY(form.statusText().isEmpty());
     QVERIFY(findControl<QWidget>(form, "StSplPanel")->isVisible());
@@ -157,7 +157,7 @@ void TestStartup::splashClosesOnPictureClickOnly()
     QFETCH(bool, closes);
 
     qputenv("QUILLORA_SPLASH_TICK_MS", "600000");
-    TOpSForm splash;
+    StartupSplash splash;
     qputenv("QUILLORA_SPLASH_TICK_MS", "1");
     QCOMPARE(splash.size(), QSize(350, 233));
     splash.open();
@@ -182,7 +182,7 @@ void TestStartup::splashClosesOnPictureClickOnly()
 
 void TestStartup::splashClosesOnItsThirdTick()
 {
-    TOpSForm splash;
+    StartupSplash splash;
     auto* timer = splash.findChild<QTimer*>();
     QVERIFY(timer);
     // Seen after the splash has taken each tick: whether it was still open.
@@ -200,7 +200,7 @@ void TestStartup::aboutBoxLinksAndPlace()
     mainWindow.show();
     QApplication::setActiveWindow(&mainWindow);
     FakeDesktop desktop;
-    TAbForm about(desktop);
+    EditorAboutDialog about(desktop);
     QCOMPARE(about.windowTitle(), QStringLiteral("About Quillora"));
     QCOMPARE(about.size(), QSize(379, 238));
 

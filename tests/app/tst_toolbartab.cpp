@@ -102,7 +102,7 @@ void TestToolBarTab::separatorOfHiddenButtonIsDropped()
 
     // A project that ticks the separator after a button it leaves out opens with it dropped.
     ProjectSettings stored = ProjectSettings::defaults({}, {}, {});
-    stored.toolBar.visible[6] = false;
+    stored.toolBar.buttonShown[6] = false;
     stored.separators[6] = true;
     t.tab.apply(stored);
     QVERIFY(!t.enabled(6));
@@ -127,18 +127,18 @@ void TestToolBarTab::colourText()
     auto* picker = t.find<QComboBox>("ColorDialog");
     QVERIFY(!picker->isEnabled());
     QCOMPARE(picker->currentText(), QStringLiteral("Silver"));
-    QVERIFY(t.settings().tools.color.isEmpty());
+    QVERIFY(t.settings().toolbarColor.text.isEmpty());
 
     t.find<QRadioButton>("CustColorBox")->click();
     QVERIFY(picker->isEnabled());
-    QVERIFY(t.settings().tools.color.isEmpty());
+    QVERIFY(t.settings().toolbarColor.text.isEmpty());
 
     picker->setCurrentIndex(picker->findText(QStringLiteral("Red")));
-    QCOMPARE(t.settings().tools.color, QStringLiteral("clRed"));
+    QCOMPARE(t.settings().toolbarColor.text, QStringLiteral("clRed"));
     t.find<QRadioButton>("RadioButton2")->click();
     QVERIFY(!picker->isEnabled());
-    QCOMPARE(t.settings().tools.color, QStringLiteral("clRed"));
-    QVERIFY(!t.settings().tools.customColor);
+    QCOMPARE(t.settings().toolbarColor.text, QStringLiteral("clRed"));
+    QVERIFY(!t.settings().toolbarColor.custom);
 }
 
 void TestToolBarTab::aStoredColourOutsideTheSixteen_data()
@@ -158,22 +158,22 @@ void TestToolBarTab::aStoredColourOutsideTheSixteen()
     Tab t;
     t.tab.show();
     ProjectSettings project = ProjectSettings::defaults({}, {}, {});
-    project.tools.customColor = true;
-    project.tools.color = stored;
+    project.toolbarColor.custom = true;
+    project.toolbarColor.text = stored;
     t.tab.apply(project);
     auto* picker = t.find<QComboBox>("ColorDialog");
     QCOMPARE(picker->currentText(), QStringLiteral("Custom: ") + stored);
-    QCOMPARE(t.settings().tools.color, stored);
+    QCOMPARE(t.settings().toolbarColor.text, stored);
 
     picker->setFocus();
     QTest::keyClicks(picker, QStringLiteral("Silver"));
     QCOMPARE(picker->currentText(), QStringLiteral("Silver"));
-    QCOMPARE(t.settings().tools.color, QStringLiteral("clSilver"));
+    QCOMPARE(t.settings().toolbarColor.text, QStringLiteral("clSilver"));
     QTest::keyClick(picker, Qt::Key_End);
-    QCOMPARE(t.settings().tools.color, stored);
+    QCOMPARE(t.settings().toolbarColor.text, stored);
 
     // A project with one of the sixteen leaves no entry of an earlier one behind.
-    project.tools.color = QStringLiteral("clSilver");
+    project.toolbarColor.text = QStringLiteral("clSilver");
     t.tab.apply(project);
     QCOMPARE(picker->count(), 16);
     QCOMPARE(picker->currentText(), QStringLiteral("Silver"));

@@ -196,7 +196,7 @@ struct Project {
     {
         input.root = dir.path() + "/root";
         input.outputFolder = dir.path() + "/out";
-        input.exeName = "My Book";
+        input.bookFileName = "My Book";
         input.caption = "My Book";
         QDir().mkpath(input.root);
         QDir().mkpath(input.outputFolder);

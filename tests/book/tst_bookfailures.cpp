@@ -154,7 +154,7 @@ void TestBookFailures::failuresLeaveTheEarlierBook()
     if (failure == "gone")
         project.input.outputFolder += "/missing";
     if (failure == "folder")
-        project.input.exeName = "sub";
+        project.input.bookFileName = "sub";
     if (failure == "folder")
         QVERIFY(QDir().mkpath(project.input.bookPath()));
     if (failure == "stop pages")
@@ -168,7 +168,7 @@ void TestBookFailures::failuresLeaveTheEarlierBook()
     if (failure == "no start")
         project.input.startIndex = 3;
     if (failure == "slash")
-        project.input.exeName = "a/b";
+        project.input.bookFileName = "a/b";
     if (failure == "vanished") {
         // Removed once the pages are read, as if another program took it away meanwhile.
         progress = [&](qint64 done, qint64 total) {

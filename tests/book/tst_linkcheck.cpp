@@ -348,15 +348,15 @@ void TestLinkCheck::relativeAddress()
 void TestLinkCheck::inputFromSettings()
 {
     ProjectSettings settings = ProjectSettings::defaults("/out", "hello", "bye");
-    settings.pages.path = "/books/garden";
-    settings.htmlFiles = {"index.htm", "notes.txt"};
-    settings.pages.startText = 1;
-    settings.fileListV = {"about.htm", "index.htm", "pics\\rose.jpg", "notes.txt"};
-    settings.fileCheckV = {1, 2, 3, 7}; // a position past the list, as a hand-made file may hold
-    settings.general.caption = "Garden";
+    settings.pages.rootFolder = "/books/garden";
+    settings.pageList = {"index.htm", "notes.txt"};
+    settings.pages.startPageIndex = 1;
+    settings.foundFiles = {"about.htm", "index.htm", "pics\\rose.jpg", "notes.txt"};
+    settings.tickedRows = {1, 2, 3, 7}; // a position past the list, as a hand-made file may hold
+    settings.general.bookTitle = "Garden";
     settings.general.icon = "/icons/garden.ico";
-    settings.compile.exeName = "Garden Book";
-    settings.compile.pathName = "/home/me/Books";
+    settings.compile.bookFileName = "Garden Book";
+    settings.compile.outputFolder = "/home/me/Books";
     settings.compile.compression = Compression::Good;
 
     const BookInput input = BookInput::fromSettings(settings);
@@ -366,7 +366,7 @@ void TestLinkCheck::inputFromSettings()
     QCOMPARE(input.tickedFiles, (QStringList{"index.htm", "pics\\rose.jpg", "notes.txt"}));
     QCOMPARE(input.caption, QString("Garden"));
     QCOMPARE(input.iconPath, QString("/icons/garden.ico"));
-    QCOMPARE(input.exeName, QString("Garden Book"));
+    QCOMPARE(input.bookFileName, QString("Garden Book"));
     QCOMPARE(input.outputFolder, QString("/home/me/Books"));
     QCOMPARE(input.compression, Compression::Good);
     QCOMPARE(input.bookPath(), QString("/home/me/Books/Garden Book.epub"));

@@ -49,41 +49,42 @@ ProjectSettings roundTrip(const ProjectSettings& settings)
 ProjectSettings unusual()
 {
     ProjectSettings s = newProject();
-    s.general.caption = QStringLiteral("Garden = Notes; été");
+    s.general.bookTitle = QStringLiteral("Garden = Notes; été");
     s.general.icon = QStringLiteral("/pics/book icon.ico");
-    s.general.pageNames = s.general.popMay = true;
-    s.general.brows = false;
-    s.general.customWidth = QStringLiteral("1024");
-    s.general.customHeight = QStringLiteral("0768");
-    s.general.about = QStringLiteral("first\nsecond\n\nfourth");
+    s.general.pageTitleInCaption = s.general.contextMenuAllowed = true;
+    s.general.browserNavigation = false;
+    s.general.windowWidth = QStringLiteral("1024");
+    s.general.windowHeight = QStringLiteral("0768");
+    s.general.aboutText = QStringLiteral("first\nsecond\n\nfourth");
     s.general.email = QStringLiteral("me@garden.example");
-    s.general.url = QStringLiteral("https://garden.example/a=b");
-    s.general.mailBox = s.general.urlBox = true;
-    s.general.start.type = SplashType::Image;
-    s.general.start.imageName = QStringLiteral("/pics/start.gif");
-    s.general.start.imageCount = QStringLiteral("12");
-    s.general.start.imageClick = false;
-    s.general.close.type = SplashType::Message;
-    s.general.close.messText = QStringLiteral("Good\nbye");
-    s.general.close.messCount = QStringLiteral("0");
-    s.general.close.messClick = false;
-    s.pages.path = QStringLiteral("/books/garden");
-    s.htmlFiles = QStringList{"index.htm", "chapter1\\one.html", "notes.txt"};
-    s.pages.startText = 1;
-    s.pages.startPage = QStringLiteral("CHAPTER1\\ONE.HTML");
-    s.firstList = QStringList{"about.htm"};
-    s.fileListV = QStringList{"about.htm", "chapter1\\one.html", "index.htm", "notes.txt", "r.jpg"};
-    s.fileCheckV = QList<int>{0, 1, 2, 3};
-    s.toolBar.visible = {true, false, true, true, false, true, true, false, false};
-    s.butCaptions = {"<", ">", "R", "S", "H", "P", "F", "A", "X"};
+    s.general.webAddress = QStringLiteral("https://garden.example/a=b");
+    s.general.showEmail = s.general.showWebAddress = true;
+    s.general.startSplash.type = SplashType::Image;
+    s.general.startSplash.picture = QStringLiteral("/pics/start.gif");
+    s.general.startSplash.pictureSeconds = QStringLiteral("12");
+    s.general.startSplash.pictureClosesOnClick = false;
+    s.general.closeSplash.type = SplashType::Message;
+    s.general.closeSplash.message = QStringLiteral("Good\nbye");
+    s.general.closeSplash.messageSeconds = QStringLiteral("0");
+    s.general.closeSplash.messageClosesOnClick = false;
+    s.pages.rootFolder = QStringLiteral("/books/garden");
+    s.pageList = QStringList{"index.htm", "chapter1\\one.html", "notes.txt"};
+    s.pages.startPageIndex = 1;
+    s.pages.startPageKey = QStringLiteral("CHAPTER1\\ONE.HTML");
+    s.availablePages = QStringList{"about.htm"};
+    s.foundFiles =
+        QStringList{"about.htm", "chapter1\\one.html", "index.htm", "notes.txt", "r.jpg"};
+    s.tickedRows = QList<int>{0, 1, 2, 3};
+    s.toolBar.buttonShown = {true, false, true, true, false, true, true, false, false};
+    s.buttonCaptions = {"<", ">", "R", "S", "H", "P", "F", "A", "X"};
     s.separators = {true, false, true, false, false, true, true, false};
-    s.toolBar.caption = s.toolBar.bigButtons = s.toolBar.noFlatButtons = true;
-    s.toolBar.colorButtons = false;
-    s.tools.customColor = true;
-    s.tools.color = QStringLiteral("$00C08040");
-    s.toolBar.logoText = QStringLiteral("https://logo.example");
+    s.toolBar.showCaptions = s.toolBar.bigButtons = s.toolBar.raisedButtons = true;
+    s.toolBar.greyUntilHovered = false;
+    s.toolbarColor.custom = true;
+    s.toolbarColor.text = QStringLiteral("$00C08040");
+    s.toolBar.logoLink = QStringLiteral("https://logo.example");
     s.toolBar.logoPath = QStringLiteral("/pics/logo.bmp");
-    s.compile.exeName = QStringLiteral("garden");
+    s.compile.bookFileName = QStringLiteral("garden");
     s.compile.compression = Compression::Good;
     return s;
 }
@@ -93,25 +94,25 @@ ProjectSettings unusual()
 void TestProjectFile::everySettingRoundTrips()
 {
     QCOMPARE(roundTrip(unusual()), unusual());
-    QCOMPARE(roundTrip(newProject()).general.start, newProject().general.start);
+    QCOMPARE(roundTrip(newProject()).general.startSplash, newProject().general.startSplash);
 }
 
 void TestProjectFile::aFileHoldingOnlyATitle()
 {
     const ProjectSettings s = read("[General]\r\nCaption=Book\r\n");
-    QCOMPARE(s.general.caption, QStringLiteral("Book"));
-    QVERIFY(!s.general.brows);
-    QCOMPARE(s.toolBar.visible,
+    QCOMPARE(s.general.bookTitle, QStringLiteral("Book"));
+    QVERIFY(!s.general.browserNavigation);
+    QCOMPARE(s.toolBar.buttonShown,
              (std::array<bool, 9>{true, true, true, true, true, true, true, true, true}));
-    QVERIFY(!s.toolBar.colorButtons);
-    QCOMPARE(s.htmlFiles, QStringList{QString()});
-    QCOMPARE(s.firstList, QStringList{QString()});
-    QCOMPARE(s.fileListV, QStringList{QString()});
-    QCOMPARE(s.pages.startText, 0);
-    QCOMPARE(s.pages.path, ProjectSettings::NoFolder);
-    QCOMPARE(s.general.about, newProject().general.about);
+    QVERIFY(!s.toolBar.greyUntilHovered);
+    QCOMPARE(s.pageList, QStringList{QString()});
+    QCOMPARE(s.availablePages, QStringList{QString()});
+    QCOMPARE(s.foundFiles, QStringList{QString()});
+    QCOMPARE(s.pages.startPageIndex, 0);
+    QCOMPARE(s.pages.rootFolder, ProjectSettings::NoFolder);
+    QCOMPARE(s.general.aboutText, newProject().general.aboutText);
     QCOMPARE(s.general.email, ProductInfo::PlaceholderEmail);
-    QCOMPARE(s.compile.exeName, QString());
+    QCOMPARE(s.compile.bookFileName, QString());
     QCOMPARE(s.compile.compression, Compression::Medium);
 }
 
@@ -158,36 +159,36 @@ void TestProjectFile::readingRules()
     case 0:
         break;
     case 1:
-        expected.general.maximize = true;
+        expected.general.openMaximized = true;
         break;
     case 2:
-        expected.general.start.type = SplashType::Message;
-        expected.general.start.imageClick = false;
-        expected.general.start.messText = QStringLiteral("Hi");
-        expected.general.start.messClick = false;
+        expected.general.startSplash.type = SplashType::Message;
+        expected.general.startSplash.pictureClosesOnClick = false;
+        expected.general.startSplash.message = QStringLiteral("Hi");
+        expected.general.startSplash.messageClosesOnClick = false;
         break;
     case 3:
-        expected.general.close.type = SplashType::Image;
-        expected.general.close.imageClick = false;
+        expected.general.closeSplash.type = SplashType::Image;
+        expected.general.closeSplash.pictureClosesOnClick = false;
         break;
     case 4:
-        expected.htmlFiles.clear();
+        expected.pageList.clear();
         break;
     case 5:
-        expected.htmlFiles = QStringList{"a.htm"};
+        expected.pageList = QStringList{"a.htm"};
         break;
     case 6:
-        expected.toolBar.visible[3] = false;
+        expected.toolBar.buttonShown[3] = false;
         expected.separators[4] = true;
         break;
     case 7:
         break;
     case 8:
-        expected.fileListV = QStringList{"b", "a"};
-        expected.fileCheckV = QList<int>{1};
+        expected.foundFiles = QStringList{"b", "a"};
+        expected.tickedRows = QList<int>{1};
         break;
     case 9:
-        expected.general.caption = QStringLiteral("Other");
+        expected.general.bookTitle = QStringLiteral("Other");
         expected.compile.compression = Compression::Good;
         file = bytes;
         break;
@@ -195,10 +196,10 @@ void TestProjectFile::readingRules()
         break;
     case 12:
         // The section's two lines and 65,536 missing entries beyond them.
-        expected.htmlFiles = QStringList(2 + 65536 + 1, QString());
+        expected.pageList = QStringList(2 + 65536 + 1, QString());
         break;
     case 11:
-        expected.htmlFiles = QStringList{"a.htm", QString(), QString(), "b.htm"};
+        expected.pageList = QStringList{"a.htm", QString(), QString(), "b.htm"};
         break;
     }
     QCOMPARE(read(file), expected);
@@ -210,9 +211,9 @@ void TestProjectFile::aColourThatIsNoColourIsReportedAndReadingGoesOn()
         IniDocument::fromBytes("[TOOLS]\r\nColor=navy\r\n[ToolBar]\r\nLogoText=after\r\n"),
         newProject());
     QCOMPARE(reading.colorError, QStringLiteral("'navy' is not a valid integer value"));
-    QVERIFY(reading.settings.tools.customColor);
-    QCOMPARE(reading.settings.tools.color, QStringLiteral("navy"));
-    QCOMPARE(reading.settings.toolBar.logoText, QStringLiteral("after"));
+    QVERIFY(reading.settings.toolbarColor.custom);
+    QCOMPARE(reading.settings.toolbarColor.text, QStringLiteral("navy"));
+    QCOMPARE(reading.settings.toolBar.logoLink, QStringLiteral("after"));
 
     IniDocument again;
     ProjectFile::write(reading.settings, again);
@@ -222,11 +223,11 @@ void TestProjectFile::aColourThatIsNoColourIsReportedAndReadingGoesOn()
 void TestProjectFile::writerLeavesOutWhatItsConditionsSay()
 {
     ProjectSettings s = newProject();
-    s.general.maximize = true;
-    s.general.brows = false;
-    s.general.about.clear();
-    s.htmlFiles.clear();
-    s.tools.customColor = true; // chosen, but no colour text held
+    s.general.openMaximized = true;
+    s.general.browserNavigation = false;
+    s.general.aboutText.clear();
+    s.pageList.clear();
+    s.toolbarColor.custom = true; // chosen, but no colour text held
     IniDocument document;
     ProjectFile::write(s, document);
 
@@ -245,10 +246,10 @@ void TestProjectFile::writerLeavesOutWhatItsConditionsSay()
 void TestProjectFile::toolBarSectionStandsAtItsFirstEntry()
 {
     ProjectSettings s = newProject();
-    s.toolBar.visible.fill(true);
-    s.toolBar.colorButtons = false;
-    s.tools.customColor = true;
-    s.tools.color = QStringLiteral("clRed");
+    s.toolBar.buttonShown.fill(true);
+    s.toolBar.greyUntilHovered = false;
+    s.toolbarColor.custom = true;
+    s.toolbarColor.text = QStringLiteral("clRed");
     s.separators[0] = true;
     IniDocument document;
     ProjectFile::write(s, document);
@@ -265,7 +266,7 @@ void TestProjectFile::toolBarSectionStandsAtItsFirstEntry()
 void TestProjectFile::hiddenButtonsAreWrittenWithFindLast()
 {
     ProjectSettings s = newProject();
-    s.toolBar.visible.fill(false);
+    s.toolBar.buttonShown.fill(false);
     IniDocument document;
     ProjectFile::write(s, document);
     QCOMPARE(document.lines(u"ToolBar").mid(0, 9),
@@ -276,22 +277,22 @@ void TestProjectFile::hiddenButtonsAreWrittenWithFindLast()
 void TestProjectFile::multiLineTexts()
 {
     ProjectSettings s = newProject();
-    s.general.about = QStringLiteral("first\nsecond");
+    s.general.aboutText = QStringLiteral("first\nsecond");
     IniDocument document;
     ProjectFile::write(s, document);
     QCOMPARE(document.readText(u"General", u"About", {}), QStringLiteral("first^~second"));
 
     const ProjectSettings typed = read("[General]\r\nAbout=a^b~c^~d\r\n");
-    QCOMPARE(typed.general.about, QStringLiteral("a\nb\nc\nd"));
+    QCOMPARE(typed.general.aboutText, QStringLiteral("a\nb\nc\nd"));
 }
 
 void TestProjectFile::aLongTitleIsStoredCut()
 {
     ProjectSettings s = newProject();
-    s.general.caption = QString(300, u't');
+    s.general.bookTitle = QString(300, u't');
     IniDocument document;
     ProjectFile::write(s, document);
-    QCOMPARE(roundTrip(s).general.caption, QString(247, u't'));
+    QCOMPARE(roundTrip(s).general.bookTitle, QString(247, u't'));
 }
 
 void TestProjectFile::outputFolder_data()

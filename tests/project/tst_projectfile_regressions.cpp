@@ -156,7 +156,8 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation()
     QFETCH(QString, openFault);
     QLocale::setDefault(locale);
     const QStringList names =
-        ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject()).settings.firstList;
+        ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject())
+            .settings.availablePages;
 
     QStringList sorted = names;
     sortPageNames(sorted);
@@ -202,7 +203,8 @@ void TestProjectFileRegressions::keysThatAreNoNumbersAreNoEntries()
     QFETCH(int, entry);
     QFETCH(QString, text);
     const QStringList names =
-        ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject()).settings.firstList;
+        ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject())
+            .settings.availablePages;
 
     QCOMPARE(names.size(), size);
     QCOMPARE(names.at(entry), text);

@@ -21,54 +21,54 @@ void TestProjectSettings::newProjectDefaults()
 {
     const auto s = ProjectSettings::defaults(QStringLiteral("/out"), QStringLiteral("hello"),
                                              QStringLiteral("bye"));
-    QCOMPARE(s.general.caption, QStringLiteral("Quillora File"));
+    QCOMPARE(s.general.bookTitle, QStringLiteral("Quillora File"));
     QVERIFY(s.general.icon.isEmpty());
-    QVERIFY(!s.general.pageNames);
-    QVERIFY(!s.general.popMay);
-    QVERIFY(s.general.brows);
-    QVERIFY(!s.general.maximize);
-    QCOMPARE(s.general.customWidth, QStringLiteral("800"));
-    QCOMPARE(s.general.customHeight, QStringLiteral("600"));
-    QCOMPARE(ProjectSettings::DefaultWidth, s.general.customWidth);
-    QCOMPARE(ProjectSettings::DefaultHeight, s.general.customHeight);
-    QCOMPARE(s.general.about.split(u'\n').size(), 4);
-    QVERIFY(s.general.about.startsWith(QStringLiteral("\nQuillora v1.0\n")));
-    QVERIFY(s.general.about.endsWith(ProductInfo::WebAddress));
+    QVERIFY(!s.general.pageTitleInCaption);
+    QVERIFY(!s.general.contextMenuAllowed);
+    QVERIFY(s.general.browserNavigation);
+    QVERIFY(!s.general.openMaximized);
+    QCOMPARE(s.general.windowWidth, QStringLiteral("800"));
+    QCOMPARE(s.general.windowHeight, QStringLiteral("600"));
+    QCOMPARE(ProjectSettings::DefaultWidth, s.general.windowWidth);
+    QCOMPARE(ProjectSettings::DefaultHeight, s.general.windowHeight);
+    QCOMPARE(s.general.aboutText.split(u'\n').size(), 4);
+    QVERIFY(s.general.aboutText.startsWith(QStringLiteral("\nQuillora v1.0\n")));
+    QVERIFY(s.general.aboutText.endsWith(ProductInfo::WebAddress));
     QCOMPARE(s.general.email, ProductInfo::PlaceholderEmail);
-    QCOMPARE(s.general.url, ProductInfo::PlaceholderUrl);
-    QVERIFY(!s.general.mailBox);
-    QVERIFY(!s.general.urlBox);
+    QCOMPARE(s.general.webAddress, ProductInfo::PlaceholderUrl);
+    QVERIFY(!s.general.showEmail);
+    QVERIFY(!s.general.showWebAddress);
 
-    for (const SplashSettings* splash : {&s.general.start, &s.general.close}) {
+    for (const SplashSettings* splash : {&s.general.startSplash, &s.general.closeSplash}) {
         QCOMPARE(splash->type, SplashType::None);
-        QCOMPARE(splash->imageName, QStringLiteral("Select image"));
-        QCOMPARE(splash->imageCount, QStringLiteral("3"));
-        QCOMPARE(splash->messCount, QStringLiteral("3"));
-        QVERIFY(splash->imageClick);
-        QVERIFY(splash->messClick);
+        QCOMPARE(splash->picture, QStringLiteral("Select image"));
+        QCOMPARE(splash->pictureSeconds, QStringLiteral("3"));
+        QCOMPARE(splash->messageSeconds, QStringLiteral("3"));
+        QVERIFY(splash->pictureClosesOnClick);
+        QVERIFY(splash->messageClosesOnClick);
     }
-    QCOMPARE(s.general.start.messText, QStringLiteral("hello"));
-    QCOMPARE(s.general.close.messText, QStringLiteral("bye"));
+    QCOMPARE(s.general.startSplash.message, QStringLiteral("hello"));
+    QCOMPARE(s.general.closeSplash.message, QStringLiteral("bye"));
 
-    QCOMPARE(s.pages.path, QStringLiteral("Not selected"));
-    QCOMPARE(s.pages.startText, -1);
-    QVERIFY(s.pages.startPage.isEmpty());
-    QVERIFY(s.htmlFiles.isEmpty() && s.firstList.isEmpty() && s.fileListV.isEmpty());
-    QVERIFY(s.fileCheckV.isEmpty());
+    QCOMPARE(s.pages.rootFolder, QStringLiteral("Not selected"));
+    QCOMPARE(s.pages.startPageIndex, -1);
+    QVERIFY(s.pages.startPageKey.isEmpty());
+    QVERIFY(s.pageList.isEmpty() && s.availablePages.isEmpty() && s.foundFiles.isEmpty());
+    QVERIFY(s.tickedRows.isEmpty());
 
-    QVERIFY(!s.toolBar.caption);
+    QVERIFY(!s.toolBar.showCaptions);
     QVERIFY(!s.toolBar.bigButtons);
-    QVERIFY(!s.toolBar.noFlatButtons);
-    QVERIFY(s.toolBar.colorButtons);
-    QCOMPARE(s.toolBar.logoText, ProductInfo::WebAddress);
+    QVERIFY(!s.toolBar.raisedButtons);
+    QVERIFY(s.toolBar.greyUntilHovered);
+    QCOMPARE(s.toolBar.logoLink, ProductInfo::WebAddress);
     QVERIFY(s.toolBar.logoPath.isEmpty());
-    QVERIFY(!s.tools.customColor);
-    QVERIFY(s.tools.color.isEmpty());
+    QVERIFY(!s.toolbarColor.custom);
+    QVERIFY(s.toolbarColor.text.isEmpty());
     for (bool separator : s.separators)
         QVERIFY(!separator);
 
-    QCOMPARE(s.compile.exeName, QStringLiteral("Quillora File"));
-    QCOMPARE(s.compile.pathName, QStringLiteral("/out"));
+    QCOMPARE(s.compile.bookFileName, QStringLiteral("Quillora File"));
+    QCOMPARE(s.compile.outputFolder, QStringLiteral("/out"));
     QCOMPARE(s.compile.compression, Compression::Medium);
 }
 
@@ -107,8 +107,8 @@ void TestProjectSettings::toolbarDefaults()
     QFETCH(QString, captionKey);
 
     const auto s = ProjectSettings::defaults({}, {}, {});
-    QCOMPARE(s.toolBar.visible[row], visible);
-    QCOMPARE(s.butCaptions[row], caption);
+    QCOMPARE(s.toolBar.buttonShown[row], visible);
+    QCOMPARE(s.buttonCaptions[row], caption);
     QCOMPARE(QString::fromLatin1(ToolbarButtons[row].captionKey), captionKey);
     QCOMPARE(hasSeparator(row), row != 8);
 }

@@ -114,7 +114,7 @@ void makeBook(Editor& e)
     e.pressKey(Qt::Key_Down); // a.htm
     QCOMPARE(e.listed("HTMLList"), (QStringList{"c.htm", "a.htm", "d.htm"}));
     QCOMPARE(start->currentText(), QStringLiteral("a.htm"));
-    QCOMPARE(e.form.settings().pages.startPage, QStringLiteral("A.HTM"));
+    QCOMPARE(e.form.settings().pages.startPageKey, QStringLiteral("A.HTM"));
     QCOMPARE(e.listed("FirstList"), QStringList{"b.htm"});
     e.clickTab(1);
 }
@@ -204,15 +204,15 @@ void TestFileTicks::bookFollowsTheTicks()
 
     // What Save, Build and Test take.
     const ProjectSettings saved = e.form.settings();
-    QCOMPARE(saved.htmlFiles, pages);
-    QCOMPARE(saved.firstList, available);
-    QCOMPARE(saved.pages.startText, int(pages.indexOf(start)));
-    QCOMPARE(saved.pages.startPage, start.isEmpty() ? QString() : MakeStartPageKey(start));
+    QCOMPARE(saved.pageList, pages);
+    QCOMPARE(saved.availablePages, available);
+    QCOMPARE(saved.pages.startPageIndex, int(pages.indexOf(start)));
+    QCOMPARE(saved.pages.startPageKey, start.isEmpty() ? QString() : MakeStartPageKey(start));
     // Every ticked page is in exactly one of the two lists, and nothing else is.
     QStringList tickedPages;
-    for (const int row : saved.fileCheckV)
-        if (saved.fileListV.at(row).endsWith(u".htm"))
-            tickedPages << saved.fileListV.at(row);
+    for (const int row : saved.tickedRows)
+        if (saved.foundFiles.at(row).endsWith(u".htm"))
+            tickedPages << saved.foundFiles.at(row);
     QStringList offered = pages + available;
     std::sort(tickedPages.begin(), tickedPages.end());
     std::sort(offered.begin(), offered.end());

@@ -376,8 +376,8 @@ void TestSourceTabs::pagesTabShowsTheEditorState()
     start->setCurrentIndex(1);
     emit start->activated(1);
     QCOMPARE(start->toolTip(), QStringLiteral("b.htm"));
-    QCOMPARE(e.form.settings().pages.startText, 1);
-    QCOMPARE(e.form.settings().pages.startPage, QStringLiteral("B.HTM"));
+    QCOMPARE(e.form.settings().pages.startPageIndex, 1);
+    QCOMPARE(e.form.settings().pages.startPageKey, QStringLiteral("B.HTM"));
 
     // Moving a page drops the pick from the list but keeps its key.
     auto* pageList = e.find<QListView>("HTMLList");
@@ -387,7 +387,7 @@ void TestSourceTabs::pagesTabShowsTheEditorState()
     QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "c.htm", "b.htm"}));
     QCOMPARE(pageList->currentIndex().row(), 1);
     QCOMPARE(start->currentIndex(), -1);
-    QCOMPARE(e.form.settings().pages.startPage, QStringLiteral("B.HTM"));
+    QCOMPARE(e.form.settings().pages.startPageKey, QStringLiteral("B.HTM"));
 
     e.click("Rem");
     QCOMPARE(e.listed("FirstList"), QStringList{"c.htm"});

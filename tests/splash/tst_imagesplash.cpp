@@ -1,4 +1,4 @@
-#include "splash/ui/Splash.h"
+#include "splash/ui/PictureSplash.h"
 #include "support/WindowManager.h"
 
 #include <QGuiApplication>
@@ -34,12 +34,12 @@ QImage picture(QSize size)
 SplashSettings image(const QString& seconds, bool click)
 {
     SplashSettings settings;
-    settings.imageCount = seconds;
-    settings.imageClick = click;
+    settings.pictureSeconds = seconds;
+    settings.pictureClosesOnClick = click;
     return settings;
 }
 
-void clickPicture(TSpForm& window)
+void clickPicture(PictureSplash& window)
 {
     auto* picture = window.findChild<QWidget*>(QStringLiteral("SpImage"));
     QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
@@ -58,7 +58,7 @@ void TestImageSplash::closesOnItsTimer_data()
 void TestImageSplash::closesOnItsTimer()
 {
     QFETCH(QString, seconds);
-    TSpForm window;
+    PictureSplash window;
     window.setSettingsSource([&](SplashRole) { return image(seconds, false); });
     window.openImageSplash(SplashRole::Start, picture({40, 30}));
     QVERIFY(window.isVisible());
@@ -76,7 +76,7 @@ void TestImageSplash::clicks_data()
 void TestImageSplash::clicks()
 {
     QFETCH(bool, click);
-    TSpForm window;
+    PictureSplash window;
     window.setSettingsSource([&](SplashRole) { return image(QStringLiteral("100000"), click); });
     window.openImageSplash(SplashRole::Close, picture({40, 30}));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -87,7 +87,7 @@ void TestImageSplash::clicks()
 
 void TestImageSplash::theCloseCommandAlwaysCloses()
 {
-    TSpForm window;
+    PictureSplash window;
     window.setSettingsSource([](SplashRole) { return image(QStringLiteral("100000"), false); });
     for (int showing = 0; showing < 2; ++showing) {
         window.openImageSplash(SplashRole::Start, picture({40, 30}));
@@ -103,7 +103,7 @@ void TestImageSplash::theCloseCommandAlwaysCloses()
 void TestImageSplash::theWindowManagersCloseCloses()
 {
     SKIP_WITHOUT_WINDOW_MANAGER();
-    TSpForm window;
+    PictureSplash window;
     window.setSettingsSource([](SplashRole) { return image(QStringLiteral("100000"), false); });
     for (int showing = 0; showing < 2; ++showing) {
         window.openImageSplash(SplashRole::Start, picture({120, 80}));
@@ -116,7 +116,7 @@ void TestImageSplash::theWindowManagersCloseCloses()
 
 void TestImageSplash::eachRoleReadsItsOwnSettings()
 {
-    TSpForm window;
+    PictureSplash window;
     QList<SplashRole> asked;
     window.setSettingsSource([&](SplashRole role) {
         asked << role;
@@ -149,7 +149,7 @@ void TestImageSplash::centredAndFittedToTheScreen()
 {
     QFETCH(QSize, size);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    TSpForm window;
+    PictureSplash window;
     window.setSettingsSource([](SplashRole) { return image(QStringLiteral("100000"), true); });
     window.openImageSplash(SplashRole::Start, picture(size));
     QVERIFY(QTest::qWaitForWindowExposed(&window));

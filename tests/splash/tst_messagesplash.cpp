@@ -1,5 +1,4 @@
-#include "splash/ui/SlpMes.h"
-#include "splash/ui/SlpStMes.h"
+#include "splash/ui/MessageSplash.h"
 
 #include <QTest>
 #include <QTextEdit>
@@ -24,8 +23,8 @@ namespace {
 SplashSettings message(const QString& seconds, bool click)
 {
     SplashSettings settings;
-    settings.messCount = seconds;
-    settings.messClick = click;
+    settings.messageSeconds = seconds;
+    settings.messageClosesOnClick = click;
     return settings;
 }
 
@@ -39,7 +38,7 @@ void clickText(MessageSplash& window)
 
 void TestMessageSplash::closesOnItsTimer()
 {
-    TSlpStMesForm window;
+    MessageSplash window(SplashRole::Start);
     window.setSettingsSource([] { return message(QStringLiteral("3"), false); });
     window.setMessage(QStringLiteral("Welcome!"));
     window.open();
@@ -70,7 +69,7 @@ void TestMessageSplash::clicksOnTheText()
     QFETCH(bool, timer);
     QFETCH(bool, closes);
 
-    TSlpMesForm window;
+    MessageSplash window(SplashRole::Close);
     window.setSettingsSource([&] { return message(seconds, click); });
     window.open();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -87,7 +86,7 @@ void TestMessageSplash::clicksOnTheText()
 
 void TestMessageSplash::refusesEveryOtherCloseAtEveryShowing()
 {
-    TSlpMesForm window;
+    MessageSplash window(SplashRole::Close);
     window.setSettingsSource([] { return message(QStringLiteral("100"), true); });
     for (int showing = 0; showing < 2; ++showing) {
         window.open();
@@ -102,7 +101,7 @@ void TestMessageSplash::refusesEveryOtherCloseAtEveryShowing()
 
 void TestMessageSplash::eachShowingCountsFromZero()
 {
-    TSlpStMesForm window;
+    MessageSplash window(SplashRole::Start);
     QString seconds = QStringLiteral("100000");
     window.setSettingsSource([&] { return message(seconds, true); });
     window.open();
@@ -116,7 +115,7 @@ void TestMessageSplash::eachShowingCountsFromZero()
 
 void TestMessageSplash::readsItsSettingsAtEveryClick()
 {
-    TSlpStMesForm window;
+    MessageSplash window(SplashRole::Start);
     bool click = false;
     window.setSettingsSource([&] { return message(QStringLiteral("100"), click); });
     window.open();
@@ -130,8 +129,8 @@ void TestMessageSplash::readsItsSettingsAtEveryClick()
 
 void TestMessageSplash::namedForScreenReaders()
 {
-    TSlpStMesForm start;
-    TSlpMesForm close;
+    MessageSplash start(SplashRole::Start);
+    MessageSplash close(SplashRole::Close);
     QCOMPARE(start.accessibleName(), QStringLiteral("Start message"));
     QCOMPARE(close.accessibleName(), QStringLiteral("Close message"));
     start.setMessage(QStringLiteral("Welcome!"));

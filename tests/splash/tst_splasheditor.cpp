@@ -91,26 +91,26 @@ void TestSplashEditor::typeShowsItsOptionsAndKeepsValues()
     editor.show();
     SplashEditor::Side& side = editor.startSide();
     const auto shown = [&] {
-        return QString::number(side.imPanel->isVisible()) +
-               QString::number(side.mesPanel->isVisible());
+        return QString::number(side.picturePanel->isVisible()) +
+               QString::number(side.messagePanel->isVisible());
     };
     QCOMPARE(shown(), QStringLiteral("00"));
 
     side.types->button(int(SplashType::Image))->click();
     QCOMPARE(shown(), QStringLiteral("10"));
-    side.imageEdit->setText(QStringLiteral("/pictures/hello.jpg"));
+    side.pictureEdit->setText(QStringLiteral("/pictures/hello.jpg"));
 
     side.types->button(int(SplashType::Message))->click();
     QCOMPARE(shown(), QStringLiteral("01"));
     side.types->button(int(SplashType::None))->click();
     QCOMPARE(shown(), QStringLiteral("00"));
     side.types->button(int(SplashType::Image))->click();
-    QCOMPARE(side.imageEdit->text(), QStringLiteral("/pictures/hello.jpg"));
+    QCOMPARE(side.pictureEdit->text(), QStringLiteral("/pictures/hello.jpg"));
 
     ProjectSettings settings;
     editor.readInto(settings);
-    QCOMPARE(settings.general.start.type, SplashType::Image);
-    QCOMPARE(settings.general.close.type, SplashType::None);
+    QCOMPARE(settings.general.startSplash.type, SplashType::Image);
+    QCOMPARE(settings.general.closeSplash.type, SplashType::None);
 }
 
 void TestSplashEditor::secondsStopAtTheirEnds()
@@ -119,21 +119,21 @@ void TestSplashEditor::secondsStopAtTheirEnds()
     SplashEditor editor(prompts);
     editor.show();
     SplashEditor::Side& side = editor.closeSide();
-    QVERIFY(side.mesCount->isReadOnly());
-    QTest::keyClicks(side.mesCount, QStringLiteral("7"));
-    QVERIFY(side.mesCount->text().isEmpty());
+    QVERIFY(side.messageSecondsEdit->isReadOnly());
+    QTest::keyClicks(side.messageSecondsEdit, QStringLiteral("7"));
+    QVERIFY(side.messageSecondsEdit->text().isEmpty());
 
-    const auto arrows = side.mesUpDown->findChildren<QToolButton*>();
+    const auto arrows = side.messageSecondsArrows->findChildren<QToolButton*>();
     QToolButton* up = arrows.at(0);
     QToolButton* down = arrows.at(1);
-    side.mesUpDown->setPosition(99);
+    side.messageSecondsArrows->setPosition(99);
     up->click();
     up->click();
-    QCOMPARE(side.mesCount->text(), QStringLiteral("100"));
-    side.mesUpDown->setPosition(1);
+    QCOMPARE(side.messageSecondsEdit->text(), QStringLiteral("100"));
+    side.messageSecondsArrows->setPosition(1);
     down->click();
     down->click();
-    QCOMPARE(side.mesCount->text(), QStringLiteral("0"));
+    QCOMPARE(side.messageSecondsEdit->text(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestSplashEditor)

@@ -1,5 +1,5 @@
-#include "splash/ui/SlpStMes.h"
-#include "splash/ui/Splash.h"
+#include "splash/ui/MessageSplash.h"
+#include "splash/ui/PictureSplash.h"
 #include "splash/ui/SplashPreviews.h"
 #include "support/StartedEditor.h"
 
@@ -76,7 +76,7 @@ void TestSplashPreviews::aPictureThatIsNotThere()
     editor.click("PrevewBut");
     QCOMPARE(editor.fake.prompts.shown,
              QStringList{"info: Image not found! Try to locate it again!"});
-    QVERIFY(!topLevel<TSpForm>("SpForm")->isVisible());
+    QVERIFY(!topLevel<PictureSplash>("SpForm")->isVisible());
 }
 
 void TestSplashPreviews::aFileThatIsNoPicture()
@@ -106,7 +106,7 @@ void TestSplashPreviews::theStartPictureShowsWithTheStartSettings()
     StartedEditor editor;
     editor.find<QLineEdit>("StSpEdit")->setText(path);
     editor.find<QLineEdit>("StCount")->setText(QStringLiteral("1"));
-    auto* window = topLevel<TSpForm>("SpForm");
+    auto* window = topLevel<PictureSplash>("SpForm");
     Seen seen;
     QTimer::singleShot(0, window, [&] {
         seen.visible = window->isVisible();
@@ -132,7 +132,7 @@ void TestSplashPreviews::theClosePreviewReadsTheCloseSettings()
     editor.find<QLineEdit>("ClsSpEdit")->setText(path);
     editor.find<QLineEdit>("ClsCount")->setText(QStringLiteral("0"));
     editor.find<QLineEdit>("StCount")->setText(QStringLiteral("100000"));
-    auto* window = topLevel<TSpForm>("SpForm");
+    auto* window = topLevel<PictureSplash>("SpForm");
     Seen seen;
     QTimer::singleShot(0, window, [&] {
         seen.visible = window->isVisible();
@@ -149,7 +149,7 @@ void TestSplashPreviews::theStartMessageShowsItsText()
     StartedEditor editor;
     editor.find<QTextEdit>("StMemo")->setPlainText(QStringLiteral("Welcome\nreader"));
     editor.find<QLineEdit>("StMesCount")->setText(QStringLiteral("1"));
-    auto* window = topLevel<TSlpStMesForm>("SlpStMesForm");
+    auto* window = topLevel<MessageSplash>("SlpStMesForm");
     Seen seen;
     QTimer::singleShot(0, window, [&] {
         seen.visible = window->isVisible();

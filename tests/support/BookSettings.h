@@ -11,11 +11,11 @@ inline ProjectSettings bookSettings(const QString& root, const QStringList& page
 {
     ProjectSettings settings =
         ProjectSettings::defaults(output, QStringLiteral("hello"), QStringLiteral("bye"));
-    settings.general.caption = QStringLiteral("My Book");
-    settings.pages.path = root;
-    settings.htmlFiles = pages;
-    settings.firstList = pages;
-    settings.pages.startText = start;
-    settings.pages.startPage = pages.value(start);
+    settings.general.bookTitle = QStringLiteral("My Book");
+    settings.pages.rootFolder = root;
+    settings.pageList = pages;
+    settings.availablePages = pages;
+    settings.pages.startPageIndex = start;
+    settings.pages.startPageKey = pages.value(start);
     return settings;
 }

@@ -12,28 +12,30 @@ inline QString settingsDiff(const ProjectSettings& a, const ProjectSettings& b)
         if (!same)
             parts << QString::fromLatin1(name);
     };
-    check(a.general.caption == b.general.caption, "General.Caption");
+    check(a.general.bookTitle == b.general.bookTitle, "General.Caption");
     check(a.general.icon == b.general.icon, "General.Icon");
-    check(a.general.pageNames == b.general.pageNames && a.general.popMay == b.general.popMay &&
-              a.general.brows == b.general.brows,
+    check(a.general.pageTitleInCaption == b.general.pageTitleInCaption &&
+              a.general.contextMenuAllowed == b.general.contextMenuAllowed &&
+              a.general.browserNavigation == b.general.browserNavigation,
           "General flags");
-    check(a.general.maximize == b.general.maximize &&
-              a.general.customWidth == b.general.customWidth &&
-              a.general.customHeight == b.general.customHeight,
+    check(a.general.openMaximized == b.general.openMaximized &&
+              a.general.windowWidth == b.general.windowWidth &&
+              a.general.windowHeight == b.general.windowHeight,
           "General size");
-    check(a.general.about == b.general.about, "General.About");
-    check(a.general.email == b.general.email && a.general.url == b.general.url &&
-              a.general.mailBox == b.general.mailBox && a.general.urlBox == b.general.urlBox,
+    check(a.general.aboutText == b.general.aboutText, "General.About");
+    check(a.general.email == b.general.email && a.general.webAddress == b.general.webAddress &&
+              a.general.showEmail == b.general.showEmail &&
+              a.general.showWebAddress == b.general.showWebAddress,
           "General e-mail and URL");
-    check(a.general.start == b.general.start, "start splash");
-    check(a.general.close == b.general.close, "close splash");
+    check(a.general.startSplash == b.general.startSplash, "start splash");
+    check(a.general.closeSplash == b.general.closeSplash, "close splash");
     check(a.pages == b.pages, "Pages");
-    check(a.htmlFiles == b.htmlFiles && a.firstList == b.firstList, "page lists");
-    check(a.fileListV == b.fileListV && a.fileCheckV == b.fileCheckV, "file list");
+    check(a.pageList == b.pageList && a.availablePages == b.availablePages, "page lists");
+    check(a.foundFiles == b.foundFiles && a.tickedRows == b.tickedRows, "file list");
     check(a.toolBar == b.toolBar, "ToolBar");
-    check(a.butCaptions == b.butCaptions, "BUTCAPTIONS");
+    check(a.buttonCaptions == b.buttonCaptions, "BUTCAPTIONS");
     check(a.separators == b.separators, "SEPARATORS");
-    check(a.tools == b.tools, "TOOLS");
+    check(a.toolbarColor == b.toolbarColor, "TOOLS");
     check(a.compile == b.compile, "Compile");
     return parts.join(QStringLiteral(", "));
 }

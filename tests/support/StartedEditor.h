@@ -3,8 +3,8 @@
 #include "FakePlatform.h"
 #include "Files.h"
 #include "FindControl.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "app/main.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -14,7 +14,7 @@
 struct StartedEditor {
     FakePlatform fake;
     Startup startup{fake.platform};
-    TMainForm& form = startup.mainForm();
+    MainWindow& form = startup.mainForm();
 
     StartedEditor()
     {

@@ -8,7 +8,7 @@ namespace {
 ProjectSettings book(const QString& root, bool browser, int start)
 {
     ProjectSettings settings = bookSettings(root, {"a.htm", "sub\\b.html", "c.txt"}, start);
-    settings.general.brows = browser;
+    settings.general.browserNavigation = browser;
     return settings;
 }
 
@@ -50,12 +50,12 @@ void TestPreviewSetup::sequenceMode()
     PreviewState state;
     const PreviewSetup setup = setUpPreview(book(root, false, 1), state);
 
-    QVERIFY(state.SequenceMode);
-    QCOMPARE(setup.filList,
+    QVERIFY(state.sequenceNavigation);
+    QCOMPARE(setup.pageFiles,
              (QStringList{prefix + "a.htm", prefix + "sub\\b.html", prefix + "c.txt"}));
-    QCOMPARE(state.StartUrl, prefix + "sub\\b.html");
-    QCOMPARE(state.StartIndex, 1);
-    QCOMPARE(state.CurrentIndex, 1);
+    QCOMPARE(state.startAddress, prefix + "sub\\b.html");
+    QCOMPARE(state.startIndex, 1);
+    QCOMPARE(state.currentIndex, 1);
     QVERIFY(setup.look.backForwardEnabled);
 }
 
@@ -63,9 +63,9 @@ void TestPreviewSetup::browserMode()
 {
     PreviewState state;
     const PreviewSetup setup = setUpPreview(book(QStringLiteral("/b"), true, 2), state);
-    QVERIFY(!state.SequenceMode);
-    QVERIFY(setup.filList.isEmpty());
-    QCOMPARE(state.StartUrl, QStringLiteral("/b\\c.txt"));
+    QVERIFY(!state.sequenceNavigation);
+    QVERIFY(setup.pageFiles.isEmpty());
+    QCOMPARE(state.startAddress, QStringLiteral("/b\\c.txt"));
     QVERIFY(!setup.look.backForwardEnabled);
 }
 
@@ -73,19 +73,19 @@ void TestPreviewSetup::twoPreviewsInARow()
 {
     PreviewState state;
     setUpPreview(book(QStringLiteral("/b"), false, 0), state);
-    state.CurrentIndex = 2; // left on the last page by Forward
+    state.currentIndex = 2; // left on the last page by Forward
     ProjectSettings second = book(QStringLiteral("/b"), false, 1);
-    second.general.pageNames = true;
-    second.toolBar.logoText = QStringLiteral("https://example.org");
+    second.general.pageTitleInCaption = true;
+    second.toolBar.logoLink = QStringLiteral("https://example.org");
     setUpPreview(second, state);
-    QCOMPARE(state.StartIndex, 1);
-    QCOMPARE(state.CurrentIndex, 1);
-    QVERIFY(state.ShowPageTitle);
-    QCOMPARE(state.LogoLink, QStringLiteral("https://example.org"));
+    QCOMPARE(state.startIndex, 1);
+    QCOMPARE(state.currentIndex, 1);
+    QVERIFY(state.pageTitleInCaption);
+    QCOMPARE(state.logoLink, QStringLiteral("https://example.org"));
 
     setUpPreview(book(QStringLiteral("/b"), false, 0), state);
-    QVERIFY(!state.ShowPageTitle);
-    QCOMPARE(state.LogoLink, book(QStringLiteral("/b"), false, 0).toolBar.logoText);
+    QVERIFY(!state.pageTitleInCaption);
+    QCOMPARE(state.logoLink, book(QStringLiteral("/b"), false, 0).toolBar.logoLink);
 }
 
 void TestPreviewSetup::startPageChosen_data()
@@ -108,32 +108,32 @@ void TestPreviewSetup::startPageChosen()
 void TestPreviewSetup::windowAndTexts()
 {
     ProjectSettings settings = book(QStringLiteral("/b"), false, 0);
-    settings.general.customWidth = QStringLiteral("1024");
-    settings.general.customHeight = QStringLiteral("x");
-    settings.general.popMay = true;
+    settings.general.windowWidth = QStringLiteral("1024");
+    settings.general.windowHeight = QStringLiteral("x");
+    settings.general.contextMenuAllowed = true;
     settings.general.icon = QStringLiteral("/art/book.ico");
-    settings.butCaptions[int(ToolbarButton::Find)] = QString();
-    settings.butCaptions[int(ToolbarButton::Back)] = QStringLiteral("Zurück");
-    settings.toolBar.noFlatButtons = true;
-    settings.tools.customColor = false;
-    settings.tools.color = QStringLiteral("clRed");
+    settings.buttonCaptions[int(ToolbarButton::Find)] = QString();
+    settings.buttonCaptions[int(ToolbarButton::Back)] = QStringLiteral("Zurück");
+    settings.toolBar.raisedButtons = true;
+    settings.toolbarColor.custom = false;
+    settings.toolbarColor.text = QStringLiteral("clRed");
     settings.separators.fill(false);
     settings.separators[3] = true;
 
     PreviewState state;
     const ViewerLook look = setUpPreview(settings, state).look;
     QCOMPARE(look.caption, QStringLiteral("My Book"));
-    QCOMPARE(state.BookCaption, QStringLiteral("My Book"));
+    QCOMPARE(state.bookTitle, QStringLiteral("My Book"));
     QCOMPARE(look.iconPath, QStringLiteral("/art/book.ico"));
     QCOMPARE(look.width, 1024);
     QCOMPARE(look.height, 600);
-    QVERIFY(state.AllowContextMenu);
+    QVERIFY(state.contextMenuAllowed);
     QCOMPARE(look.captions[int(ToolbarButton::Back)], QStringLiteral("Zurück"));
     QCOMPARE(look.captions[int(ToolbarButton::Find)], QString());
-    QCOMPARE(look.visible, settings.toolBar.visible);
+    QCOMPARE(look.visible, settings.toolBar.buttonShown);
     QVERIFY(!look.flat);
     QCOMPARE(look.colorText, QStringLiteral("clRed"));
-    QCOMPARE(state.Separators, settings.separators);
+    QCOMPARE(state.separators, settings.separators);
 }
 
 void TestPreviewSetup::imageSets_data()
@@ -159,13 +159,13 @@ void TestPreviewSetup::imageSets()
     QFETCH(int, hot);
     ProjectSettings settings = book(QStringLiteral("/b"), true, 0);
     settings.toolBar.bigButtons = big;
-    settings.toolBar.colorButtons = colourOnFocus;
+    settings.toolBar.greyUntilHovered = colourOnFocus;
     PreviewState state;
     const ViewerLook look = setUpPreview(settings, state).look;
     QTEST(look.normalImages, "normal");
     QCOMPARE(look.hotImages.has_value() ? int(*look.hotImages) : -1, hot);
     QTEST(look.captionsBelow, "captionsBelow");
-    QCOMPARE(state.BigButtons, big);
+    QCOMPARE(state.bigButtons, big);
 }
 
 QTEST_APPLESS_MAIN(TestPreviewSetup)

@@ -39,15 +39,15 @@ QString page(int index)
 }
 
 // A sequence-mode preview of `count` pages starting at `start`, as Test leaves it.
-PreviewState sequence(int count, int start, QStringList& filList)
+PreviewState sequence(int count, int start, QStringList& pageFiles)
 {
     PreviewState state;
-    state.SequenceMode = true;
+    state.sequenceNavigation = true;
     for (int i = 0; i < count; ++i)
-        filList << page(i);
-    state.StartIndex = start;
-    state.CurrentIndex = start;
-    state.StartUrl = page(start);
+        pageFiles << page(i);
+    state.startIndex = start;
+    state.currentIndex = start;
+    state.startAddress = page(start);
     return state;
 }
 
@@ -57,10 +57,10 @@ struct Viewer {
     FakeWindow window;
     std::unique_ptr<ViewerLogic> logic;
 
-    Viewer(PreviewState s, QStringList filList = {})
+    Viewer(PreviewState s, QStringList pageFiles = {})
         : state(std::move(s))
     {
-        logic = std::make_unique<ViewerLogic>(state, std::move(filList), view, window);
+        logic = std::make_unique<ViewerLogic>(state, std::move(pageFiles), view, window);
     }
 };
 
@@ -119,9 +119,9 @@ void TestViewerLogic::sequenceNavigation()
     QFETCH(QList<int>, navigations);
     QFETCH(int, current);
 
-    QStringList filList;
-    const PreviewState state = sequence(count, start, filList);
-    Viewer viewer(state, filList);
+    QStringList pageFiles;
+    const PreviewState state = sequence(count, start, pageFiles);
+    Viewer viewer(state, pageFiles);
     viewer.logic->shown();
     QCOMPARE(viewer.view.navigations, QStringList{page(start)});
 
@@ -147,7 +147,7 @@ void TestViewerLogic::sequenceNavigation()
     for (int index : navigations)
         expected << page(index);
     QCOMPARE(viewer.view.navigations, expected);
-    QCOMPARE(viewer.state.CurrentIndex, current);
+    QCOMPARE(viewer.state.currentIndex, current);
     QVERIFY(!viewer.view.calls.contains(QStringLiteral("back")));
     QVERIFY(!viewer.view.calls.contains(QStringLiteral("forward")));
 }
@@ -155,8 +155,8 @@ void TestViewerLogic::sequenceNavigation()
 void TestViewerLogic::browserModeUsesTheHistory()
 {
     PreviewState state;
-    state.StartUrl = page(0);
-    state.CurrentIndex = 7;
+    state.startAddress = page(0);
+    state.currentIndex = 7;
     Viewer viewer(state);
     viewer.logic->shown();
     viewer.logic->back();
@@ -164,7 +164,7 @@ void TestViewerLogic::browserModeUsesTheHistory()
     viewer.logic->startPage();
     QCOMPARE(viewer.view.calls,
              (QStringList{"navigate " + page(0), "back", "forward", "navigate " + page(0)}));
-    QCOMPARE(viewer.state.CurrentIndex, 0);
+    QCOMPARE(viewer.state.currentIndex, 0);
 }
 
 void TestViewerLogic::commandStates_data()
@@ -190,7 +190,7 @@ void TestViewerLogic::commandStates()
     QFETCH(bool, enable);
 
     PreviewState state;
-    state.SequenceMode = sequence;
+    state.sequenceNavigation = sequence;
     Viewer viewer(state, {page(0)});
     viewer.window.back = viewer.window.forward = sequence;
     emit viewer.view.commandStateChanged(command, enable);
@@ -214,8 +214,8 @@ void TestViewerLogic::captionRule()
 {
     QFETCH(bool, showPageTitle);
     PreviewState state;
-    state.ShowPageTitle = showPageTitle;
-    state.BookCaption = QStringLiteral("My Book");
+    state.pageTitleInCaption = showPageTitle;
+    state.bookTitle = QStringLiteral("My Book");
     Viewer viewer(state);
     viewer.window.caption = QStringLiteral("My Book");
     emit viewer.view.titleChanged(QStringLiteral("Chapter 1"));
@@ -237,7 +237,7 @@ void TestViewerLogic::separatorsAtShow()
 {
     QFETCH(QList<bool>, flags);
     PreviewState state;
-    std::copy(flags.begin(), flags.end(), state.Separators.begin());
+    std::copy(flags.begin(), flags.end(), state.separators.begin());
     Viewer viewer(state);
     viewer.logic->shown();
     QTEST(viewer.window.removedSeparators, "removed");
@@ -246,7 +246,7 @@ void TestViewerLogic::separatorsAtShow()
 void TestViewerLogic::bigButtonsStaySquare()
 {
     PreviewState state;
-    state.BigButtons = true;
+    state.bigButtons = true;
     Viewer viewer(state);
     viewer.logic->shown();
     QCOMPARE(viewer.window.buttonWidth, 38);
@@ -395,8 +395,8 @@ void TestViewerLogic::keyRuleFollowsActivation()
 void TestViewerLogic::viewIsKeptToTheRootFolder()
 {
     PreviewState state;
-    state.RootFolder = QStringLiteral("/home/u/My Book\\");
-    state.StartUrl = QStringLiteral("/home/u/My Book\\start.htm");
+    state.rootFolder = QStringLiteral("/home/u/My Book\\");
+    state.startAddress = QStringLiteral("/home/u/My Book\\start.htm");
     Viewer viewer(state);
     QCOMPARE(viewer.view.rootFolderSettings, 0);
     viewer.logic->shown();
@@ -404,7 +404,7 @@ void TestViewerLogic::viewIsKeptToTheRootFolder()
     QCOMPARE(viewer.view.rootFolder, QStringLiteral("/home/u/My Book\\"));
     QCOMPARE(viewer.view.rootFolderSettings, 1);
     QCOMPARE(viewer.view.navigationsBeforeRootFolder, 0);
-    QCOMPARE(viewer.view.navigations, QStringList{state.StartUrl});
+    QCOMPARE(viewer.view.navigations, QStringList{state.startAddress});
 }
 
 QTEST_APPLESS_MAIN(TestViewerLogic)

@@ -17,8 +17,8 @@ int windowSide(const QString& text, int fallback)
 
 std::optional<int> chosenStartPage(const ProjectSettings& settings)
 {
-    const int index = settings.pages.startText;
-    if (index < 0 || index >= settings.htmlFiles.size())
+    const int index = settings.pages.startPageIndex;
+    if (index < 0 || index >= settings.pageList.size())
         return std::nullopt;
     return index;
 }
@@ -32,54 +32,58 @@ PreviewSetup setUpPreview(const ProjectSettings& settings, PreviewState& state)
 
     // A root that already ends in a separator ("/" itself) takes no second one, which would turn
     // the path into a network address.
-    QString root = settings.pages.path;
+    QString root = settings.pages.rootFolder;
     if (!root.endsWith(u'\\') && !root.endsWith(u'/'))
         root += u'\\';
     const int start = chosenStartPage(settings).value_or(0);
-    state.StartUrl = root + settings.htmlFiles.value(start);
-    state.RootFolder = root;
+    state.startAddress = root + settings.pageList.value(start);
+    state.rootFolder = root;
 
-    look.caption = general.caption;
+    look.caption = general.bookTitle;
     look.iconPath = general.icon;
-    state.BookCaption = general.caption;
-    state.ShowPageTitle = general.pageNames;
-    state.AllowContextMenu = general.popMay;
+    state.bookTitle = general.bookTitle;
+    state.pageTitleInCaption = general.pageTitleInCaption;
+    state.contextMenuAllowed = general.contextMenuAllowed;
 
-    look.maximized = general.maximize;
-    look.width = windowSide(general.customWidth, 800);
-    look.height = windowSide(general.customHeight, 600);
-    look.aboutText = general.about;
+    look.maximized = general.openMaximized;
+    look.width = windowSide(general.windowWidth, 800);
+    look.height = windowSide(general.windowHeight, 600);
+    look.aboutText = general.aboutText;
 
-    state.SequenceMode = !general.brows;
-    look.backForwardEnabled = state.SequenceMode;
-    if (state.SequenceMode) {
-        setup.filList.reserve(settings.htmlFiles.size());
-        for (const QString& page : settings.htmlFiles)
-            setup.filList << root + page;
-        state.StartIndex = start;
-        state.CurrentIndex = start;
+    state.sequenceNavigation = !general.browserNavigation;
+    look.backForwardEnabled = state.sequenceNavigation;
+    if (state.sequenceNavigation) {
+        setup.pageFiles.reserve(settings.pageList.size());
+        for (const QString& page : settings.pageList)
+            setup.pageFiles << root + page;
+        state.startIndex = start;
+        state.currentIndex = start;
     }
 
-    look.visible = toolBar.visible;
-    look.captions = settings.butCaptions;
+    look.visible = toolBar.buttonShown;
+    look.captions = settings.buttonCaptions;
     look.logoPath = toolBar.logoPath;
-    state.LogoLink = toolBar.logoText;
+    state.logoLink = toolBar.logoLink;
 
-    look.showCaptions = toolBar.caption;
+    look.showCaptions = toolBar.showCaptions;
     look.captionsBelow = toolBar.bigButtons;
-    state.BigButtons = toolBar.bigButtons;
+    state.bigButtons = toolBar.bigButtons;
     if (toolBar.bigButtons) {
-        look.normalImages = toolBar.colorButtons ? ImageSet::DisImListBig : ImageSet::ImageList2;
-        look.hotImages = toolBar.colorButtons ? std::optional(ImageSet::ImageList2) : std::nullopt;
+        look.normalImages =
+            toolBar.greyUntilHovered ? ImageSet::DisImListBig : ImageSet::ImageList2;
+        look.hotImages =
+            toolBar.greyUntilHovered ? std::optional(ImageSet::ImageList2) : std::nullopt;
     } else {
-        look.normalImages = toolBar.colorButtons ? ImageSet::DisImListSmall : ImageSet::ImageList1;
-        look.hotImages = toolBar.colorButtons ? std::optional(ImageSet::ImageList1) : std::nullopt;
+        look.normalImages =
+            toolBar.greyUntilHovered ? ImageSet::DisImListSmall : ImageSet::ImageList1;
+        look.hotImages =
+            toolBar.greyUntilHovered ? std::optional(ImageSet::ImageList1) : std::nullopt;
     }
-    look.flat = !toolBar.noFlatButtons;
+    look.flat = !toolBar.raisedButtons;
     // Applied whenever there is a text, also after Default was chosen again: the file keeps it only
     // under Custom, so the preview and a reopened project may differ, as authors know it.
-    look.colorText = settings.tools.color;
+    look.colorText = settings.toolbarColor.text;
 
-    state.Separators = settings.separators;
+    state.separators = settings.separators;
     return setup;
 }

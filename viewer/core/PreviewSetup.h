@@ -37,7 +37,7 @@ struct ViewerLook {
 
 struct PreviewSetup {
     ViewerLook look;
-    QStringList filList; // the pages' full paths in reading order; empty in browser mode
+    QStringList pageFiles; // the pages' full paths in reading order; empty in browser mode
 };
 
 // The start page's position in the page list, if one is chosen.

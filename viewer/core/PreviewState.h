@@ -9,17 +9,17 @@
 // rewrites each field the chosen navigation mode uses, so nothing leaks from one preview into the
 // next. The window writes only CurrentIndex.
 struct PreviewState {
-    bool SequenceMode = false;
-    QString StartUrl; // the start page's full path: root folder, "\", relative name
-    // The root folder as StartUrl and FilList begin with it; the reader's pages read no file
-    // outside it.
-    QString RootFolder;
-    int StartIndex = 0;
-    int CurrentIndex = 0;
-    bool ShowPageTitle = false;
-    QString BookCaption;
-    bool AllowContextMenu = false;
-    QString LogoLink;
-    bool BigButtons = false;
-    std::array<bool, SeparatorCount> Separators{};
+    bool sequenceNavigation = false;
+    QString startAddress; // the start page's full path: root folder, "\", relative name
+    // The root folder as startAddress and the page files begin with it; the reader's pages read no
+    // file outside it.
+    QString rootFolder;
+    int startIndex = 0;
+    int currentIndex = 0;
+    bool pageTitleInCaption = false;
+    QString bookTitle;
+    bool contextMenuAllowed = false;
+    QString logoLink;
+    bool bigButtons = false;
+    std::array<bool, SeparatorCount> separators{};
 };

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-ViewerLogic::ViewerLogic(PreviewState& state, QStringList filList, WebView& view,
+ViewerLogic::ViewerLogic(PreviewState& state, QStringList pageFiles, WebView& view,
                          ViewerWindow& window)
     : m_state(state)
-    , m_filList(std::move(filList))
+    , m_pageFiles(std::move(pageFiles))
     , m_view(view)
     , m_window(window)
 {
@@ -43,53 +43,53 @@ bool ViewerLogic::keyBlocked(const WebView::KeyStroke& stroke)
 void ViewerLogic::shown()
 {
     for (int i = 0; i < SeparatorCount; ++i) {
-        if (!m_state.Separators[i])
+        if (!m_state.separators[i])
             m_window.removeSeparator(i);
     }
     toolbarResized();
-    m_view.setContextMenuAllowed(m_state.AllowContextMenu);
-    m_view.setRootFolder(m_state.RootFolder);
-    m_view.navigate(m_state.StartUrl);
+    m_view.setContextMenuAllowed(m_state.contextMenuAllowed);
+    m_view.setRootFolder(m_state.rootFolder);
+    m_view.navigate(m_state.startAddress);
 }
 
 void ViewerLogic::back()
 {
-    if (!m_state.SequenceMode) {
+    if (!m_state.sequenceNavigation) {
         m_view.goBack();
         return;
     }
-    if (--m_state.CurrentIndex < 0)
-        m_state.CurrentIndex = int(m_filList.size()) - 1;
+    if (--m_state.currentIndex < 0)
+        m_state.currentIndex = int(m_pageFiles.size()) - 1;
     pageReached();
 }
 
 void ViewerLogic::forward()
 {
-    if (!m_state.SequenceMode) {
+    if (!m_state.sequenceNavigation) {
         m_view.goForward();
         return;
     }
-    if (++m_state.CurrentIndex > int(m_filList.size()) - 1)
-        m_state.CurrentIndex = 0;
+    if (++m_state.currentIndex > int(m_pageFiles.size()) - 1)
+        m_state.currentIndex = 0;
     pageReached();
 }
 
 void ViewerLogic::pageReached()
 {
     // Only an empty page list could leave the index outside it, and Test never opens one.
-    if (m_state.CurrentIndex >= 0 && m_state.CurrentIndex < m_filList.size())
-        m_view.navigate(m_filList.at(m_state.CurrentIndex));
+    if (m_state.currentIndex >= 0 && m_state.currentIndex < m_pageFiles.size())
+        m_view.navigate(m_pageFiles.at(m_state.currentIndex));
 }
 
 void ViewerLogic::startPage()
 {
-    m_view.navigate(m_state.StartUrl);
-    m_state.CurrentIndex = m_state.StartIndex;
+    m_view.navigate(m_state.startAddress);
+    m_state.currentIndex = m_state.startIndex;
 }
 
 void ViewerLogic::toolbarResized()
 {
-    if (!m_state.BigButtons)
+    if (!m_state.bigButtons)
         return;
     const int height = m_window.toolbarButtonHeight();
     m_window.setToolbarButtonWidth(height);
@@ -126,7 +126,7 @@ void ViewerLogic::progressChanged(int progress, int maximum)
 
 void ViewerLogic::commandStateChanged(int command, bool enable)
 {
-    if (m_state.SequenceMode)
+    if (m_state.sequenceNavigation)
         return;
     if (command == WebView::ForwardCommand)
         m_window.setForwardEnabled(enable);
@@ -136,6 +136,6 @@ void ViewerLogic::commandStateChanged(int command, bool enable)
 
 void ViewerLogic::titleChanged(const QString& title)
 {
-    if (m_state.ShowPageTitle)
-        m_window.setCaption(title + QStringLiteral(" - ") + m_state.BookCaption);
+    if (m_state.pageTitleInCaption)
+        m_window.setCaption(title + QStringLiteral(" - ") + m_state.bookTitle);
 }

@@ -28,7 +28,7 @@ public:
 class ViewerLogic : public QObject {
     Q_OBJECT
 public:
-    ViewerLogic(PreviewState& state, QStringList filList, WebView& view, ViewerWindow& window);
+    ViewerLogic(PreviewState& state, QStringList pageFiles, WebView& view, ViewerWindow& window);
 
     // Whether a key never reaches the page while the reader window is active: Ctrl with A, C, F,
     // N, P or Insert, and Shift+Insert, whatever further modifiers are held. The page keeps its
@@ -42,7 +42,7 @@ public:
     // "A" is kept although it sits where Q is.
     static bool keyBlocked(const WebView::KeyStroke& stroke);
 
-    const QStringList& filList() const { return m_filList; }
+    const QStringList& pageFiles() const { return m_pageFiles; }
     const PreviewState& state() const { return m_state; }
 
     // The window is shown: separators, big buttons, then the start page, the view kept to the
@@ -64,7 +64,7 @@ private:
     void titleChanged(const QString& title);
 
     PreviewState& m_state;
-    QStringList m_filList;
+    QStringList m_pageFiles;
     WebView& m_view;
     ViewerWindow& m_window;
     bool m_keyFilterInstalled = false;

@@ -24,22 +24,22 @@ class QStatusBar;
 class QTabWidget;
 class SplashEditor;
 class SplashPreviews;
-class TAbForm;
-class TOpSForm;
+class EditorAboutDialog;
+class StartupSplash;
 class ToolBarTab;
 struct LoadedProject;
 struct Platform;
 
 // The project editor: the header with the project commands, the five tabs that hold the open
 // project's settings, the status bar and Exit. Closing it ends the program.
-class TMainForm : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(Platform& platform, QWidget* parent = nullptr);
-    ~TMainForm() override;
+    explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The editor's About box; it is created after the main window.
-    void setAboutBox(TAbForm* aboutBox) { m_aboutBox = aboutBox; }
+    void setAboutBox(EditorAboutDialog* aboutBox) { m_aboutBox = aboutBox; }
     // The previews the Options tab's Preview buttons run; they are made after the main window.
     void setSplashPreviews(SplashPreviews* previews);
     // Test runs the book in its reader window; the preview is made after the main window.
@@ -128,9 +128,9 @@ private:
     Platform& m_platform;
     FocusColouring* m_focusColouring;
     HoverStyling* m_hoverStyling;
-    TAbForm* m_aboutBox = nullptr;
+    EditorAboutDialog* m_aboutBox = nullptr;
     BookPreview* m_bookPreview = nullptr;
-    std::unique_ptr<TOpSForm> OpSForm;
+    std::unique_ptr<StartupSplash> OpSForm;
 
     bool m_activated = false;
     bool m_firstActivationDone = false;

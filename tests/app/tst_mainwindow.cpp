@@ -67,7 +67,7 @@ struct OtherProgram {
 
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -94,7 +94,7 @@ private slots:
     void controlsThatLookAlikeAreToldApart();
 };
 
-void TestMainForm::optionsCheck_data()
+void TestMainWindow::optionsCheck_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("width");
@@ -130,7 +130,7 @@ void TestMainForm::optionsCheck_data()
                                  << "600" << false;
 }
 
-void TestMainForm::optionsCheck()
+void TestMainWindow::optionsCheck()
 {
     QFETCH(QString, title);
     QFETCH(QString, width);
@@ -150,7 +150,7 @@ void TestMainForm::optionsCheck()
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), title);
 }
 
-void TestMainForm::tabSetByCodeRunsNoCheck()
+void TestMainWindow::tabSetByCodeRunsNoCheck()
 {
     Editor editor;
     editor.find<QLineEdit>("CaptionEdit")->clear();
@@ -164,7 +164,7 @@ void TestMainForm::tabSetByCodeRunsNoCheck()
     QCOMPARE(editor.tabs()->currentIndex(), 0);
 }
 
-void TestMainForm::sizeFieldsTakeDigitsOnly_data()
+void TestMainWindow::sizeFieldsTakeDigitsOnly_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pasted");
@@ -196,7 +196,7 @@ void TestMainForm::sizeFieldsTakeDigitsOnly_data()
                                               << "1234";
 }
 
-void TestMainForm::sizeFieldsTakeDigitsOnly()
+void TestMainWindow::sizeFieldsTakeDigitsOnly()
 {
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
@@ -216,7 +216,7 @@ void TestMainForm::sizeFieldsTakeDigitsOnly()
     }
 }
 
-void TestMainForm::maximizeLocksTheSize()
+void TestMainWindow::maximizeLocksTheSize()
 {
     Editor editor;
     auto* width = editor.find<QLineEdit>("WEdit");
@@ -238,7 +238,7 @@ void TestMainForm::maximizeLocksTheSize()
     QCOMPARE(height->text(), QStringLiteral("600"));
 }
 
-void TestMainForm::titleIsMirroredIntoFileName()
+void TestMainWindow::titleIsMirroredIntoFileName()
 {
     Editor editor;
     auto* title = editor.find<QLineEdit>("CaptionEdit");
@@ -257,7 +257,7 @@ void TestMainForm::titleIsMirroredIntoFileName()
     QCOMPARE(editor.tabs()->currentIndex(), 0);
 }
 
-void TestMainForm::closingAsksToSave_data()
+void TestMainWindow::closingAsksToSave_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
@@ -268,7 +268,7 @@ void TestMainForm::closingAsksToSave_data()
     QTest::newRow("Cancel") << int(Prompts::Answer::Cancel) << false;
 }
 
-void TestMainForm::closingAsksToSave()
+void TestMainWindow::closingAsksToSave()
 {
     QFETCH(int, answer);
     QFETCH(bool, closes);
@@ -285,7 +285,7 @@ void TestMainForm::closingAsksToSave()
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("My book"));
 }
 
-void TestMainForm::focusColouring()
+void TestMainWindow::focusColouring()
 {
     Editor editor;
     QVERIFY(QTest::qWaitForWindowActive(&editor.form));
@@ -314,7 +314,7 @@ void TestMainForm::focusColouring()
     QCOMPARE(editor.base("Edit2"), Silver);
 }
 
-void TestMainForm::focusColouringIgnoresOtherWindows()
+void TestMainWindow::focusColouringIgnoresOtherWindows()
 {
     Editor editor;
     QVERIFY(QTest::qWaitForWindowActive(&editor.form));
@@ -336,7 +336,7 @@ void TestMainForm::focusColouringIgnoresOtherWindows()
     QCOMPARE(caption->selectedText(), QStringLiteral("ac"));
 }
 
-void TestMainForm::captionContextMenu_data()
+void TestMainWindow::captionContextMenu_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("left");
@@ -347,7 +347,7 @@ void TestMainForm::captionContextMenu_data()
                          << "Fo";
 }
 
-void TestMainForm::captionContextMenu()
+void TestMainWindow::captionContextMenu()
 {
     QFETCH(QString, action);
     QFETCH(QString, left);
@@ -379,7 +379,7 @@ void TestMainForm::captionContextMenu()
     QCOMPARE(editor.base("ForwardCap"), White);
 }
 
-void TestMainForm::captionsTakeTheirGroupsColour()
+void TestMainWindow::captionsTakeTheirGroupsColour()
 {
     Editor editor;
     editor.form.setActiveTab(3);
@@ -395,7 +395,7 @@ void TestMainForm::captionsTakeTheirGroupsColour()
     }
 }
 
-void TestMainForm::hoverStyling()
+void TestMainWindow::hoverStyling()
 {
     Editor editor;
     QVERIFY(QTest::qWaitForWindowActive(&editor.form));
@@ -435,7 +435,7 @@ void TestMainForm::hoverStyling()
     QVERIFY(!HoverStyling::isHighlighted(load));
 }
 
-void TestMainForm::iconLoadAndClear()
+void TestMainWindow::iconLoadAndClear()
 {
     Editor editor;
     QTemporaryDir dir;
@@ -474,7 +474,7 @@ void TestMainForm::iconLoadAndClear()
     QCOMPARE(preview->pixmap().toImage(), builtIn);
 }
 
-void TestMainForm::headerLinks()
+void TestMainWindow::headerLinks()
 {
     Editor editor;
     QTest::mouseClick(editor.find("MainLabel"), Qt::LeftButton);
@@ -483,7 +483,7 @@ void TestMainForm::headerLinks()
         QVERIFY2(editor.find(name)->isVisible(), name);
 }
 
-void TestMainForm::everyControlIsNamed()
+void TestMainWindow::everyControlIsNamed()
 {
     Editor editor;
     QSet<const QWidget*> buddies;
@@ -511,7 +511,7 @@ void TestMainForm::everyControlIsNamed()
     QVERIFY(checked > 0);
 }
 
-void TestMainForm::aboutTextLinksOpen()
+void TestMainWindow::aboutTextLinksOpen()
 {
     Editor editor;
     auto* memo = editor.find<LinkTextEdit>("AboutMemo");
@@ -530,7 +530,7 @@ void TestMainForm::aboutTextLinksOpen()
 // What a screen reader says of each control: the two ">>", "Load" and "Clear" buttons are told
 // apart by their name and description, a name is words rather than symbols, and a drop-down is
 // called by its label rather than by the value it shows.
-void TestMainForm::controlsThatLookAlikeAreToldApart()
+void TestMainWindow::controlsThatLookAlikeAreToldApart()
 {
     Editor editor;
     const QStringList alike{"HTBut",   "StSpBut", "ClsSpBut", "LoadIconB",
@@ -566,5 +566,5 @@ void TestMainForm::controlsThatLookAlikeAreToldApart()
     QCOMPARE(spoken.size(), alike.size());
 }
 
-QTEST_MAIN(TestMainForm)
-#include "tst_mainform.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "viewer/ui/Unit1.h"
+#include "viewer/ui/ReaderWindow.h"
 
 #include "platform/core/Desktop.h"
 #include "platform/core/PictureLoader.h"
@@ -27,20 +27,20 @@ namespace {
 
 struct ButtonDesign {
     const char* name;
-    void (TBrowsForm::*click)();
+    void (ReaderWindow::*click)();
 };
 
 // In toolbar order, which is also the order of the image lists.
 constexpr std::array<ButtonDesign, ToolbarButtonCount> Design{{
-    {"BackBut", &TBrowsForm::BackButClick},
-    {"ForwBut", &TBrowsForm::ForwButClick},
-    {"RefBut", &TBrowsForm::RefButClick},
-    {"StopBut", &TBrowsForm::StopButClick},
-    {"HomeBut", &TBrowsForm::HomeButClick},
-    {"PrintBut", &TBrowsForm::PrintButClick},
-    {"FindBut", &TBrowsForm::FindButClick},
-    {"AboutBut", &TBrowsForm::AboutButClick},
-    {"CloseBut", &TBrowsForm::CloseButClick},
+    {"BackBut", &ReaderWindow::BackButClick},
+    {"ForwBut", &ReaderWindow::ForwButClick},
+    {"RefBut", &ReaderWindow::RefButClick},
+    {"StopBut", &ReaderWindow::StopButClick},
+    {"HomeBut", &ReaderWindow::HomeButClick},
+    {"PrintBut", &ReaderWindow::PrintButClick},
+    {"FindBut", &ReaderWindow::FindButClick},
+    {"AboutBut", &ReaderWindow::AboutButClick},
+    {"CloseBut", &ReaderWindow::CloseButClick},
 }};
 
 constexpr int StripHeight = 25;
@@ -119,7 +119,7 @@ std::optional<QColor> screenColour(ColorValue value)
 
 } // namespace
 
-TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* parent)
+ReaderWindow::ReaderWindow(WebViewFactory& webViews, Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_desktop(desktop)
 {
@@ -139,7 +139,7 @@ TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* pare
     Image1->setPixmap(ViewerImages::builtInLogo());
     // A logo wider than the window is cut rather than widening the window past its size.
     Image1->setMinimumSize(1, 1);
-    connect(Image1, &ClickLabel::clicked, this, &TBrowsForm::Image1Click);
+    connect(Image1, &ClickLabel::clicked, this, &ReaderWindow::Image1Click);
     auto* strip = new QHBoxLayout(TulPanel);
     // The toolbar's own layout places its buttons from the toolbar's edge whatever its margins
     // say, so its indent is kept by the strip.
@@ -170,14 +170,14 @@ TBrowsForm::TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* pare
                                             static_cast<ViewerWindow&>(*this));
 }
 
-TBrowsForm::~TBrowsForm()
+ReaderWindow::~ReaderWindow()
 {
     // The logic listens to the view, which the widget tree deletes after this body.
     m_logic->closing();
     m_logic.reset();
 }
 
-void TBrowsForm::buildToolbar()
+void ReaderWindow::buildToolbar()
 {
     Tools = new QToolBar(TulPanel);
     Tools->setObjectName(QStringLiteral("Tools"));
@@ -208,7 +208,7 @@ void TBrowsForm::buildToolbar()
     Tools->installEventFilter(this);
 }
 
-void TBrowsForm::buildStatusBar()
+void ReaderWindow::buildStatusBar()
 {
     // The panels sit edge to edge at fixed places, as the gauge's place is counted from them; the
     // status bar's own layout would put gaps between them.
@@ -237,7 +237,7 @@ void TBrowsForm::buildStatusBar()
                          SB->height() - 5);
 }
 
-QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictures)
+QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pictures)
 {
     setCaption(look.caption);
     if (look.iconPath.isEmpty()) {
@@ -302,7 +302,7 @@ QString TBrowsForm::configure(const ViewerLook& look, const PictureLoader& pictu
     return {};
 }
 
-void TBrowsForm::applyImages(const ViewerLook& look)
+void ReaderWindow::applyImages(const ViewerLook& look)
 {
     const bool big =
         look.normalImages == ImageSet::ImageList2 || look.normalImages == ImageSet::DisImListBig;
@@ -323,24 +323,24 @@ void TBrowsForm::applyImages(const ViewerLook& look)
     }
 }
 
-void TBrowsForm::setPreview(PreviewState& state, QStringList filList)
+void ReaderWindow::setPreview(PreviewState& state, QStringList pageFiles)
 {
     m_logic->closing();
-    m_logic = std::make_unique<ViewerLogic>(state, std::move(filList), *m_view,
+    m_logic = std::make_unique<ViewerLogic>(state, std::move(pageFiles), *m_view,
                                             static_cast<ViewerWindow&>(*this));
 }
 
-void TBrowsForm::setAboutAction(std::function<void(QWidget*)> about)
+void ReaderWindow::setAboutAction(std::function<void(QWidget*)> about)
 {
     m_about = std::move(about);
 }
 
-void TBrowsForm::setCloseSplash(std::function<void()> splash)
+void ReaderWindow::setCloseSplash(std::function<void()> splash)
 {
     m_closeSplash = std::move(splash);
 }
 
-void TBrowsForm::exec()
+void ReaderWindow::exec()
 {
     QEventLoop loop;
     m_loop = &loop;
@@ -350,7 +350,7 @@ void TBrowsForm::exec()
     m_loop = nullptr;
 }
 
-void TBrowsForm::showEvent(QShowEvent* event)
+void ReaderWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_shownOnce)
@@ -370,7 +370,7 @@ void TBrowsForm::showEvent(QShowEvent* event)
         QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
 }
 
-bool TBrowsForm::event(QEvent* event)
+bool ReaderWindow::event(QEvent* event)
 {
     // The native window is watched for being shown; Qt makes it anew when the web view first
     // draws, and the new one is watched too.
@@ -381,7 +381,7 @@ bool TBrowsForm::event(QEvent* event)
 
 // The book's size is the outer size, but the window manager's frame is known only once it has
 // framed the window and shown it, after the first show; the inner size is corrected then, once.
-void TBrowsForm::fitOuterSize()
+void ReaderWindow::fitOuterSize()
 {
     if (!m_outerSizePending)
         return;
@@ -393,7 +393,7 @@ void TBrowsForm::fitOuterSize()
     centre();
 }
 
-void TBrowsForm::centre()
+void ReaderWindow::centre()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -402,7 +402,7 @@ void TBrowsForm::centre()
     }
 }
 
-void TBrowsForm::closeEvent(QCloseEvent* event)
+void ReaderWindow::closeEvent(QCloseEvent* event)
 {
     m_logic->closing();
     hide();
@@ -413,7 +413,7 @@ void TBrowsForm::closeEvent(QCloseEvent* event)
         m_loop->quit();
 }
 
-void TBrowsForm::changeEvent(QEvent* event)
+void ReaderWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !m_logic)
@@ -424,7 +424,7 @@ void TBrowsForm::changeEvent(QEvent* event)
         m_logic->deactivated();
 }
 
-bool TBrowsForm::eventFilter(QObject* watched, QEvent* event)
+bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         fitOuterSize();
@@ -453,78 +453,78 @@ bool TBrowsForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TBrowsForm::BackButClick()
+void ReaderWindow::BackButClick()
 {
     m_logic->back();
 }
 
-void TBrowsForm::ForwButClick()
+void ReaderWindow::ForwButClick()
 {
     m_logic->forward();
 }
 
-void TBrowsForm::RefButClick()
+void ReaderWindow::RefButClick()
 {
     m_view->refresh();
 }
 
-void TBrowsForm::StopButClick()
+void ReaderWindow::StopButClick()
 {
     m_view->stop();
 }
 
-void TBrowsForm::HomeButClick()
+void ReaderWindow::HomeButClick()
 {
     m_logic->startPage();
 }
 
-void TBrowsForm::PrintButClick()
+void ReaderWindow::PrintButClick()
 {
     m_view->print();
 }
 
-void TBrowsForm::FindButClick()
+void ReaderWindow::FindButClick()
 {
     m_view->find();
 }
 
-void TBrowsForm::AboutButClick()
+void ReaderWindow::AboutButClick()
 {
     if (m_about)
         m_about(this);
 }
 
-void TBrowsForm::CloseButClick()
+void ReaderWindow::CloseButClick()
 {
     close();
 }
 
-void TBrowsForm::Image1Click()
+void ReaderWindow::Image1Click()
 {
     // With no link there is nothing to open; the desktop would take an empty text for a web
     // address with no host.
-    const QString link = m_logic->state().LogoLink;
+    const QString link = m_logic->state().logoLink;
     if (!link.trimmed().isEmpty())
         m_desktop.open(link);
 }
 
-void TBrowsForm::setBackEnabled(bool enabled)
+void ReaderWindow::setBackEnabled(bool enabled)
 {
     m_buttons[int(ToolbarButton::Back)]->setEnabled(enabled);
 }
 
-void TBrowsForm::setForwardEnabled(bool enabled)
+void ReaderWindow::setForwardEnabled(bool enabled)
 {
     m_buttons[int(ToolbarButton::Forward)]->setEnabled(enabled);
 }
 
-void TBrowsForm::setReloadStopEnabled()
+void ReaderWindow::setReloadStopEnabled()
 {
     m_buttons[int(ToolbarButton::Reload)]->setEnabled(true);
     m_buttons[int(ToolbarButton::Stop)]->setEnabled(true);
 }
 
-void TBrowsForm::setCaption(const QString& caption)
+void ReaderWindow::setCaption(const QString& caption)
 {
     // Qt reads "[*]" in a title as the unsaved-changes mark; doubled, it shows as written.
     QString title = caption;
@@ -532,7 +532,7 @@ void TBrowsForm::setCaption(const QString& caption)
     setWindowTitle(title);
 }
 
-void TBrowsForm::removeSeparator(int index)
+void ReaderWindow::removeSeparator(int index)
 {
     if (QAction* separator = m_separators[index]) {
         Tools->removeAction(separator);
@@ -540,7 +540,7 @@ void TBrowsForm::removeSeparator(int index)
     }
 }
 
-void TBrowsForm::setProgress(int position, int maximum)
+void ReaderWindow::setProgress(int position, int maximum)
 {
     m_gauge->setMaximum(maximum);
     m_gauge->setValue(position);
@@ -548,7 +548,7 @@ void TBrowsForm::setProgress(int position, int maximum)
 
 // Big buttons are square, so they are as tall as the widest caption of the shown buttons needs:
 // every caption shows whole, however long.
-int TBrowsForm::toolbarButtonHeight() const
+int ReaderWindow::toolbarButtonHeight() const
 {
     int side = 0;
     for (int i = 0; i < ToolbarButtonCount; ++i) {
@@ -560,13 +560,13 @@ int TBrowsForm::toolbarButtonHeight() const
     return side;
 }
 
-void TBrowsForm::setToolbarButtonWidth(int width)
+void ReaderWindow::setToolbarButtonWidth(int width)
 {
     for (QToolButton* button : m_buttons)
         button->setFixedSize(width, width);
 }
 
-void TBrowsForm::setStripHeight(int height)
+void ReaderWindow::setStripHeight(int height)
 {
     TulPanel->setFixedHeight(height);
 }

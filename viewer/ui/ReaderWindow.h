@@ -23,18 +23,18 @@ class WebViewFactory;
 
 // The book's reader window: a toolbar strip with the logo, the web view, and a status bar with
 // the loading gauge. Test makes one per preview, configures it, runs it modally and destroys it.
-class TBrowsForm : public QWidget, private ViewerWindow {
+class ReaderWindow : public QWidget, private ViewerWindow {
     Q_OBJECT
 public:
-    TBrowsForm(WebViewFactory& webViews, Desktop& desktop, QWidget* parent = nullptr);
-    ~TBrowsForm() override;
+    ReaderWindow(WebViewFactory& webViews, Desktop& desktop, QWidget* parent = nullptr);
+    ~ReaderWindow() override;
 
     // Applies the look of this preview. The icon, the logo and the colour come from the
     // author's files and texts; the first that cannot be used is returned as a message, and the
     // window must not be shown then.
     QString configure(const ViewerLook& look, const PictureLoader& pictures);
     // The state that drives the window, and the pages of sequence mode.
-    void setPreview(PreviewState& state, QStringList filList);
+    void setPreview(PreviewState& state, QStringList pageFiles);
     // Shows the book's About box over the window.
     void setAboutAction(std::function<void(QWidget* over)> about);
     // Runs the book's close splash once the window has hidden itself.

@@ -1,4 +1,4 @@
-#include "viewer/ui/Me.h"
+#include "viewer/ui/BookAboutDialog.h"
 
 #include "platform/core/Desktop.h"
 #include "widgets/ClickLabel.h"
@@ -61,7 +61,7 @@ void setLinkText(QLabel* label, const QString& kind, const QString& caption)
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget* parent)
+BookAboutDialog::BookAboutDialog(QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -104,32 +104,32 @@ TAboutForm::TAboutForm(QWidget* parent)
     Button1->setGeometry(204, 2, 75, 25);
     setTabOrder(Button1, AboutMemo);
 
-    connect(Label1, &ClickLabel::clicked, this, &TAboutForm::Label1Click);
-    connect(Label2, &ClickLabel::clicked, this, &TAboutForm::Label2Click);
-    connect(AboutMemo, &LinkTextEdit::linkClicked, this, &TAboutForm::AboutMemoURLClick);
-    connect(Button1, &QPushButton::clicked, this, &TAboutForm::Button1Click);
+    connect(Label1, &ClickLabel::clicked, this, &BookAboutDialog::Label1Click);
+    connect(Label2, &ClickLabel::clicked, this, &BookAboutDialog::Label2Click);
+    connect(AboutMemo, &LinkTextEdit::linkClicked, this, &BookAboutDialog::AboutMemoURLClick);
+    connect(Button1, &QPushButton::clicked, this, &BookAboutDialog::Button1Click);
 
     FormCreate();
 }
 
-TAboutForm::TAboutForm(Desktop& desktop, QWidget* parent)
-    : TAboutForm(parent)
+BookAboutDialog::BookAboutDialog(Desktop& desktop, QWidget* parent)
+    : BookAboutDialog(parent)
 {
     m_desktop = &desktop;
 }
 
-void TAboutForm::setDesktop(Desktop* desktop)
+void BookAboutDialog::setDesktop(Desktop* desktop)
 {
     m_desktop = desktop;
 }
 
-void TAboutForm::FormCreate()
+void BookAboutDialog::FormCreate()
 {
     m_defaultAboutText = AboutMemo->toPlainText();
 }
 
-void TAboutForm::fill(const QString& aboutText, bool showMail, const QString& email, bool showUrl,
-                      const QString& url)
+void BookAboutDialog::fill(const QString& aboutText, bool showMail, const QString& email,
+                           bool showUrl, const QString& url)
 {
     AboutMemo->setPlainText(aboutText.isEmpty() ? m_defaultAboutText : aboutText);
     setLinkText(Label2, MailKind, email);
@@ -138,7 +138,7 @@ void TAboutForm::fill(const QString& aboutText, bool showMail, const QString& em
     Label1->setVisible(showUrl);
 }
 
-void TAboutForm::showOver(QWidget* window)
+void BookAboutDialog::showOver(QWidget* window)
 {
     m_shownOver = window;
     // Kept above the reader window without becoming its child, since the reader window is
@@ -153,7 +153,7 @@ void TAboutForm::showOver(QWidget* window)
     m_shownOver.clear();
 }
 
-std::optional<QRect> TAboutForm::mainWindowFrame() const
+std::optional<QRect> BookAboutDialog::mainWindowFrame() const
 {
     if (const QWidget* parent = parentWidget())
         return parent->window()->frameGeometry();
@@ -169,14 +169,14 @@ std::optional<QRect> TAboutForm::mainWindowFrame() const
     return std::nullopt;
 }
 
-void TAboutForm::showEvent(QShowEvent* event)
+void BookAboutDialog::showEvent(QShowEvent* event)
 {
     if (const std::optional<QRect> anchor = mainWindowFrame())
         move(anchor->center() - frameGeometry().center() + pos());
     QDialog::showEvent(event);
 }
 
-bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+bool BookAboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove && (watched == Label1 || watched == Label2))
         setColour(static_cast<QLabel*>(watched), HoverColour);
@@ -185,7 +185,7 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutForm::mouseMoveEvent(QMouseEvent* event)
+void BookAboutDialog::mouseMoveEvent(QMouseEvent* event)
 {
     // Only moves over the window's own background arrive here; the text, the strip and the
     // labels keep theirs.
@@ -194,34 +194,34 @@ void TAboutForm::mouseMoveEvent(QMouseEvent* event)
     QDialog::mouseMoveEvent(event);
 }
 
-void TAboutForm::AboutMemoEnter()
+void BookAboutDialog::AboutMemoEnter()
 {
     // The text is only for reading: the focus stays on Ok, so Enter and Escape keep closing.
     Button1->setFocus(Qt::OtherFocusReason);
 }
 
-void TAboutForm::openLink(const QString& target)
+void BookAboutDialog::openLink(const QString& target)
 {
     if (m_desktop)
         m_desktop->open(target);
 }
 
-void TAboutForm::Label1Click()
+void BookAboutDialog::Label1Click()
 {
     openLink(Label1->text());
 }
 
-void TAboutForm::Label2Click()
+void BookAboutDialog::Label2Click()
 {
     openLink(QStringLiteral("mailto:") + Label2->text());
 }
 
-void TAboutForm::AboutMemoURLClick(const QString& address)
+void BookAboutDialog::AboutMemoURLClick(const QString& address)
 {
     openLink(address);
 }
 
-void TAboutForm::Button1Click()
+void BookAboutDialog::Button1Click()
 {
     accept();
 }

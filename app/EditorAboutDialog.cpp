@@ -1,4 +1,4 @@
-#include "app/AbBx.h"
+#include "app/EditorAboutDialog.h"
 
 #include "platform/core/Desktop.h"
 #include "project/core/ProductInfo.h"
@@ -30,7 +30,7 @@ ClickLabel* link(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-TAbForm::TAbForm(Desktop& desktop, QWidget* parent)
+EditorAboutDialog::EditorAboutDialog(Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
     , m_desktop(desktop)
@@ -85,27 +85,27 @@ TAbForm::TAbForm(Desktop& desktop, QWidget* parent)
     layout->addWidget(strip);
     layout->addLayout(text, 1);
 
-    connect(WLabel, &ClickLabel::clicked, this, &TAbForm::WLabelClick);
-    connect(MLabel, &ClickLabel::clicked, this, &TAbForm::MLabelClick);
-    connect(Button1, &QPushButton::clicked, this, &TAbForm::Button1Click);
+    connect(WLabel, &ClickLabel::clicked, this, &EditorAboutDialog::WLabelClick);
+    connect(MLabel, &ClickLabel::clicked, this, &EditorAboutDialog::MLabelClick);
+    connect(Button1, &QPushButton::clicked, this, &EditorAboutDialog::Button1Click);
 }
 
-void TAbForm::WLabelClick()
+void EditorAboutDialog::WLabelClick()
 {
     m_desktop.open(WLabel->text());
 }
 
-void TAbForm::MLabelClick()
+void EditorAboutDialog::MLabelClick()
 {
     m_desktop.open(QStringLiteral("mailto:") + MLabel->text());
 }
 
-void TAbForm::Button1Click()
+void EditorAboutDialog::Button1Click()
 {
     accept();
 }
 
-void TAbForm::showEvent(QShowEvent* event)
+void EditorAboutDialog::showEvent(QShowEvent* event)
 {
     // Centred over the main window the first time, then always where it first appeared, even if
     // the main window has moved since.

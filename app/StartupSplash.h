@@ -8,10 +8,10 @@ class QTimer;
 
 // The editor's start-up splash: a picture that greets the author for about three seconds, or
 // until the picture is clicked.
-class TOpSForm : public QDialog {
+class StartupSplash : public QDialog {
     Q_OBJECT
 public:
-    explicit TOpSForm(QWidget* parent = nullptr);
+    explicit StartupSplash(QWidget* parent = nullptr);
 
     // One tick of the splash timer in milliseconds: a second, unless QUILLORA_SPLASH_TICK_MS
     // shortens it (tests and the start-up benchmark do).

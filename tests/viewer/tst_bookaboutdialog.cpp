@@ -1,5 +1,5 @@
 #include "support/FakePlatform.h"
-#include "viewer/ui/Me.h"
+#include "viewer/ui/BookAboutDialog.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/LinkTextEdit.h"
 
@@ -14,7 +14,7 @@
 
 // The book's About box, driven as a reader drives it: the mouse moved and clicked at points of
 // the shown, active box, keys typed into whatever has the focus.
-class TestAboutForm : public QObject {
+class TestBookAboutDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -43,7 +43,7 @@ const QString Designed = QStringLiteral("\n\nThis electronic book compiled by Qu
 
 struct Box {
     FakeDesktop desktop;
-    TAboutForm form{desktop};
+    BookAboutDialog form{desktop};
 
     template <typename T = QWidget> T* find(const char* name)
     {
@@ -80,12 +80,12 @@ QPoint pointAt(LinkTextEdit* memo, int position)
 
 } // namespace
 
-void TestAboutForm::initTestCase()
+void TestBookAboutDialog::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestAboutForm::designedLayout()
+void TestBookAboutDialog::designedLayout()
 {
     Box box;
     QCOMPARE(box.form.windowTitle(), QStringLiteral("About"));
@@ -129,7 +129,7 @@ void TestAboutForm::designedLayout()
     }
 }
 
-void TestAboutForm::defaultTextWhenTheBookHasNone_data()
+void TestBookAboutDialog::defaultTextWhenTheBookHasNone_data()
 {
     QTest::addColumn<QString>("aboutText");
     QTest::addColumn<QString>("shown");
@@ -140,7 +140,7 @@ void TestAboutForm::defaultTextWhenTheBookHasNone_data()
     QTest::newRow("a blank is a text") << QStringLiteral(" ") << QStringLiteral(" ");
 }
 
-void TestAboutForm::defaultTextWhenTheBookHasNone()
+void TestBookAboutDialog::defaultTextWhenTheBookHasNone()
 {
     QFETCH(QString, aboutText);
     QFETCH(QString, shown);
@@ -154,7 +154,7 @@ void TestAboutForm::defaultTextWhenTheBookHasNone()
     QCOMPARE(box.form.DefaultAboutText(), Designed);
 }
 
-void TestAboutForm::everyFillingSetsTheLinks_data()
+void TestBookAboutDialog::everyFillingSetsTheLinks_data()
 {
     QTest::addColumn<bool>("firstMail");
     QTest::addColumn<bool>("firstUrl");
@@ -167,7 +167,7 @@ void TestAboutForm::everyFillingSetsTheLinks_data()
     QTest::newRow("both hidden, then one shown") << false << false << false << true;
 }
 
-void TestAboutForm::everyFillingSetsTheLinks()
+void TestBookAboutDialog::everyFillingSetsTheLinks()
 {
     QFETCH(bool, firstMail);
     QFETCH(bool, firstUrl);
@@ -198,7 +198,7 @@ void TestAboutForm::everyFillingSetsTheLinks()
     QCOMPARE(web->size(), web->sizeHint());
 }
 
-void TestAboutForm::labelsOpenTheirAddresses_data()
+void TestBookAboutDialog::labelsOpenTheirAddresses_data()
 {
     QTest::addColumn<QByteArray>("label");
     QTest::addColumn<QString>("email");
@@ -214,7 +214,7 @@ void TestAboutForm::labelsOpenTheirAddresses_data()
                                             << "https://www.example.org/book?page=2";
 }
 
-void TestAboutForm::labelsOpenTheirAddresses()
+void TestBookAboutDialog::labelsOpenTheirAddresses()
 {
     QFETCH(QByteArray, label);
     QFETCH(QString, email);
@@ -231,7 +231,7 @@ void TestAboutForm::labelsOpenTheirAddresses()
     QVERIFY(box.form.isVisible());
 }
 
-void TestAboutForm::addressInTheTextOpens()
+void TestBookAboutDialog::addressInTheTextOpens()
 {
     Box box;
     const QString text = QStringLiteral("Read more at https://www.example.org/more today");
@@ -257,7 +257,7 @@ void TestAboutForm::addressInTheTextOpens()
     QCOMPARE(box.desktop.opened, QStringList{QStringLiteral("https://www.example.org/more")});
 }
 
-void TestAboutForm::hoverColours_data()
+void TestBookAboutDialog::hoverColours_data()
 {
     QTest::addColumn<QByteArray>("label");
     QTest::addColumn<QByteArray>("other");
@@ -271,7 +271,7 @@ void TestAboutForm::hoverColours_data()
     }
 }
 
-void TestAboutForm::hoverColours()
+void TestBookAboutDialog::hoverColours()
 {
     QFETCH(QByteArray, label);
     QFETCH(QByteArray, other);
@@ -313,7 +313,7 @@ void TestAboutForm::hoverColours()
     QCOMPARE(colourOf(still), blue);
 }
 
-void TestAboutForm::focusStaysOnOk_data()
+void TestBookAboutDialog::focusStaysOnOk_data()
 {
     QTest::addColumn<QString>("how");
 
@@ -322,7 +322,7 @@ void TestAboutForm::focusStaysOnOk_data()
     QTest::newRow("Ok") << "ok";
 }
 
-void TestAboutForm::focusStaysOnOk()
+void TestBookAboutDialog::focusStaysOnOk()
 {
     QFETCH(QString, how);
 
@@ -351,7 +351,7 @@ void TestAboutForm::focusStaysOnOk()
     QTRY_COMPARE(QApplication::focusWidget(), box.ok());
 }
 
-void TestAboutForm::centredOverTheMainWindow_data()
+void TestBookAboutDialog::centredOverTheMainWindow_data()
 {
     QTest::addColumn<bool>("asParent");
 
@@ -359,7 +359,7 @@ void TestAboutForm::centredOverTheMainWindow_data()
     QTest::newRow("the parent") << true;
 }
 
-void TestAboutForm::centredOverTheMainWindow()
+void TestBookAboutDialog::centredOverTheMainWindow()
 {
     QFETCH(bool, asParent);
 
@@ -368,7 +368,7 @@ void TestAboutForm::centredOverTheMainWindow()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     FakeDesktop desktop;
-    TAboutForm form(desktop, asParent ? &main : nullptr);
+    BookAboutDialog form(desktop, asParent ? &main : nullptr);
 
     for (const QPoint place : {QPoint(40, 60), QPoint(300, 200)}) {
         main.move(place);
@@ -380,7 +380,7 @@ void TestAboutForm::centredOverTheMainWindow()
     }
 }
 
-void TestAboutForm::showOverWaitsUntilClosed()
+void TestBookAboutDialog::showOverWaitsUntilClosed()
 {
     QWidget main;
     main.setGeometry(40, 60, 640, 480);
@@ -419,7 +419,7 @@ void TestAboutForm::showOverWaitsUntilClosed()
     QCOMPARE(box.form.parentWidget(), nullptr);
 }
 
-void TestAboutForm::namedForScreenReaders()
+void TestBookAboutDialog::namedForScreenReaders()
 {
     Box box;
     box.form.fill({}, true, QStringLiteral("reader@example.org"), true,
@@ -430,5 +430,5 @@ void TestAboutForm::namedForScreenReaders()
     QVERIFY(box.label("Label2")->accessibleName() != box.label("Label2")->text());
 }
 
-QTEST_MAIN(TestAboutForm)
-#include "tst_aboutform.moc"
+QTEST_MAIN(TestBookAboutDialog)
+#include "tst_bookaboutdialog.moc"

@@ -15,13 +15,13 @@ class QTimer;
 // of its picture (scaled down to the screen when larger), centred at every showing. It stays the
 // seconds of its role's settings, or until the picture is clicked where that is allowed; the
 // desktop's close command always closes it. Created once, hidden between showings.
-class TSpForm : public QDialog {
+class PictureSplash : public QDialog {
     Q_OBJECT
 public:
     // The settings the window reads at every tick and every click, for the role it shows.
     using SettingsSource = std::function<SplashSettings(SplashRole)>;
 
-    explicit TSpForm(QWidget* parent = nullptr);
+    explicit PictureSplash(QWidget* parent = nullptr);
 
     void setSettingsSource(SettingsSource source) { m_settings = std::move(source); }
     // Shows `picture` for `role` modally and returns when the splash has closed. A GIF at

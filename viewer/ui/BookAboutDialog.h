@@ -13,12 +13,12 @@ class QPushButton;
 
 // The book's own About box, which the reader window opens from its About button. One box serves
 // every preview: it is made when the editor starts and only hidden when closed.
-class TAboutForm : public QDialog {
+class BookAboutDialog : public QDialog {
     Q_OBJECT
 public:
     // Links do nothing until a desktop is given with setDesktop().
-    explicit TAboutForm(QWidget* parent = nullptr);
-    explicit TAboutForm(Desktop& desktop, QWidget* parent = nullptr);
+    explicit BookAboutDialog(QWidget* parent = nullptr);
+    explicit BookAboutDialog(Desktop& desktop, QWidget* parent = nullptr);
 
     void setDesktop(Desktop* desktop);
 

@@ -7,10 +7,10 @@ class Desktop;
 class QPushButton;
 
 // The editor's own About box, opened from the main window's About button.
-class TAbForm : public QDialog {
+class EditorAboutDialog : public QDialog {
     Q_OBJECT
 public:
-    TAbForm(Desktop& desktop, QWidget* parent = nullptr);
+    EditorAboutDialog(Desktop& desktop, QWidget* parent = nullptr);
 
 private slots:
     void WLabelClick();

@@ -1,4 +1,4 @@
-#include "app/OpenSplash.h"
+#include "app/StartupSplash.h"
 
 #include "app/StartupTrace.h"
 #include "splash/core/SplashRules.h"
@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
-TOpSForm::TOpSForm(QWidget* parent)
+StartupSplash::StartupSplash(QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , Image1(new ClickLabel(this))
     , Label1(new QLabel(QStringLiteral("Click to continue..."), this))
@@ -39,35 +39,35 @@ TOpSForm::TOpSForm(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
-    connect(Image1, &ClickLabel::clicked, this, &TOpSForm::Image1Click);
-    connect(Timer1, &QTimer::timeout, this, &TOpSForm::Timer1Timer);
+    connect(Image1, &ClickLabel::clicked, this, &StartupSplash::Image1Click);
+    connect(Timer1, &QTimer::timeout, this, &StartupSplash::Timer1Timer);
     Timer1->start(tickInterval());
 }
 
-int TOpSForm::tickInterval()
+int StartupSplash::tickInterval()
 {
     return SplashRules::tickInterval();
 }
 
-void TOpSForm::showEvent(QShowEvent* event)
+void StartupSplash::showEvent(QShowEvent* event)
 {
     m_ticks = 0;
     StartupTrace::note(QStringLiteral("OpSForm shown"));
     QDialog::showEvent(event);
 }
 
-void TOpSForm::Timer1Timer()
+void StartupSplash::Timer1Timer()
 {
     if (++m_ticks >= 3)
         accept();
 }
 
-void TOpSForm::Image1Click()
+void StartupSplash::Image1Click()
 {
     accept();
 }
 
-void TOpSForm::done(int result)
+void StartupSplash::done(int result)
 {
     // Once closed the splash stays hidden for good; its timer has nothing more to do.
     Timer1->stop();

@@ -2,7 +2,7 @@
 #include "support/FakePlatform.h"
 #include "support/FindControl.h"
 #include "support/WindowManager.h"
-#include "viewer/ui/Unit1.h"
+#include "viewer/ui/ReaderWindow.h"
 #include "viewer/ui/ViewerImages.h"
 
 #include <QAccessible>
@@ -35,17 +35,17 @@ ViewerLook plainLook()
 struct ShownViewer {
     FakePlatform fake;
     PreviewState state;
-    TBrowsForm form{fake.webViews, fake.desktop};
+    ReaderWindow form{fake.webViews, fake.desktop};
     FakeWebView& view = *fake.webViews.last;
 
     explicit ShownViewer(const ViewerLook& look = plainLook(), const PreviewState& preview = {},
-                         const QStringList& filList = {})
+                         const QStringList& pageFiles = {})
         : state(preview)
     {
         const QString error = form.configure(look, fake.pictures);
         if (!error.isEmpty())
             qFatal("configure failed: %s", qPrintable(error));
-        form.setPreview(state, filList);
+        form.setPreview(state, pageFiles);
         form.show();
         QApplication::setActiveWindow(&form);
     }
@@ -65,7 +65,7 @@ struct ShownViewer {
 };
 
 // Runs the window's modal loop as Test does, with `check` inside it; the window closes after.
-void whileOpen(TBrowsForm& form, const std::function<void()>& check)
+void whileOpen(ReaderWindow& form, const std::function<void()>& check)
 {
     QTimer::singleShot(0, &form, [&form, &check] {
         const auto closing = qScopeGuard([&form] { form.close(); });
@@ -83,7 +83,7 @@ QImage rendered(QWidget* widget)
 
 } // namespace
 
-class TestBrowsForm : public QObject {
+class TestReaderWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -114,7 +114,7 @@ private slots:
     void altArrowsPageFromThePage();
 };
 
-void TestBrowsForm::statusBarAndGauge()
+void TestReaderWindow::statusBarAndGauge()
 {
     ShownViewer viewer;
     auto* bar = findControl<QStatusBar>(viewer.form, "SB");
@@ -144,7 +144,7 @@ void TestBrowsForm::statusBarAndGauge()
     QCOMPARE(viewer.form.windowTitle(), QStringLiteral("My Book"));
 }
 
-void TestBrowsForm::separators_data()
+void TestReaderWindow::separators_data()
 {
     QTest::addColumn<bool>("on");
     QTest::addColumn<QStringList>("items");
@@ -162,18 +162,18 @@ void TestBrowsForm::separators_data()
     QTest::newRow("all off") << false << none;
 }
 
-void TestBrowsForm::separators()
+void TestReaderWindow::separators()
 {
     QFETCH(bool, on);
     ViewerLook look = plainLook();
     look.visible[int(ToolbarButton::Find)] = false;
     PreviewState state;
-    state.Separators.fill(on);
+    state.separators.fill(on);
     ShownViewer viewer(look, state);
     QTEST(viewer.items(), "items");
 }
 
-void TestBrowsForm::captionsHintsAndVisibility()
+void TestReaderWindow::captionsHintsAndVisibility()
 {
     ViewerLook look = plainLook();
     look.captions[int(ToolbarButton::Back)] = QStringLiteral("Zurück");
@@ -193,20 +193,20 @@ void TestBrowsForm::captionsHintsAndVisibility()
     QVERIFY(!viewer.form.button(ToolbarButton::Stop)->isVisible());
 }
 
-void TestBrowsForm::backAndForwardByMode_data()
+void TestReaderWindow::backAndForwardByMode_data()
 {
     QTest::addColumn<bool>("sequence");
     QTest::newRow("sequence") << true;
     QTest::newRow("browser") << false;
 }
 
-void TestBrowsForm::backAndForwardByMode()
+void TestReaderWindow::backAndForwardByMode()
 {
     QFETCH(bool, sequence);
     ViewerLook look = plainLook();
     look.backForwardEnabled = sequence;
     PreviewState state;
-    state.SequenceMode = sequence;
+    state.sequenceNavigation = sequence;
     ShownViewer viewer(look, state, {"/b\\a.htm"});
     QToolButton* back = viewer.form.button(ToolbarButton::Back);
     QToolButton* forward = viewer.form.button(ToolbarButton::Forward);
@@ -219,7 +219,7 @@ void TestBrowsForm::backAndForwardByMode()
     QCOMPARE(forward->isEnabled(), true);
 }
 
-void TestBrowsForm::hotImagesUnderTheMouse()
+void TestReaderWindow::hotImagesUnderTheMouse()
 {
     ViewerLook look = plainLook();
     look.normalImages = ImageSet::DisImListSmall;
@@ -242,14 +242,14 @@ void TestBrowsForm::hotImagesUnderTheMouse()
     QTRY_COMPARE(shown(), grey.convertToFormat(QImage::Format_ARGB32));
 }
 
-void TestBrowsForm::bigButtonsAreSquare()
+void TestReaderWindow::bigButtonsAreSquare()
 {
     ViewerLook look = plainLook();
     look.normalImages = ImageSet::ImageList2;
     look.showCaptions = true;
     look.captionsBelow = true;
     PreviewState state;
-    state.BigButtons = true;
+    state.bigButtons = true;
     ShownViewer viewer(look, state);
     auto* strip = findControl<QWidget>(viewer.form, "TulPanel");
     auto square = [&] {
@@ -271,7 +271,7 @@ void TestBrowsForm::bigButtonsAreSquare()
     QTRY_VERIFY(square());
 }
 
-void TestBrowsForm::configurationErrors_data()
+void TestReaderWindow::configurationErrors_data()
 {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("logo");
@@ -288,7 +288,7 @@ void TestBrowsForm::configurationErrors_data()
                                               << "clNoSuchColour";
 }
 
-void TestBrowsForm::configurationErrors()
+void TestReaderWindow::configurationErrors()
 {
     QFETCH(QString, icon);
     QFETCH(QString, logo);
@@ -304,7 +304,7 @@ void TestBrowsForm::configurationErrors()
     look.logoPath = logo.isEmpty() ? QString() : dir.filePath(logo);
     look.colorText = colour;
     FakePlatform fake;
-    TBrowsForm form(fake.webViews, fake.desktop);
+    ReaderWindow form(fake.webViews, fake.desktop);
     QVERIFY(!form.configure(look, fake.pictures).isEmpty());
 
     look.iconPath.clear();
@@ -313,13 +313,13 @@ void TestBrowsForm::configurationErrors()
     QCOMPARE(form.configure(look, fake.pictures), QString());
 }
 
-void TestBrowsForm::toolbarDrivesTheView()
+void TestReaderWindow::toolbarDrivesTheView()
 {
     ViewerLook look = plainLook();
     look.backForwardEnabled = true;
     PreviewState state;
-    state.SequenceMode = true;
-    state.StartUrl = QStringLiteral("/b\\a.htm");
+    state.sequenceNavigation = true;
+    state.startAddress = QStringLiteral("/b\\a.htm");
     ShownViewer viewer(look, state, {"/b\\a.htm", "/b\\b.htm"});
     QTRY_COMPARE(viewer.view.navigations, QStringList{"/b\\a.htm"});
     for (ToolbarButton button :
@@ -331,13 +331,13 @@ void TestBrowsForm::toolbarDrivesTheView()
     QCOMPARE(viewer.view.calls,
              (QStringList{"navigate /b\\a.htm", "navigate /b\\b.htm", "refresh", "stop", "print",
                           "find", "navigate /b\\a.htm", "navigate /b\\b.htm"}));
-    QCOMPARE(viewer.state.CurrentIndex, 1);
+    QCOMPARE(viewer.state.currentIndex, 1);
 }
 
-void TestBrowsForm::logoAndNewWindowsGoToTheDesktop()
+void TestReaderWindow::logoAndNewWindowsGoToTheDesktop()
 {
     PreviewState state;
-    state.LogoLink = QStringLiteral("https://example.org/book");
+    state.logoLink = QStringLiteral("https://example.org/book");
     ShownViewer viewer(plainLook(), state);
     QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
     auto* logo = findControl<QLabel>(viewer.form, "Image1");
@@ -357,7 +357,7 @@ void TestBrowsForm::logoAndNewWindowsGoToTheDesktop()
     QVERIFY(other.fake.desktop.opened.isEmpty());
 }
 
-void TestBrowsForm::lookIsApplied()
+void TestReaderWindow::lookIsApplied()
 {
     QTemporaryDir dir;
     QImage icon(32, 32, QImage::Format_ARGB32);
@@ -375,7 +375,7 @@ void TestBrowsForm::lookIsApplied()
     look.flat = false;
     look.colorText = QStringLiteral("clRed");
     PreviewState state;
-    state.AllowContextMenu = true;
+    state.contextMenuAllowed = true;
     ShownViewer viewer(look, state);
     QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
 
@@ -392,13 +392,13 @@ void TestBrowsForm::lookIsApplied()
 
     look.colorText = QStringLiteral("clHighlight");
     FakePlatform fake;
-    TBrowsForm system(fake.webViews, fake.desktop);
+    ReaderWindow system(fake.webViews, fake.desktop);
     QVERIFY(system.configure(look, fake.pictures).isEmpty());
     QCOMPARE(findControl<QWidget>(system, "TulPanel")->palette().color(QPalette::Window),
              QGuiApplication::palette().color(QPalette::Highlight));
 }
 
-void TestBrowsForm::opensAtTheBooksSize_data()
+void TestReaderWindow::opensAtTheBooksSize_data()
 {
     QTest::addColumn<bool>("maximized");
     QTest::addColumn<QSize>("size");
@@ -408,7 +408,7 @@ void TestBrowsForm::opensAtTheBooksSize_data()
 
 // With the real web view under a real window manager: the view's first page makes Qt build the
 // window anew, and only the window manager puts a frame around it.
-void TestBrowsForm::opensAtTheBooksSize()
+void TestReaderWindow::opensAtTheBooksSize()
 {
     SKIP_WITHOUT_WINDOW_MANAGER();
     QFETCH(bool, maximized);
@@ -421,17 +421,17 @@ void TestBrowsForm::opensAtTheBooksSize()
 
     QtWebViewFactory webViews;
     FakePlatform fake;
-    TBrowsForm form(webViews, fake.desktop);
+    ReaderWindow form(webViews, fake.desktop);
     ViewerLook look = plainLook();
     look.maximized = maximized;
     look.width = size.width();
     look.height = size.height();
     QVERIFY(form.configure(look, fake.pictures).isEmpty());
     PreviewState state;
-    state.RootFolder = dir.path();
-    state.StartUrl = page.fileName();
-    state.ShowPageTitle = true;
-    state.BookCaption = QStringLiteral("My Book");
+    state.rootFolder = dir.path();
+    state.startAddress = page.fileName();
+    state.pageTitleInCaption = true;
+    state.bookTitle = QStringLiteral("My Book");
     form.setPreview(state, {});
 
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
@@ -453,7 +453,7 @@ void TestBrowsForm::opensAtTheBooksSize()
     });
 }
 
-void TestBrowsForm::captionsShowAsWritten()
+void TestReaderWindow::captionsShowAsWritten()
 {
     ViewerLook look = plainLook();
     look.caption = QStringLiteral("Book [*] 1");
@@ -467,7 +467,7 @@ void TestBrowsForm::captionsShowAsWritten()
     QVERIFY(viewer.form.button(ToolbarButton::Back)->toolTip().contains("&lt;b&gt;"));
 }
 
-void TestBrowsForm::keyRuleWhileActive()
+void TestReaderWindow::keyRuleWhileActive()
 {
     ShownViewer viewer;
     QVERIFY(QTest::qWaitForWindowActive(&viewer.form));
@@ -484,11 +484,11 @@ void TestBrowsForm::keyRuleWhileActive()
     QVERIFY(!viewer.view.keyFilter);
 }
 
-void TestBrowsForm::closingHidesThenRunsTheCloseSplash()
+void TestReaderWindow::closingHidesThenRunsTheCloseSplash()
 {
     FakePlatform fake;
     PreviewState state;
-    TBrowsForm form(fake.webViews, fake.desktop);
+    ReaderWindow form(fake.webViews, fake.desktop);
     QVERIFY(form.configure(plainLook(), fake.pictures).isEmpty());
     form.setPreview(state, {});
     bool visibleDuringSplash = true;
@@ -507,7 +507,7 @@ void TestBrowsForm::closingHidesThenRunsTheCloseSplash()
     QVERIFY(!form.isVisible());
 }
 
-void TestBrowsForm::tabAndKeysPressTheButtons_data()
+void TestReaderWindow::tabAndKeysPressTheButtons_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -517,12 +517,12 @@ void TestBrowsForm::tabAndKeysPressTheButtons_data()
                                   << Qt::KeyboardModifiers(Qt::KeypadModifier);
 }
 
-void TestBrowsForm::tabAndKeysPressTheButtons()
+void TestReaderWindow::tabAndKeysPressTheButtons()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     PreviewState state;
-    state.StartUrl = QStringLiteral("/b\\a.htm");
+    state.startAddress = QStringLiteral("/b\\a.htm");
     ShownViewer viewer(plainLook(), state); // browser mode: Back and Forward are off
     QWidget* page = viewer.view.widget();
     page->setFocusPolicy(Qt::StrongFocus); // as a page takes the keyboard
@@ -540,7 +540,7 @@ void TestBrowsForm::tabAndKeysPressTheButtons()
     QCOMPARE(viewer.view.navigations, (QStringList{"/b\\a.htm", "/b\\a.htm"}));
 }
 
-void TestBrowsForm::buttonsTellScreenReadersTheirState()
+void TestReaderWindow::buttonsTellScreenReadersTheirState()
 {
     ShownViewer viewer; // browser mode: Back and Forward are off
     auto state = [&](ToolbarButton button) {
@@ -556,7 +556,7 @@ void TestBrowsForm::buttonsTellScreenReadersTheirState()
     QVERIFY(!state(ToolbarButton::Back).disabled);
 }
 
-void TestBrowsForm::toolbarShowsEveryButtonWhole_data()
+void TestReaderWindow::toolbarShowsEveryButtonWhole_data()
 {
     QTest::addColumn<bool>("big");
     QTest::newRow("small buttons, captions beside") << false;
@@ -564,7 +564,7 @@ void TestBrowsForm::toolbarShowsEveryButtonWhole_data()
 }
 
 // The book's default window, all nine buttons with their captions and all separators.
-void TestBrowsForm::toolbarShowsEveryButtonWhole()
+void TestReaderWindow::toolbarShowsEveryButtonWhole()
 {
     QFETCH(bool, big);
     ViewerLook look = plainLook();
@@ -572,8 +572,8 @@ void TestBrowsForm::toolbarShowsEveryButtonWhole()
     look.captionsBelow = big;
     look.normalImages = big ? ImageSet::ImageList2 : ImageSet::ImageList1;
     PreviewState state;
-    state.BigButtons = big;
-    state.Separators.fill(true);
+    state.bigButtons = big;
+    state.separators.fill(true);
     ShownViewer viewer(look, state);
     QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
 
@@ -594,7 +594,7 @@ void TestBrowsForm::toolbarShowsEveryButtonWhole()
             exit->mapTo(&viewer.form, QPoint(exit->width(), 0)).x());
 }
 
-void TestBrowsForm::altArrowsPageFromThePage_data()
+void TestReaderWindow::altArrowsPageFromThePage_data()
 {
     QTest::addColumn<bool>("sequence");
     QTest::addColumn<QStringList>("steps"); // keys, then the page shown after them
@@ -606,7 +606,7 @@ void TestBrowsForm::altArrowsPageFromThePage_data()
 }
 
 // With the real web view, which has the keyboard from the start.
-void TestBrowsForm::altArrowsPageFromThePage()
+void TestReaderWindow::altArrowsPageFromThePage()
 {
     QFETCH(bool, sequence);
     QFETCH(QStringList, steps);
@@ -621,16 +621,16 @@ void TestBrowsForm::altArrowsPageFromThePage()
     }
     QtWebViewFactory webViews;
     FakePlatform fake;
-    TBrowsForm form(webViews, fake.desktop);
+    ReaderWindow form(webViews, fake.desktop);
     ViewerLook look = plainLook();
     look.backForwardEnabled = sequence;
     QVERIFY(form.configure(look, fake.pictures).isEmpty());
     PreviewState state;
-    state.SequenceMode = sequence;
-    state.RootFolder = dir.path();
-    state.StartUrl = pages.first();
-    state.ShowPageTitle = true;
-    state.BookCaption = QStringLiteral("My Book");
+    state.sequenceNavigation = sequence;
+    state.rootFolder = dir.path();
+    state.startAddress = pages.first();
+    state.pageTitleInCaption = true;
+    state.bookTitle = QStringLiteral("My Book");
     form.setPreview(state, pages);
 
     const QMap<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
@@ -653,5 +653,5 @@ void TestBrowsForm::altArrowsPageFromThePage()
     });
 }
 
-QTEST_MAIN(TestBrowsForm)
-#include "tst_browsform.moc"
+QTEST_MAIN(TestReaderWindow)
+#include "tst_readerwindow.moc"

@@ -1,4 +1,4 @@
-#include "splash/ui/Splash.h"
+#include "splash/ui/PictureSplash.h"
 
 #include "widgets/ClickLabel.h"
 
@@ -9,7 +9,7 @@
 
 // A dialog, not a splash screen, to the window manager: openbox, for one, offers no close
 // command for a splash screen, so Alt+F4 would leave the reader waiting out its seconds.
-TSpForm::TSpForm(QWidget* parent)
+PictureSplash::PictureSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , SpImage(new ClickLabel(this))
     , ClsTimer(new QTimer(this))
@@ -19,11 +19,12 @@ TSpForm::TSpForm(QWidget* parent)
     SpImage->setObjectName(QStringLiteral("SpImage"));
     SpImage->setScaledContents(true);
     ClsTimer->setInterval(SplashRules::tickInterval());
-    connect(ClsTimer, &QTimer::timeout, this, &TSpForm::ClsTimerTimer);
-    connect(SpImage, &ClickLabel::clicked, this, &TSpForm::SpImageClick);
+    connect(ClsTimer, &QTimer::timeout, this, &PictureSplash::ClsTimerTimer);
+    connect(SpImage, &ClickLabel::clicked, this, &PictureSplash::SpImageClick);
 }
 
-void TSpForm::openImageSplash(SplashRole role, const QImage& picture, const QString& animation)
+void PictureSplash::openImageSplash(SplashRole role, const QImage& picture,
+                                    const QString& animation)
 {
     m_role = role;
     setAccessibleName(role == SplashRole::Start ? QStringLiteral("Start splash")
@@ -47,20 +48,21 @@ void TSpForm::openImageSplash(SplashRole role, const QImage& picture, const QStr
     open();
 }
 
-void TSpForm::ShowImageSplash(SplashRole role, const QImage& picture, const QString& animation)
+void PictureSplash::ShowImageSplash(SplashRole role, const QImage& picture,
+                                    const QString& animation)
 {
     openImageSplash(role, picture, animation);
     exec();
 }
 
-SplashSettings TSpForm::settings() const
+SplashSettings PictureSplash::settings() const
 {
     return m_settings ? m_settings(m_role) : SplashSettings{};
 }
 
 // The window takes the picture's size, or the screen's where the picture is larger, and stands
 // at the centre of the primary screen, whatever its size at the last showing.
-void TSpForm::showEvent(QShowEvent* event)
+void PictureSplash::showEvent(QShowEvent* event)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 800, 600);
@@ -73,21 +75,21 @@ void TSpForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TSpForm::ClsTimerTimer()
+void PictureSplash::ClsTimerTimer()
 {
     ++m_ticks;
-    if (SplashRules::tickCloses(m_ticks, settings().imageCount))
+    if (SplashRules::tickCloses(m_ticks, settings().pictureSeconds))
         close();
 }
 
-void TSpForm::SpImageClick()
+void PictureSplash::SpImageClick()
 {
-    if (settings().imageClick)
+    if (settings().pictureClosesOnClick)
         close();
 }
 
 // Whatever asks for it (a tick, a click, the desktop's close command), the splash closes.
-void TSpForm::done(int result)
+void PictureSplash::done(int result)
 {
     ClsTimer->stop();
     m_ticks = 0;

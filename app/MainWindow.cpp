@@ -1,0 +1,684 @@
+#include "app/MainWindow.h"
+
+#include "app/BookCommands.h"
+#include "app/BookPreview.h"
+#include "app/CompileTab.h"
+#include "app/EditorAboutDialog.h"
+#include "app/HeaderStrip.h"
+#include "app/OptionsTab.h"
+#include "app/StartupSplash.h"
+#include "app/StartupTrace.h"
+#include "app/ToolBarTab.h"
+#include "platform/core/Desktop.h"
+#include "platform/core/DocumentsFolder.h"
+#include "platform/core/FileTypeRegistration.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prompts.h"
+#include "project/core/ProductInfo.h"
+#include "project/core/ProjectFile.h"
+#include "sources/core/ProjectFileIO.h"
+#include "sources/ui/BackgroundWork.h"
+#include "sources/ui/FilesTab.h"
+#include "sources/ui/PagesTab.h"
+#include "splash/ui/SplashEditor.h"
+#include "splash/ui/SplashPreviews.h"
+#include "viewer/core/PreviewSetup.h"
+#include "widgets/FocusColouring.h"
+#include "widgets/HoverStyling.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString StartStatus = QStringLiteral("Select first the folder with your HTML or TXT files");
+const QString ProjectFilter = QStringLiteral("Quillora Project (*.qlp)|*.qlp");
+
+// Tabs of a fixed width, as wide as their longest caption needs and no wider.
+class FixedTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return {100, QTabBar::tabSizeHint(index).height()};
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent)
+        : QTabWidget(parent)
+    {
+        auto* bar = new FixedTabBar(this);
+        bar->setAttribute(Qt::WA_Hover);
+        setTabBar(bar);
+    }
+};
+
+} // namespace
+
+MainWindow::MainWindow(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
+    , m_platform(platform)
+    , m_focusColouring(new FocusColouring(this))
+    , m_hoverStyling(new HoverStyling(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
+    setFixedSize(606, 383);
+
+    Panel6 = new HeaderStrip(this);
+    PageControl1 = new PageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_options = new OptionsTab(platform, PageControl1);
+    m_pages = new PagesTab(PageControl1);
+    m_files = new FilesTab(platform.prompts, PageControl1);
+    m_toolBar = new ToolBarTab(platform, PageControl1);
+    m_compile = new CompileTab(PageControl1);
+    PageControl1->addTab(m_options, QStringLiteral("Options"));
+    PageControl1->addTab(m_files, QStringLiteral("Files"));
+    PageControl1->addTab(m_pages, QStringLiteral("Pages"));
+    PageControl1->addTab(m_toolBar, QStringLiteral("ToolBar"));
+    PageControl1->addTab(m_compile, QStringLiteral("Compile"));
+
+    auto* panel2 = new QWidget(this);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    SB = new QStatusBar(panel2);
+    SB->setObjectName(QStringLiteral("SB"));
+    SB->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(SB);
+    m_statusPanel->setObjectName(QStringLiteral("SBPanel"));
+    SB->addWidget(m_statusPanel, 1);
+    StopBut = new QPushButton(QStringLiteral("Stop"), SB);
+    StopBut->setObjectName(QStringLiteral("StopBut"));
+    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
+    StopBut->hide();
+    SB->addPermanentWidget(StopBut);
+    // Escape stops a scan wherever the focus is, even with the tabbed area held off.
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setContext(Qt::WindowShortcut);
+    m_stopShortcut->setEnabled(false);
+    ExitBut = new QPushButton(QStringLiteral("Exit"), panel2);
+    ExitBut->setObjectName(QStringLiteral("ExitBut"));
+    ExitBut->setToolTip(QStringLiteral("Close Quillora"));
+    auto* bottom = new QHBoxLayout(panel2);
+    bottom->setContentsMargins(0, 0, 4, 2);
+    bottom->addWidget(SB, 1);
+    bottom->addWidget(ExitBut);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Panel6);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(panel2);
+
+    // The window as designed: a new project's settings, before any output folder is known.
+    const SplashEditor* splash = m_options->splashEditor();
+    const ProjectSettings designed =
+        ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText());
+    showProject(designed);
+    setStatusText(StartStatus);
+    registerStyling();
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+    connect(m_compile, &CompileTab::testRequested, this, &MainWindow::TestButClick);
+    m_book = new BookCommands(platform.prompts, platform.desktop, this);
+    connect(m_compile, &CompileTab::buildRequested, this, &MainWindow::BuildButClick);
+    connect(m_compile, &CompileTab::checkLinksRequested, this, &MainWindow::CheckButClick);
+    connect(m_book, &BookCommands::progressText, this, &MainWindow::setStatusText);
+    connect(m_book, &BookCommands::finished, this, &MainWindow::bookWorkEnded);
+    connect(StopBut, &QPushButton::clicked, m_book, &BookCommands::stop);
+    connect(m_stopShortcut, &QShortcut::activated, m_book, &BookCommands::stop);
+    connect(m_files, &FilesTab::busyChanged, this, &MainWindow::setBusy);
+    connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
+    connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
+    connect(m_files, &FilesTab::scanStarted, this, [this] { showScanControls(true); });
+    connect(m_files, &FilesTab::scanProgress, this, [this](qsizetype found) {
+        setStatusText(found == 1
+                          ? QStringLiteral("Scanning the folder: 1 file found")
+                          : QStringLiteral("Scanning the folder: %1 files found").arg(found));
+    });
+    connect(m_files, &FilesTab::scanEnded, this, &MainWindow::scanEnded);
+    connect(StopBut, &QPushButton::clicked, m_files, &FilesTab::stopScan);
+    connect(m_stopShortcut, &QShortcut::activated, m_files, &FilesTab::stopScan);
+    connect(m_options, &OptionsTab::captionChanged, this, &MainWindow::CaptionEditChange);
+    connect(ExitBut, &QPushButton::clicked, this, &MainWindow::ExitButClick);
+    connect(Panel6, &HeaderStrip::aboutRequested, this, &MainWindow::AbButClick);
+    connect(Panel6, &HeaderStrip::productNameClicked, this, &MainWindow::MainLabelClick);
+    connect(Panel6, &HeaderStrip::newProjectRequested, this, &MainWindow::NewPRButClick);
+    connect(Panel6, &HeaderStrip::openProjectRequested, this, &MainWindow::OpenPRButClick);
+    connect(Panel6, &HeaderStrip::saveProjectRequested, this, &MainWindow::SavPrButClick);
+
+    FormCreate();
+}
+
+MainWindow::~MainWindow()
+{
+    // A save under way reaches the disk whole before the program goes.
+    m_fileWork.waitForFinished();
+}
+
+void MainWindow::setSplashPreviews(SplashPreviews* previews)
+{
+    SplashEditor* splash = m_options->splashEditor();
+    connect(splash, &SplashEditor::imagePreviewRequested, this,
+            [previews](SplashRole role) { previews->previewImage(role); });
+    connect(splash, &SplashEditor::messagePreviewRequested, this,
+            [previews](SplashRole role) { previews->previewMessage(role); });
+}
+
+SplashSettings MainWindow::splashSettings(SplashRole role) const
+{
+    return m_options->splashEditor()->settingsOf(role);
+}
+
+void MainWindow::FormCreate()
+{
+    OpSForm = std::make_unique<StartupSplash>();
+    OpSForm->exec();
+    setWindowTitle(ProductInfo::WindowCaption);
+    StartupTrace::note(QStringLiteral("MainForm created"));
+}
+
+void MainWindow::registerStyling()
+{
+    m_options->registerStyling(*m_focusColouring, *m_hoverStyling);
+    m_files->registerStyling(*m_focusColouring, *m_hoverStyling);
+    m_pages->registerStyling(*m_focusColouring, *m_hoverStyling);
+    m_toolBar->registerStyling(*m_focusColouring, *m_hoverStyling);
+    m_compile->registerStyling(*m_focusColouring, *m_hoverStyling);
+    // Exit belongs to both groups; the status bar resets the settings buttons.
+    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Settings);
+    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Lists);
+    m_hoverStyling->addResetSurface(SB, HoverStyling::Group::Settings);
+}
+
+ProjectSettings MainWindow::settings() const
+{
+    ProjectSettings result;
+    m_options->readInto(result);
+    m_files->readInto(result);
+    m_pages->readInto(result);
+    m_toolBar->readInto(result);
+    m_compile->readInto(result);
+    return result;
+}
+
+ProjectSettings MainWindow::newProjectSettings() const
+{
+    return ProjectSettings::defaults(DefaultOutputFolder(m_platform.documents),
+                                     m_defaultStartMessage, m_defaultCloseMessage);
+}
+
+void MainWindow::ResetProject()
+{
+    showProject(newProjectSettings());
+    setStatusText({});
+    m_projectFileName.clear();
+    m_hasProjectFile = false;
+}
+
+// Every tab takes its settings in the order a new project sets them: the Options tab, the splash
+// options shown from their start, the files and pages, the toolbar, the Compile tab.
+void MainWindow::showProject(const ProjectSettings& settings)
+{
+    m_options->apply(settings);
+    m_files->apply(settings);
+    m_pages->apply(settings);
+    m_toolBar->apply(settings);
+    m_compile->apply(settings);
+}
+
+QString MainWindow::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void MainWindow::setStatusText(const QString& text)
+{
+    m_statusPanel->setText(text);
+}
+
+void MainWindow::setActiveTab(int index)
+{
+    m_tabChangeByCode = true;
+    PageControl1->setCurrentIndex(index);
+    m_tabChangeByCode = false;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        StartupTrace::note(QStringLiteral("MainForm shown"));
+    }
+    QWidget::showEvent(event);
+}
+
+void MainWindow::FormActivate()
+{
+    // Only the first activation sets things up; returning from a message box, a splash or the
+    // About box must leave the editor exactly as it was. It is marked at once, since further
+    // activations may come while the project named on the command line opens.
+    if (m_activated)
+        return;
+    m_activated = true;
+    if (const QString message = m_platform.registration.registerProjectFileType();
+        !message.isEmpty())
+        m_platform.prompts.error(message);
+    SplashEditor* splash = m_options->splashEditor();
+    splash->selectStartOptions(false);
+    m_defaultStartMessage = splash->startMemoText();
+    m_defaultCloseMessage = splash->closeMemoText();
+    // The editor still holds a new project's settings, which a named file is read over. A file
+    // that cannot be read leaves the editor as a new project, output folder included.
+    if (m_commandLineProject.isEmpty()) {
+        firstActivationEnded();
+        return;
+    }
+    LoadProjectFile(m_commandLineProject, [this](bool opened) {
+        if (opened) {
+            m_projectFileName = m_commandLineProject;
+            m_hasProjectFile = true;
+        }
+        firstActivationEnded();
+    });
+}
+
+void MainWindow::firstActivationEnded()
+{
+    if (!m_hasProjectFile)
+        m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
+    m_toolBar->SyncToolbarSeparators();
+    m_firstActivationDone = true;
+    StartupTrace::note(QStringLiteral("first activation"));
+}
+
+void MainWindow::holdOff(bool held)
+{
+    // While a long operation runs, nothing may start another one or change what it works on.
+    m_busy = held;
+    PageControl1->setEnabled(!held);
+    Panel6->setProjectCommandsEnabled(!held);
+}
+
+void MainWindow::setBusy(bool busy)
+{
+    holdOff(busy);
+    if (busy)
+        m_statusBeforeBusy = statusText();
+    else
+        setStatusText(m_statusBeforeBusy);
+}
+
+void MainWindow::showScanControls(bool scanning)
+{
+    StopBut->setVisible(scanning);
+    m_stopShortcut->setEnabled(scanning);
+}
+
+void MainWindow::scanEnded(bool foundPages, const QString& report)
+{
+    showScanControls(false);
+    if (foundPages)
+        m_pages->finishScan();
+    // What the scan has to tell outlives the busy spell, which would put the old text back; a
+    // line from before the scan ("Select first the folder…", the last build's end) no longer
+    // describes anything.
+    const qsizetype listed = m_files->fileList().size();
+    m_statusBeforeBusy = !report.isEmpty() ? report
+                         : listed == 1
+                             ? QStringLiteral("Folder scanned: 1 file listed")
+                             : QStringLiteral("Folder scanned: %1 files listed").arg(listed);
+    if (m_closeAfterWork) {
+        m_closeAfterWork = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The closing question has been answered and the save it asked for is on disk.
+    if (m_closeConfirmed) {
+        m_closeConfirmed = false;
+        event->accept();
+        return;
+    }
+    // A scan is stopped first; the closing question follows once its rows are in place.
+    if (m_files->isScanning()) {
+        event->ignore();
+        m_closeAfterWork = true;
+        m_files->stopScan();
+        return;
+    }
+    if (m_book->isRunning()) {
+        event->ignore();
+        m_closeAfterWork = true;
+        m_book->stop();
+        return;
+    }
+    // A save or an open is finished first, so neither the file nor the project read is lost;
+    // the save of the closing question's Yes closes the window itself.
+    if (m_fileWorkRunning) {
+        event->ignore();
+        m_closeAfterWork = !m_savingToClose;
+        return;
+    }
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    switch (m_platform.prompts.askYesNoCancel(
+        QStringLiteral("Would You like to save project before exit?"))) {
+    case Prompts::Answer::Cancel:
+        event->ignore();
+        return;
+    case Prompts::Answer::Yes:
+        // Closing waits for the work the author just asked to keep: a save dialog cancelled or
+        // a write that failed leaves the editor open.
+        event->ignore();
+        m_savingToClose = true;
+        saveCommand([this](bool saved) {
+            m_savingToClose = false;
+            if (!saved)
+                return;
+            m_closeConfirmed = true;
+            close();
+        });
+        return;
+    case Prompts::Answer::No:
+        break;
+    }
+    event->accept();
+}
+
+bool MainWindow::startPageChosen(const ProjectSettings& settings)
+{
+    if (chosenStartPage(settings))
+        return true;
+    m_platform.prompts.information(QStringLiteral("Select start page please!"));
+    setActiveTab(PageControl1->indexOf(m_pages));
+    return false;
+}
+
+void MainWindow::TestButClick()
+{
+    const ProjectSettings current = settings();
+    if (startPageChosen(current) && m_bookPreview)
+        m_bookPreview->run(current);
+}
+
+void MainWindow::BuildButClick()
+{
+    const ProjectSettings current = settings();
+    if (m_busy || !startPageChosen(current))
+        return;
+    startBookWork();
+    m_book->build(current);
+}
+
+void MainWindow::CheckButClick()
+{
+    const ProjectSettings current = settings();
+    if (m_busy || !startPageChosen(current))
+        return;
+    startBookWork();
+    m_book->checkLinks(current);
+}
+
+void MainWindow::startBookWork()
+{
+    setBusy(true);
+    StopBut->setToolTip(QStringLiteral("Stop the work; nothing is written"));
+    showScanControls(true);
+}
+
+void MainWindow::bookWorkEnded(const QString& text)
+{
+    showScanControls(false);
+    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
+    m_statusBeforeBusy = text;
+    setBusy(false);
+    if (m_closeAfterWork) {
+        m_closeAfterWork = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void MainWindow::PageControl1Change()
+{
+    if (m_tabChangeByCode || m_options->holdsValidSettings())
+        return;
+    m_platform.prompts.information(QStringLiteral("Incorrect information, please check it!"));
+    setActiveTab(0);
+}
+
+void MainWindow::CaptionEditChange(const QString& caption)
+{
+    m_compile->setExeName(caption);
+}
+
+void MainWindow::ExitButClick()
+{
+    close();
+}
+
+void MainWindow::AbButClick()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}
+
+void MainWindow::MainLabelClick()
+{
+    m_platform.desktop.open(ProductInfo::WebAddress);
+}
+
+void MainWindow::SavPrButClick()
+{
+    saveCommand({});
+}
+
+void MainWindow::saveCommand(Outcome done)
+{
+    if (!m_hasProjectFile) {
+        saveElsewhere(std::move(done));
+        return;
+    }
+    SaveProjectFile(m_projectFileName, [this, done = std::move(done)](bool saved) {
+        if (saved) {
+            if (done)
+                done(true);
+        } else {
+            saveElsewhere(done);
+        }
+    });
+}
+
+// A project without a file, or one whose file could not be written (its folder turned
+// read-only, the disk filled up): the author picks a place, as often as a write fails, so the
+// work can always be kept somewhere.
+void MainWindow::saveElsewhere(Outcome done)
+{
+    const auto gaveUp = [&done] {
+        if (done)
+            done(false);
+    };
+    const auto chosen = m_platform.prompts.saveFile(
+        QStringLiteral("Select the filename to save the project..."), ProjectFilter,
+        QStringLiteral("qlp"), m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName);
+    if (!chosen)
+        return gaveUp();
+    // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only
+    // the name it returns; a name that gets its ending here is asked about here.
+    const QString path = ProjectFile::withExtension(*chosen, false);
+    if (path != *chosen && QFileInfo::exists(path) &&
+        !m_platform.prompts.askYesNo(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
+        return gaveUp();
+    m_lastSaveName = path;
+    SaveProjectFile(path, [this, path, done = std::move(done)](bool saved) {
+        if (!saved) {
+            saveElsewhere(done);
+            return;
+        }
+        m_projectFileName = path;
+        m_hasProjectFile = true;
+        if (done)
+            done(true);
+    });
+}
+
+// New and Open replace the project; the author may keep it first or take the command back, and
+// a save that did not happen (its dialog cancelled, its write failed) keeps it as well.
+void MainWindow::mayReplaceProject(const std::function<void()>& replace)
+{
+    switch (m_platform.prompts.askYesNoCancel(QStringLiteral("Save current project?"))) {
+    case Prompts::Answer::Cancel:
+        return;
+    case Prompts::Answer::Yes:
+        saveCommand([replace](bool saved) {
+            if (saved)
+                replace();
+        });
+        return;
+    case Prompts::Answer::No:
+        break;
+    }
+    replace();
+}
+
+void MainWindow::NewPRButClick()
+{
+    mayReplaceProject([this] { ResetProject(); });
+}
+
+void MainWindow::OpenPRButClick()
+{
+    mayReplaceProject([this] { chooseProjectToOpen(); });
+}
+
+void MainWindow::chooseProjectToOpen()
+{
+    const auto chosen =
+        m_platform.prompts.openFile(QStringLiteral("Select the Quillora Project file to open..."),
+                                    ProjectFilter, {m_lastOpenName, true});
+    if (!chosen)
+        return;
+    m_lastOpenName = ProjectFile::withExtension(*chosen, QFileInfo::exists(*chosen));
+    LoadProjectFile(m_lastOpenName, [this, path = m_lastOpenName](bool opened) {
+        if (opened) {
+            m_projectFileName = path;
+            m_hasProjectFile = true;
+        }
+    });
+}
+
+void MainWindow::SaveProjectFile(const QString& path, Outcome done)
+{
+    setStatusText(QStringLiteral("saving project %1...").arg(ProjectFile::statusPath(path)));
+    holdOff(true);
+    m_fileWorkRunning = true;
+    m_fileWork = runInBackground(
+        this, [project = settings(), path] { return saveProject(project, path); },
+        [this, path, done = std::move(done)](const QString& error) {
+            m_fileWorkRunning = false;
+            holdOff(false);
+            if (!error.isEmpty()) {
+                setStatusText(
+                    QStringLiteral("project %1 not saved").arg(ProjectFile::statusPath(path)));
+                m_platform.prompts.error(error);
+                fileWorkEnded(done, false);
+                return;
+            }
+            setStatusText(QStringLiteral("project %1 saved").arg(ProjectFile::statusPath(path)));
+            fileWorkEnded(done, true);
+        });
+}
+
+void MainWindow::LoadProjectFile(const QString& path, Outcome done)
+{
+    setStatusText(QStringLiteral("opening project %1...").arg(ProjectFile::statusPath(path)));
+    holdOff(true);
+    m_fileWorkRunning = true;
+    m_fileWork = runInBackground(
+        this,
+        [path, project = newProjectSettings(), sort = m_files->fileList().sortState(),
+         folder = QDir::currentPath()]() mutable {
+            return loadProject(path, std::move(project), sort, folder);
+        },
+        [this, path, done = std::move(done)](LoadedProject loaded) {
+            m_fileWorkRunning = false;
+            fileWorkEnded(done, showOpened(path, loaded));
+        });
+}
+
+void MainWindow::fileWorkEnded(const Outcome& done, bool succeeded)
+{
+    if (done)
+        done(succeeded);
+    if (m_closeAfterWork && !m_fileWorkRunning) {
+        m_closeAfterWork = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+bool MainWindow::showOpened(const QString& path, LoadedProject& loaded)
+{
+    if (!loaded.error.isEmpty()) {
+        holdOff(false);
+        setStatusText(QStringLiteral("project %1 not opened").arg(ProjectFile::statusPath(path)));
+        m_platform.prompts.error(loaded.error);
+        return false;
+    }
+    // The project in the editor gives way only to one that could be read.
+    ResetProject();
+    showLoaded(loaded);
+    holdOff(false);
+    setStatusText(loaded.isNew ? QStringLiteral("project %1 is new: Save Project writes it")
+                                     .arg(ProjectFile::statusPath(path))
+                               : QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
+    return true;
+}
+
+// The settings go to the tabs as a new project's would; a picture that does not load, or a
+// colour that is no colour, is reported in the order the file holds them, and shows the built-in
+// picture or the default colour while its stored text is kept.
+void MainWindow::showLoaded(LoadedProject& loaded)
+{
+    const ProjectSettings& s = loaded.settings;
+    const QString iconError = m_options->apply(s);
+    m_files->showLoaded(s.pages.rootFolder, std::move(loaded.files));
+    m_pages->showLoaded(s);
+    const QString logoError = m_toolBar->apply(s);
+    m_compile->apply(s);
+    for (const QString& message : {iconError, loaded.colorError, logoError})
+        if (!message.isEmpty())
+            m_platform.prompts.error(message);
+}
