@@ -1,9 +1,21 @@
 #include "support/BookSettings.h"
 #include "viewer/core/PreviewSetup.h"
 
+#include <QPalette>
 #include <QtTest>
 
 namespace {
+
+// A desktop whose every colour role has a colour of its own, so a system colour read as the
+// wrong role shows.
+QPalette desktop()
+{
+    QPalette palette;
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        if (role != QPalette::NoRole)
+            palette.setColor(QPalette::ColorRole(role), QColor(7 * role, 255 - 7 * role, 100));
+    return palette;
+}
 
 ProjectSettings book(const QString& root, bool browser, int start)
 {
@@ -26,6 +38,8 @@ private slots:
     void windowAndTexts();
     void imageSets_data();
     void imageSets();
+    void toolbarColorFromText_data();
+    void toolbarColorFromText();
 };
 
 void TestPreviewSetup::sequenceMode_data()
@@ -166,6 +180,41 @@ void TestPreviewSetup::imageSets()
     QCOMPARE(look.hotImages.has_value() ? int(*look.hotImages) : -1, hot);
     QTEST(look.captionsBelow, "captionsBelow");
     QCOMPARE(state.bigButtons, big);
+}
+
+void TestPreviewSetup::toolbarColorFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color"); // invalid: the toolbar keeps its own colour
+    QTest::addColumn<QString>("error");
+
+    const QColor own;
+    QTest::newRow("no text") << "" << own << "";
+    QTest::newRow("named colour") << "clRed" << QColor(255, 0, 0) << "";
+    QTest::newRow("named colour, any case") << "CLNAVY" << QColor(0, 0, 128) << "";
+    QTest::newRow("custom colour in hexadecimal") << "$00C08040" << QColor(0x40, 0x80, 0xC0) << "";
+    QTest::newRow("custom colour in decimal") << "16711680" << QColor(0, 0, 255) << "";
+    QTest::newRow("system colour") << "clHighlight" << desktop().color(QPalette::Highlight) << "";
+    QTest::newRow("system colour by number")
+        << "$8000000F" << desktop().color(QPalette::Button) << "";
+    QTest::newRow("last system colour") << "clMenuBar" << desktop().color(QPalette::Window) << "";
+    QTest::newRow("hot light") << "clHotLight" << desktop().color(QPalette::Link) << "";
+    QTest::newRow("none") << "clNone" << own << "";
+    QTest::newRow("default") << "clDefault" << own << "";
+    QTest::newRow("system number past the known ones") << "$8000001F" << own << "";
+    QTest::newRow("invalid text") << "clNoSuchColour" << own
+                                  << "'clNoSuchColour' is not a valid integer value";
+    QTest::newRow("name without its prefix")
+        << "navy" << own << "'navy' is not a valid integer value";
+}
+
+void TestPreviewSetup::toolbarColorFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    const ToolbarColorReading reading = toolbarColor(text, desktop());
+    QCOMPARE(reading.color.value_or(QColor()), color);
+    QTEST(reading.error, "error");
 }
 
 QTEST_APPLESS_MAIN(TestPreviewSetup)

@@ -1,8 +1,46 @@
 #include "viewer/core/PreviewSetup.h"
 
+#include "project/core/ColorText.h"
 #include "project/core/ProjectSettings.h"
 
+#include <QPalette>
+
 namespace {
+
+// The desktop's own colours, by their number among the system colours of a project file.
+constexpr std::array<QPalette::ColorRole, 31> SystemRoles{
+    QPalette::Button,
+    QPalette::Window,
+    QPalette::Highlight,
+    QPalette::Window,
+    QPalette::Window,
+    QPalette::Base,
+    QPalette::Shadow,
+    QPalette::WindowText,
+    QPalette::Text,
+    QPalette::HighlightedText,
+    QPalette::Window,
+    QPalette::Window,
+    QPalette::Dark,
+    QPalette::Highlight,
+    QPalette::HighlightedText,
+    QPalette::Button,
+    QPalette::Dark,
+    QPalette::PlaceholderText,
+    QPalette::ButtonText,
+    QPalette::WindowText,
+    QPalette::Light,
+    QPalette::Shadow,
+    QPalette::Midlight,
+    QPalette::ToolTipText,
+    QPalette::ToolTipBase,
+    QPalette::Window,
+    QPalette::Link,
+    QPalette::Highlight,
+    QPalette::Window,
+    QPalette::Highlight,
+    QPalette::Window,
+};
 
 // A size of up to four digits, as the Options tab allows; anything else a hand-made project file
 // holds gives the window's designed size rather than a window nobody can see.
@@ -14,6 +52,22 @@ int windowSide(const QString& text, int fallback)
 }
 
 } // namespace
+
+ToolbarColorReading toolbarColor(const QString& colorText, const QPalette& desktop)
+{
+    if (colorText.isEmpty())
+        return {};
+    const ColorReading reading = TextToColor(colorText);
+    if (!reading.color)
+        return {std::nullopt, reading.error};
+    const ColorValue value = *reading.color;
+    if (const std::optional<unsigned> rgb = colorRgb(value))
+        return {QColor::fromRgb(*rgb), {}};
+    constexpr ColorValue System = 0x80000000u;
+    if (value >= System && value - System < SystemRoles.size())
+        return {desktop.color(SystemRoles[value - System]), {}};
+    return {};
+}
 
 std::optional<int> chosenStartPage(const ProjectSettings& settings)
 {

@@ -3,18 +3,21 @@
 #include "project/core/ToolbarButtons.h"
 #include "viewer/core/PreviewState.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
 
+class QPalette;
 struct ProjectSettings;
 
 // The reader window's toolbar image lists.
 enum class ImageSet { ImageList1, DisImListSmall, ImageList2, DisImListBig };
 
 // How the reader window looks for one preview, decided from the project's settings. The window
-// applies it; whatever can fail (reading the icon, the logo, the colour) is checked there.
+// applies it; whatever can fail (reading the icon, the logo, the colour) is checked there, the
+// colour by toolbarColor() against the desktop's palette of the moment.
 struct ViewerLook {
     QString caption;
     QString iconPath; // empty: the built-in book icon
@@ -42,6 +45,16 @@ struct PreviewSetup {
 
 // The start page's position in the page list, if one is chosen.
 std::optional<int> chosenStartPage(const ProjectSettings& settings);
+
+// The reader's toolbar colour for the project's colour text (a name, "$" hexadecimal or decimal):
+// a fixed colour as it is, a system colour as `desktop` draws it. No colour leaves the toolbar's
+// own: no text, "clNone", "clDefault", or a system number past the known ones. A text that is no
+// colour gives the message that stops Test.
+struct ToolbarColorReading {
+    std::optional<QColor> color;
+    QString error;
+};
+ToolbarColorReading toolbarColor(const QString& colorText, const QPalette& desktop);
 
 // Rewrites the preview state from the settings and says how the window looks. The caller has
 // checked that a start page is chosen.

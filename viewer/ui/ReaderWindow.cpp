@@ -3,7 +3,6 @@
 #include "platform/core/Desktop.h"
 #include "platform/core/PictureLoader.h"
 #include "platform/core/WebView.h"
-#include "project/core/ColorText.h"
 #include "viewer/ui/ViewerImages.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Contrast.h"
@@ -68,53 +67,6 @@ QString tipAsWritten(const QString& caption)
     return Qt::mightBeRichText(caption)
                ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(caption.toHtmlEscaped())
                : caption;
-}
-
-// The desktop's own colours, by their number among the system colours of a project file.
-constexpr std::array<QPalette::ColorRole, 31> SystemRoles{
-    QPalette::Button,
-    QPalette::Window,
-    QPalette::Highlight,
-    QPalette::Window,
-    QPalette::Window,
-    QPalette::Base,
-    QPalette::Shadow,
-    QPalette::WindowText,
-    QPalette::Text,
-    QPalette::HighlightedText,
-    QPalette::Window,
-    QPalette::Window,
-    QPalette::Dark,
-    QPalette::Highlight,
-    QPalette::HighlightedText,
-    QPalette::Button,
-    QPalette::Dark,
-    QPalette::PlaceholderText,
-    QPalette::ButtonText,
-    QPalette::WindowText,
-    QPalette::Light,
-    QPalette::Shadow,
-    QPalette::Midlight,
-    QPalette::ToolTipText,
-    QPalette::ToolTipBase,
-    QPalette::Window,
-    QPalette::Link,
-    QPalette::Highlight,
-    QPalette::Window,
-    QPalette::Highlight,
-    QPalette::Window,
-};
-
-// The colour a toolbar shows for a colour value: a fixed colour as it is, a system colour as the
-// desktop draws it; "none" and "default" leave the toolbar's own colour.
-std::optional<QColor> screenColour(ColorValue value)
-{
-    if (const std::optional<unsigned> rgb = colorRgb(value))
-        return QColor::fromRgb(*rgb);
-    constexpr ColorValue System = 0x80000000u;
-    if (value >= System && value - System < SystemRoles.size())
-        return QGuiApplication::palette().color(SystemRoles[value - System]);
-    return std::nullopt;
 }
 
 } // namespace
@@ -279,27 +231,29 @@ QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pic
     Image1->setMaximumSize(Image1->pixmap().size());
     applyImages(look);
 
-    if (!look.colorText.isEmpty()) {
-        const ColorReading reading = TextToColor(look.colorText);
-        if (!reading.color)
-            return reading.error;
-        if (const std::optional<QColor> colour = screenColour(*reading.color)) {
-            for (QWidget* widget : {TulPanel, static_cast<QWidget*>(Tools)}) {
-                QPalette palette = widget->palette();
-                palette.setColor(QPalette::Window, *colour);
-                widget->setPalette(palette);
-                widget->setAutoFillBackground(true);
-            }
-            // The captions follow the author's colour, not the desktop's; the toolbar's style
-            // sheet keeps a palette from reaching the buttons through their parent.
-            for (QToolButton* button : m_buttons) {
-                QPalette palette = button->palette();
-                Contrast::setBackground(palette, QPalette::Window, *colour, QPalette::ButtonText);
-                button->setPalette(palette);
-            }
-        }
-    }
+    const ToolbarColorReading colour = toolbarColor(look.colorText, QGuiApplication::palette());
+    if (!colour.error.isEmpty())
+        return colour.error;
+    if (colour.color)
+        applyToolbarColor(*colour.color);
     return {};
+}
+
+void ReaderWindow::applyToolbarColor(const QColor& colour)
+{
+    for (QWidget* widget : {TulPanel, static_cast<QWidget*>(Tools)}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, colour);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    }
+    // The captions follow the author's colour, not the desktop's; the toolbar's style sheet keeps
+    // a palette from reaching the buttons through their parent.
+    for (QToolButton* button : m_buttons) {
+        QPalette palette = button->palette();
+        Contrast::setBackground(palette, QPalette::Window, colour, QPalette::ButtonText);
+        button->setPalette(palette);
+    }
 }
 
 void ReaderWindow::applyImages(const ViewerLook& look)

@@ -68,6 +68,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void applyImages(const ViewerLook& look);
+    void applyToolbarColor(const QColor& colour);
     void centre();
     void fitOuterSize();
 
