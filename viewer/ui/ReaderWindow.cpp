@@ -29,19 +29,6 @@ struct ButtonDesign {
     void (ReaderWindow::*click)();
 };
 
-// In toolbar order, which is also the order of the image lists.
-constexpr std::array<ButtonDesign, ToolbarButtonCount> Design{{
-    {"BackBut", &ReaderWindow::BackButClick},
-    {"ForwBut", &ReaderWindow::ForwButClick},
-    {"RefBut", &ReaderWindow::RefButClick},
-    {"StopBut", &ReaderWindow::StopButClick},
-    {"HomeBut", &ReaderWindow::HomeButClick},
-    {"PrintBut", &ReaderWindow::PrintButClick},
-    {"FindBut", &ReaderWindow::FindButClick},
-    {"AboutBut", &ReaderWindow::AboutButClick},
-    {"CloseBut", &ReaderWindow::CloseButClick},
-}};
-
 constexpr int StripHeight = 25;
 constexpr int SmallButton = 24;
 constexpr int Indent = 3;
@@ -79,28 +66,28 @@ ReaderWindow::ReaderWindow(WebViewFactory& webViews, Desktop& desktop, QWidget* 
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(800, 600);
 
-    TulPanel = new QWidget(this);
-    TulPanel->setObjectName(QStringLiteral("TulPanel"));
-    TulPanel->setFixedHeight(StripHeight);
+    m_toolbarStrip = new QWidget(this);
+    m_toolbarStrip->setObjectName(QStringLiteral("TulPanel"));
+    m_toolbarStrip->setFixedHeight(StripHeight);
     buildToolbar();
-    Image1 = new ClickLabel(TulPanel);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAccessibleName(QStringLiteral("Logo"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setPixmap(ViewerImages::builtInLogo());
+    m_logo = new ClickLabel(m_toolbarStrip);
+    m_logo->setObjectName(QStringLiteral("Image1"));
+    m_logo->setAccessibleName(QStringLiteral("Logo"));
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setCursor(Qt::PointingHandCursor);
+    m_logo->setPixmap(ViewerImages::builtInLogo());
     // A logo wider than the window is cut rather than widening the window past its size.
-    Image1->setMinimumSize(1, 1);
-    connect(Image1, &ClickLabel::clicked, this, &ReaderWindow::Image1Click);
-    auto* strip = new QHBoxLayout(TulPanel);
+    m_logo->setMinimumSize(1, 1);
+    connect(m_logo, &ClickLabel::clicked, this, &ReaderWindow::openLogoLink);
+    auto* strip = new QHBoxLayout(m_toolbarStrip);
     // The toolbar's own layout places its buttons from the toolbar's edge whatever its margins
     // say, so its indent is kept by the strip.
     strip->setContentsMargins(Indent, 0, 0, 0);
     strip->setSpacing(0);
-    strip->addWidget(Tools, 0, Qt::AlignLeft | Qt::AlignTop);
+    strip->addWidget(m_toolbar, 0, Qt::AlignLeft | Qt::AlignTop);
     // The logo takes what the buttons leave, and is cut first when the window is narrow.
-    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    strip->addWidget(Image1, 1, Qt::AlignRight | Qt::AlignVCenter);
+    m_logo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    strip->addWidget(m_logo, 1, Qt::AlignRight | Qt::AlignVCenter);
 
     m_view = webViews.create(this);
     m_view->widget()->setObjectName(QStringLiteral("Browser"));
@@ -114,9 +101,9 @@ ReaderWindow::ReaderWindow(WebViewFactory& webViews, Desktop& desktop, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(TulPanel);
+    layout->addWidget(m_toolbarStrip);
     layout->addWidget(m_view->widget(), 1);
-    layout->addWidget(SB);
+    layout->addWidget(m_statusBar);
 
     m_logic = std::make_unique<ViewerLogic>(m_ownState, QStringList{}, *m_view,
                                             static_cast<ViewerWindow&>(*this));
@@ -131,19 +118,31 @@ ReaderWindow::~ReaderWindow()
 
 void ReaderWindow::buildToolbar()
 {
-    Tools = new QToolBar(TulPanel);
-    Tools->setObjectName(QStringLiteral("Tools"));
-    Tools->setMovable(false);
-    Tools->setFloatable(false);
-    Tools->setIconSize(QSize(16, 16));
-    Tools->layout()->setContentsMargins(0, 0, 0, 0);
-    Tools->layout()->setSpacing(0);
+    // In toolbar order, which is also the order of the image lists.
+    static constexpr std::array<ButtonDesign, ToolbarButtonCount> Design{{
+        {"BackBut", &ReaderWindow::goBack},
+        {"ForwBut", &ReaderWindow::goForward},
+        {"RefBut", &ReaderWindow::reloadPage},
+        {"StopBut", &ReaderWindow::stopLoading},
+        {"HomeBut", &ReaderWindow::goToStartPage},
+        {"PrintBut", &ReaderWindow::printPage},
+        {"FindBut", &ReaderWindow::findInPage},
+        {"AboutBut", &ReaderWindow::showAbout},
+        {"CloseBut", &ReaderWindow::closeWindow},
+    }};
+    m_toolbar = new QToolBar(m_toolbarStrip);
+    m_toolbar->setObjectName(QStringLiteral("Tools"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->layout()->setContentsMargins(0, 0, 0, 0);
+    m_toolbar->layout()->setSpacing(0);
     // The captions take their colour from the palette, which follows the toolbar's colour, so
     // they stay readable on a dark desktop and on the author's colour alike.
-    Tools->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; "
-                                        "spacing: 0px; } QToolBar::separator { width: 5px; }"));
+    m_toolbar->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; "
+                                            "spacing: 0px; } QToolBar::separator { width: 5px; }"));
     for (int i = 0; i < ToolbarButtonCount; ++i) {
-        auto* button = new QToolButton(Tools);
+        auto* button = new QToolButton(m_toolbar);
         button->setObjectName(QString::fromLatin1(Design[i].name));
         button->setAutoRaise(true);
         button->setMinimumSize(SmallButton, SmallButton);
@@ -151,32 +150,32 @@ void ReaderWindow::buildToolbar()
         button->setFocusPolicy(Qt::TabFocus);
         button->installEventFilter(this);
         connect(button, &QToolButton::clicked, this, Design[i].click);
-        m_buttonActions[i] = Tools->addWidget(button);
+        m_buttonActions[i] = m_toolbar->addWidget(button);
         m_buttons[i] = button;
         if (hasSeparator(i))
-            m_separators[i] = Tools->addSeparator();
+            m_separators[i] = m_toolbar->addSeparator();
     }
     m_buttons[int(ToolbarButton::Back)]->setEnabled(false);
-    Tools->installEventFilter(this);
+    m_toolbar->installEventFilter(this);
 }
 
 void ReaderWindow::buildStatusBar()
 {
     // The panels sit edge to edge at fixed places, as the gauge's place is counted from them; the
     // status bar's own layout would put gaps between them.
-    SB = new QStatusBar(this);
-    SB->setObjectName(QStringLiteral("SB"));
-    SB->setSizeGripEnabled(false);
-    SB->setFixedHeight(StatusBarHeight);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("SB"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setFixedHeight(StatusBarHeight);
     int left = 0;
     for (int width : PanelWidths) {
-        auto* panel = new QFrame(SB);
+        auto* panel = new QFrame(m_statusBar);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setGeometry(left, 0, width, StatusBarHeight);
         left += width;
     }
-    m_gauge = new QProgressBar(SB);
+    m_gauge = new QProgressBar(m_statusBar);
     m_gauge->setObjectName(QStringLiteral("Gauge"));
     m_gauge->setAccessibleName(QStringLiteral("Loading"));
     m_gauge->setRange(0, 100);
@@ -186,7 +185,7 @@ void ReaderWindow::buildStatusBar()
                                           "192); } QProgressBar::chunk { background: rgb(0, 0, "
                                           "128); }"));
     m_gauge->setGeometry(PanelWidths[0] + PanelWidths[1] + 3, 3, PanelWidths[3] - 5,
-                         SB->height() - 5);
+                         m_statusBar->height() - 5);
 }
 
 QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pictures)
@@ -226,9 +225,9 @@ QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pic
         const PictureLoader::Result logo = pictures.load(look.logoPath);
         if (!logo.ok())
             return logo.error;
-        Image1->setPixmap(QPixmap::fromImage(logo.image));
+        m_logo->setPixmap(QPixmap::fromImage(logo.image));
     }
-    Image1->setMaximumSize(Image1->pixmap().size());
+    m_logo->setMaximumSize(m_logo->pixmap().size());
     applyImages(look);
 
     const ToolbarColorReading colour = toolbarColor(look.colorText, QGuiApplication::palette());
@@ -241,7 +240,7 @@ QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pic
 
 void ReaderWindow::applyToolbarColor(const QColor& colour)
 {
-    for (QWidget* widget : {TulPanel, static_cast<QWidget*>(Tools)}) {
+    for (QWidget* widget : {m_toolbarStrip, static_cast<QWidget*>(m_toolbar)}) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window, colour);
         widget->setPalette(palette);
@@ -260,7 +259,7 @@ void ReaderWindow::applyImages(const ViewerLook& look)
 {
     const bool big =
         look.normalImages == ImageSet::ImageList2 || look.normalImages == ImageSet::DisImListBig;
-    Tools->setIconSize(big ? QSize(32, 32) : QSize(16, 16));
+    m_toolbar->setIconSize(big ? QSize(32, 32) : QSize(16, 16));
     const Qt::ToolButtonStyle style = !look.showCaptions   ? Qt::ToolButtonIconOnly
                                       : look.captionsBelow ? Qt::ToolButtonTextUnderIcon
                                                            : Qt::ToolButtonTextBesideIcon;
@@ -271,7 +270,7 @@ void ReaderWindow::applyImages(const ViewerLook& look)
         m_normalIcons[i] = QIcon(normal.value(i));
         m_hotIcons[i] = hot.isEmpty() ? QIcon() : QIcon(hot.value(i));
         m_buttons[i]->setIcon(m_normalIcons[i]);
-        m_buttons[i]->setIconSize(Tools->iconSize());
+        m_buttons[i]->setIconSize(m_toolbar->iconSize());
         m_buttons[i]->setToolButtonStyle(style);
         m_buttons[i]->setAttribute(Qt::WA_Hover, look.hotImages.has_value());
     }
@@ -297,11 +296,11 @@ void ReaderWindow::setCloseSplash(std::function<void()> splash)
 void ReaderWindow::exec()
 {
     QEventLoop loop;
-    m_loop = &loop;
+    m_modalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);
     show();
     loop.exec();
-    m_loop = nullptr;
+    m_modalLoop = nullptr;
 }
 
 void ReaderWindow::showEvent(QShowEvent* event)
@@ -363,8 +362,8 @@ void ReaderWindow::closeEvent(QCloseEvent* event)
     if (m_closeSplash)
         m_closeSplash();
     event->accept();
-    if (m_loop)
-        m_loop->quit();
+    if (m_modalLoop)
+        m_modalLoop->quit();
 }
 
 void ReaderWindow::changeEvent(QEvent* event)
@@ -384,7 +383,7 @@ bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
         fitOuterSize();
         return false;
     }
-    if (watched == Tools && event->type() == QEvent::Resize && m_logic) {
+    if (watched == m_toolbar && event->type() == QEvent::Resize && m_logic) {
         m_logic->toolbarResized();
         return false;
     }
@@ -407,53 +406,53 @@ bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ReaderWindow::BackButClick()
+void ReaderWindow::goBack()
 {
     m_logic->back();
 }
 
-void ReaderWindow::ForwButClick()
+void ReaderWindow::goForward()
 {
     m_logic->forward();
 }
 
-void ReaderWindow::RefButClick()
+void ReaderWindow::reloadPage()
 {
     m_view->refresh();
 }
 
-void ReaderWindow::StopButClick()
+void ReaderWindow::stopLoading()
 {
     m_view->stop();
 }
 
-void ReaderWindow::HomeButClick()
+void ReaderWindow::goToStartPage()
 {
     m_logic->startPage();
 }
 
-void ReaderWindow::PrintButClick()
+void ReaderWindow::printPage()
 {
     m_view->print();
 }
 
-void ReaderWindow::FindButClick()
+void ReaderWindow::findInPage()
 {
     m_view->find();
 }
 
-void ReaderWindow::AboutButClick()
+void ReaderWindow::showAbout()
 {
     if (m_about)
         m_about(this);
 }
 
-void ReaderWindow::CloseButClick()
+void ReaderWindow::closeWindow()
 {
     close();
 }
 
-void ReaderWindow::Image1Click()
+void ReaderWindow::openLogoLink()
 {
     // With no link there is nothing to open; the desktop would take an empty text for a web
     // address with no host.
@@ -489,7 +488,7 @@ void ReaderWindow::setCaption(const QString& caption)
 void ReaderWindow::removeSeparator(int index)
 {
     if (QAction* separator = m_separators[index]) {
-        Tools->removeAction(separator);
+        m_toolbar->removeAction(separator);
         m_separators[index] = nullptr;
     }
 }
@@ -522,5 +521,5 @@ void ReaderWindow::setToolbarButtonWidth(int width)
 
 void ReaderWindow::setStripHeight(int height)
 {
-    TulPanel->setFixedHeight(height);
+    m_toolbarStrip->setFixedHeight(height);
 }

@@ -46,17 +46,6 @@ public:
     WebView& webView() const { return *m_view; }
     QToolButton* button(ToolbarButton which) const { return m_buttons[int(which)]; }
 
-    void BackButClick();
-    void ForwButClick();
-    void RefButClick();
-    void StopButClick();
-    void HomeButClick();
-    void PrintButClick();
-    void FindButClick();
-    void AboutButClick();
-    void CloseButClick();
-    void Image1Click();
-
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -65,6 +54,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the toolbar's buttons and the logo do when clicked.
+    void goBack();
+    void goForward();
+    void reloadPage();
+    void stopLoading();
+    void goToStartPage();
+    void printPage();
+    void findInPage();
+    void showAbout();
+    void closeWindow();
+    void openLogoLink();
+
     void buildToolbar();
     void buildStatusBar();
     void applyImages(const ViewerLook& look);
@@ -83,11 +84,11 @@ private:
     void setStripHeight(int height) override;
 
     Desktop& m_desktop;
-    QWidget* TulPanel = nullptr;
-    QToolBar* Tools = nullptr;
-    ClickLabel* Image1 = nullptr;
+    QWidget* m_toolbarStrip = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    ClickLabel* m_logo = nullptr;
     WebView* m_view = nullptr;
-    QStatusBar* SB = nullptr;
+    QStatusBar* m_statusBar = nullptr;
     QProgressBar* m_gauge = nullptr;
     std::array<QToolButton*, ToolbarButtonCount> m_buttons{};
     std::array<QAction*, ToolbarButtonCount> m_buttonActions{}; // a toolbar shows or hides these
@@ -98,7 +99,7 @@ private:
     std::unique_ptr<ViewerLogic> m_logic;
     std::function<void(QWidget*)> m_about;
     std::function<void()> m_closeSplash;
-    QEventLoop* m_loop = nullptr;
+    QEventLoop* m_modalLoop = nullptr;
     bool m_maximized = false;
     QSize m_outerSize{800, 600};
     bool m_shownOnce = false;
