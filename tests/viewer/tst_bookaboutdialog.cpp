@@ -146,12 +146,12 @@ void TestBookAboutDialog::defaultTextWhenTheBookHasNone()
     QFETCH(QString, shown);
 
     Box box;
-    QCOMPARE(box.form.DefaultAboutText(), Designed);
+    QCOMPARE(box.form.defaultAboutText(), Designed);
     // Another book's text in between must not become the default.
     box.form.fill(QStringLiteral("Some other book"), false, {}, false, {});
     box.form.fill(aboutText, false, {}, false, {});
     QCOMPARE(box.memo()->toPlainText(), shown);
-    QCOMPARE(box.form.DefaultAboutText(), Designed);
+    QCOMPARE(box.form.defaultAboutText(), Designed);
 }
 
 void TestBookAboutDialog::everyFillingSetsTheLinks_data()

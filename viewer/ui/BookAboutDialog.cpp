@@ -72,44 +72,44 @@ BookAboutDialog::BookAboutDialog(QWidget* parent)
     setAutoFillBackground(true);
     setMouseTracking(true);
 
-    AboutMemo = new LinkTextEdit(this);
-    AboutMemo->setObjectName(QStringLiteral("AboutMemo"));
-    AboutMemo->setAccessibleName(QStringLiteral("About text"));
-    AboutMemo->setGeometry(0, 0, 278, 114);
-    AboutMemo->setFrameShape(QFrame::NoFrame);
-    AboutMemo->setReadOnly(true);
-    AboutMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AboutMemo->setBackgroundRole(QPalette::Base);
-    AboutMemo->installEventFilter(this);
-    AboutMemo->setPlainText(QStringLiteral("\n\nThis electronic book compiled by Quillora."));
+    m_aboutText = new LinkTextEdit(this);
+    m_aboutText->setObjectName(QStringLiteral("AboutMemo"));
+    m_aboutText->setAccessibleName(QStringLiteral("About text"));
+    m_aboutText->setGeometry(0, 0, 278, 114);
+    m_aboutText->setFrameShape(QFrame::NoFrame);
+    m_aboutText->setReadOnly(true);
+    m_aboutText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_aboutText->setBackgroundRole(QPalette::Base);
+    m_aboutText->installEventFilter(this);
+    m_aboutText->setPlainText(QStringLiteral("\n\nThis electronic book compiled by Quillora."));
 
     // Created after the text, so they are drawn over it and take the clicks there.
-    Label2 = link(this, "Label2", {9, 75});
-    Label1 = link(this, "Label1", {9, 96});
-    setLinkText(Label2, MailKind, QStringLiteral("name@example.org"));
-    setLinkText(Label1, WebKind, QStringLiteral("http://www.example.org"));
-    Label2->installEventFilter(this);
-    Label1->installEventFilter(this);
+    m_mailLink = link(this, "Label2", {9, 75});
+    m_webLink = link(this, "Label1", {9, 96});
+    setLinkText(m_mailLink, MailKind, QStringLiteral("name@example.org"));
+    setLinkText(m_webLink, WebKind, QStringLiteral("http://www.example.org"));
+    m_mailLink->installEventFilter(this);
+    m_webLink->installEventFilter(this);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setGeometry(0, height() - 28, width(), 28);
+    m_buttonStrip = new QFrame(this);
+    m_buttonStrip->setObjectName(QStringLiteral("Panel1"));
+    m_buttonStrip->setFrameShape(QFrame::NoFrame);
+    m_buttonStrip->setGeometry(0, height() - 28, width(), 28);
     // The strip is not the window's background: a drag over it must not reach the window and
     // take the links' hover colour off.
-    Panel1->setAttribute(Qt::WA_NoMousePropagation);
+    m_buttonStrip->setAttribute(Qt::WA_NoMousePropagation);
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(204, 2, 75, 25);
-    setTabOrder(Button1, AboutMemo);
+    m_okButton = new QPushButton(QStringLiteral("Ok"), m_buttonStrip);
+    m_okButton->setObjectName(QStringLiteral("Button1"));
+    m_okButton->setGeometry(204, 2, 75, 25);
+    setTabOrder(m_okButton, m_aboutText);
 
-    connect(Label1, &ClickLabel::clicked, this, &BookAboutDialog::Label1Click);
-    connect(Label2, &ClickLabel::clicked, this, &BookAboutDialog::Label2Click);
-    connect(AboutMemo, &LinkTextEdit::linkClicked, this, &BookAboutDialog::AboutMemoURLClick);
-    connect(Button1, &QPushButton::clicked, this, &BookAboutDialog::Button1Click);
+    connect(m_webLink, &ClickLabel::clicked, this, &BookAboutDialog::openWebAddress);
+    connect(m_mailLink, &ClickLabel::clicked, this, &BookAboutDialog::writeMail);
+    connect(m_aboutText, &LinkTextEdit::linkClicked, this, &BookAboutDialog::openLink);
+    connect(m_okButton, &QPushButton::clicked, this, &BookAboutDialog::accept);
 
-    FormCreate();
+    m_defaultAboutText = m_aboutText->toPlainText();
 }
 
 BookAboutDialog::BookAboutDialog(Desktop& desktop, QWidget* parent)
@@ -123,19 +123,14 @@ void BookAboutDialog::setDesktop(Desktop* desktop)
     m_desktop = desktop;
 }
 
-void BookAboutDialog::FormCreate()
-{
-    m_defaultAboutText = AboutMemo->toPlainText();
-}
-
 void BookAboutDialog::fill(const QString& aboutText, bool showMail, const QString& email,
                            bool showUrl, const QString& url)
 {
-    AboutMemo->setPlainText(aboutText.isEmpty() ? m_defaultAboutText : aboutText);
-    setLinkText(Label2, MailKind, email);
-    setLinkText(Label1, WebKind, url);
-    Label2->setVisible(showMail);
-    Label1->setVisible(showUrl);
+    m_aboutText->setPlainText(aboutText.isEmpty() ? m_defaultAboutText : aboutText);
+    setLinkText(m_mailLink, MailKind, email);
+    setLinkText(m_webLink, WebKind, url);
+    m_mailLink->setVisible(showMail);
+    m_webLink->setVisible(showUrl);
 }
 
 void BookAboutDialog::showOver(QWidget* window)
@@ -178,10 +173,10 @@ void BookAboutDialog::showEvent(QShowEvent* event)
 
 bool BookAboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && (watched == Label1 || watched == Label2))
+    if (event->type() == QEvent::MouseMove && (watched == m_webLink || watched == m_mailLink))
         setColour(static_cast<QLabel*>(watched), HoverColour);
-    else if (event->type() == QEvent::FocusIn && watched == AboutMemo)
-        AboutMemoEnter();
+    else if (event->type() == QEvent::FocusIn && watched == m_aboutText)
+        keepFocusOnOk();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -189,15 +184,15 @@ void BookAboutDialog::mouseMoveEvent(QMouseEvent* event)
 {
     // Only moves over the window's own background arrive here; the text, the strip and the
     // labels keep theirs.
-    setColour(Label1, linkColour());
-    setColour(Label2, linkColour());
+    setColour(m_webLink, linkColour());
+    setColour(m_mailLink, linkColour());
     QDialog::mouseMoveEvent(event);
 }
 
-void BookAboutDialog::AboutMemoEnter()
+void BookAboutDialog::keepFocusOnOk()
 {
     // The text is only for reading: the focus stays on Ok, so Enter and Escape keep closing.
-    Button1->setFocus(Qt::OtherFocusReason);
+    m_okButton->setFocus(Qt::OtherFocusReason);
 }
 
 void BookAboutDialog::openLink(const QString& target)
@@ -206,22 +201,12 @@ void BookAboutDialog::openLink(const QString& target)
         m_desktop->open(target);
 }
 
-void BookAboutDialog::Label1Click()
+void BookAboutDialog::openWebAddress()
 {
-    openLink(Label1->text());
+    openLink(m_webLink->text());
 }
 
-void BookAboutDialog::Label2Click()
+void BookAboutDialog::writeMail()
 {
-    openLink(QStringLiteral("mailto:") + Label2->text());
-}
-
-void BookAboutDialog::AboutMemoURLClick(const QString& address)
-{
-    openLink(address);
-}
-
-void BookAboutDialog::Button1Click()
-{
-    accept();
+    openLink(QStringLiteral("mailto:") + m_mailLink->text());
 }

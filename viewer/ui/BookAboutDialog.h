@@ -23,7 +23,7 @@ public:
     void setDesktop(Desktop* desktop);
 
     // The text the box was designed with, shown when a book has no About text of its own.
-    const QString& DefaultAboutText() const { return m_defaultAboutText; }
+    const QString& defaultAboutText() const { return m_defaultAboutText; }
 
     // The book's About text (the default one when it is empty) and its two links, each shown
     // with its text or hidden. Every filling sets all of them.
@@ -38,24 +38,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private slots:
-    void Label1Click();
-    void Label2Click();
-    void AboutMemoURLClick(const QString& address);
-    void Button1Click();
-
 private:
-    void FormCreate();
-    void AboutMemoEnter();
+    void openWebAddress();
+    void writeMail();
     void openLink(const QString& target);
+    void keepFocusOnOk();
     std::optional<QRect> mainWindowFrame() const;
 
     Desktop* m_desktop = nullptr;
-    LinkTextEdit* AboutMemo;
-    ClickLabel* Label2;
-    ClickLabel* Label1;
-    QFrame* Panel1;
-    QPushButton* Button1;
+    LinkTextEdit* m_aboutText = nullptr;
+    ClickLabel* m_mailLink = nullptr;
+    ClickLabel* m_webLink = nullptr;
+    QFrame* m_buttonStrip = nullptr;
+    QPushButton* m_okButton = nullptr;
     QString m_defaultAboutText;
     QPointer<QWidget> m_shownOver;
 };
