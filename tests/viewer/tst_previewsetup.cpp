@@ -158,12 +158,12 @@ void TestPreviewSetup::imageSets_data()
     QTest::addColumn<int>("hot"); // -1: none
     QTest::addColumn<bool>("captionsBelow");
 
-    QTest::newRow("small") << false << false << ImageSet::ImageList1 << -1 << false;
+    QTest::newRow("small") << false << false << ImageSet::SmallColour << -1 << false;
     QTest::newRow("small, colour on focus")
-        << false << true << ImageSet::DisImListSmall << int(ImageSet::ImageList1) << false;
-    QTest::newRow("big") << true << false << ImageSet::ImageList2 << -1 << true;
+        << false << true << ImageSet::SmallGrey << int(ImageSet::SmallColour) << false;
+    QTest::newRow("big") << true << false << ImageSet::BigColour << -1 << true;
     QTest::newRow("big, colour on focus")
-        << true << true << ImageSet::DisImListBig << int(ImageSet::ImageList2) << true;
+        << true << true << ImageSet::BigGrey << int(ImageSet::BigColour) << true;
 }
 
 void TestPreviewSetup::imageSets()

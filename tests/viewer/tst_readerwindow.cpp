@@ -222,16 +222,15 @@ void TestReaderWindow::backAndForwardByMode()
 void TestReaderWindow::hotImagesUnderTheMouse()
 {
     ViewerLook look = plainLook();
-    look.normalImages = ImageSet::DisImListSmall;
-    look.hotImages = ImageSet::ImageList1;
+    look.normalImages = ImageSet::SmallGrey;
+    look.hotImages = ImageSet::SmallColour;
     ShownViewer viewer(look);
     QVERIFY(QTest::qWaitForWindowExposed(&viewer.form));
     QToolButton* home = viewer.form.button(ToolbarButton::StartPage);
     const int index = int(ToolbarButton::StartPage);
-    const QImage grey =
-        ViewerImages::images(ViewerImages::ImageSet::DisImListSmall).at(index).toImage();
+    const QImage grey = ViewerImages::images(ViewerImages::ImageSet::SmallGrey).at(index).toImage();
     const QImage colour =
-        ViewerImages::images(ViewerImages::ImageSet::ImageList1).at(index).toImage();
+        ViewerImages::images(ViewerImages::ImageSet::SmallColour).at(index).toImage();
     auto shown = [home] {
         return home->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
     };
@@ -245,7 +244,7 @@ void TestReaderWindow::hotImagesUnderTheMouse()
 void TestReaderWindow::bigButtonsAreSquare()
 {
     ViewerLook look = plainLook();
-    look.normalImages = ImageSet::ImageList2;
+    look.normalImages = ImageSet::BigColour;
     look.showCaptions = true;
     look.captionsBelow = true;
     PreviewState state;
@@ -570,7 +569,7 @@ void TestReaderWindow::toolbarShowsEveryButtonWhole()
     ViewerLook look = plainLook();
     look.showCaptions = true;
     look.captionsBelow = big;
-    look.normalImages = big ? ImageSet::ImageList2 : ImageSet::ImageList1;
+    look.normalImages = big ? ImageSet::BigColour : ImageSet::SmallColour;
     PreviewState state;
     state.bigButtons = big;
     state.separators.fill(true);

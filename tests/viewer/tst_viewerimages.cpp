@@ -68,10 +68,10 @@ void TestViewerImages::everySetHoldsOnePicturePerButton_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("colour");
 
-    QTest::newRow("ImageList1") << ImageSet::ImageList1 << QSize(16, 16) << true;
-    QTest::newRow("DisImListSmall") << ImageSet::DisImListSmall << QSize(16, 16) << false;
-    QTest::newRow("ImageList2") << ImageSet::ImageList2 << QSize(32, 32) << true;
-    QTest::newRow("DisImListBig") << ImageSet::DisImListBig << QSize(32, 32) << false;
+    QTest::newRow("SmallColour") << ImageSet::SmallColour << QSize(16, 16) << true;
+    QTest::newRow("SmallGrey") << ImageSet::SmallGrey << QSize(16, 16) << false;
+    QTest::newRow("BigColour") << ImageSet::BigColour << QSize(32, 32) << true;
+    QTest::newRow("BigGrey") << ImageSet::BigGrey << QSize(32, 32) << false;
 }
 
 void TestViewerImages::everySetHoldsOnePicturePerButton()
@@ -121,7 +121,7 @@ void TestViewerImages::picturesFollowTheButtonOrder()
     QVERIFY(!file.isNull());
     // Through a pixmap, as the set's picture went, for the same rounding of soft edges.
     const QImage expected = argb(QPixmap::fromImage(file));
-    QCOMPARE(argb(ViewerImages::images(ImageSet::ImageList1).at(index)), expected);
+    QCOMPARE(argb(ViewerImages::images(ImageSet::SmallColour).at(index)), expected);
 }
 
 void TestViewerImages::greySetsAreTheColourPicturesInGrey_data()
@@ -129,8 +129,8 @@ void TestViewerImages::greySetsAreTheColourPicturesInGrey_data()
     QTest::addColumn<ImageSet>("grey");
     QTest::addColumn<ImageSet>("colour");
 
-    QTest::newRow("small") << ImageSet::DisImListSmall << ImageSet::ImageList1;
-    QTest::newRow("big") << ImageSet::DisImListBig << ImageSet::ImageList2;
+    QTest::newRow("small") << ImageSet::SmallGrey << ImageSet::SmallColour;
+    QTest::newRow("big") << ImageSet::BigGrey << ImageSet::BigColour;
 }
 
 void TestViewerImages::greySetsAreTheColourPicturesInGrey()
@@ -167,8 +167,8 @@ void TestViewerImages::greySetsAreTheColourPicturesInGrey()
 
 void TestViewerImages::bigAndSmallShowTheSamePictures()
 {
-    const QList<QPixmap> small = ViewerImages::images(ImageSet::ImageList1);
-    const QList<QPixmap> big = ViewerImages::images(ImageSet::ImageList2);
+    const QList<QPixmap> small = ViewerImages::images(ImageSet::SmallColour);
+    const QList<QPixmap> big = ViewerImages::images(ImageSet::BigColour);
     // Each big picture, brought down to the small size, is nearest to the small picture of the
     // same button.
     for (int i = 0; i < big.size(); ++i) {

@@ -123,15 +123,13 @@ PreviewSetup setUpPreview(const ProjectSettings& settings, PreviewState& state)
     look.captionsBelow = toolBar.bigButtons;
     state.bigButtons = toolBar.bigButtons;
     if (toolBar.bigButtons) {
-        look.normalImages =
-            toolBar.greyUntilHovered ? ImageSet::DisImListBig : ImageSet::ImageList2;
+        look.normalImages = toolBar.greyUntilHovered ? ImageSet::BigGrey : ImageSet::BigColour;
         look.hotImages =
-            toolBar.greyUntilHovered ? std::optional(ImageSet::ImageList2) : std::nullopt;
+            toolBar.greyUntilHovered ? std::optional(ImageSet::BigColour) : std::nullopt;
     } else {
-        look.normalImages =
-            toolBar.greyUntilHovered ? ImageSet::DisImListSmall : ImageSet::ImageList1;
+        look.normalImages = toolBar.greyUntilHovered ? ImageSet::SmallGrey : ImageSet::SmallColour;
         look.hotImages =
-            toolBar.greyUntilHovered ? std::optional(ImageSet::ImageList1) : std::nullopt;
+            toolBar.greyUntilHovered ? std::optional(ImageSet::SmallColour) : std::nullopt;
     }
     look.flat = !toolBar.raisedButtons;
     // Applied whenever there is a text, also after Default was chosen again: the file keeps it only

@@ -12,8 +12,8 @@
 class QPalette;
 struct ProjectSettings;
 
-// The reader window's toolbar image lists.
-enum class ImageSet { ImageList1, DisImListSmall, ImageList2, DisImListBig };
+// The reader window's toolbar pictures: small (16 pixels) or big (32), in colour or grey.
+enum class ImageSet { SmallColour, SmallGrey, BigColour, BigGrey };
 
 // How the reader window looks for one preview, decided from the project's settings. The window
 // applies it; whatever can fail (reading the icon, the logo, the colour) is checked there, the
@@ -30,7 +30,7 @@ struct ViewerLook {
     QString logoPath;                                   // empty: the built-in logo
     bool showCaptions = false;
     bool captionsBelow = false; // below the images with big buttons, beside them otherwise
-    ImageSet normalImages = ImageSet::ImageList1;
+    ImageSet normalImages = ImageSet::SmallColour;
     std::optional<ImageSet> hotImages; // under the mouse; none: the normal images throughout
     bool flat = true;
     QString colorText; // empty: the toolbar's own colour

@@ -118,7 +118,7 @@ ReaderWindow::~ReaderWindow()
 
 void ReaderWindow::buildToolbar()
 {
-    // In toolbar order, which is also the order of the image lists.
+    // In toolbar order, which is also the order of the pictures in an image set.
     static constexpr std::array<ButtonDesign, ToolbarButtonCount> Design{{
         {"BackBut", &ReaderWindow::goBack},
         {"ForwBut", &ReaderWindow::goForward},
@@ -257,9 +257,7 @@ void ReaderWindow::applyToolbarColor(const QColor& colour)
 
 void ReaderWindow::applyImages(const ViewerLook& look)
 {
-    const bool big =
-        look.normalImages == ImageSet::ImageList2 || look.normalImages == ImageSet::DisImListBig;
-    m_toolbar->setIconSize(big ? QSize(32, 32) : QSize(16, 16));
+    m_toolbar->setIconSize(ViewerImages::imageSize(look.normalImages));
     const Qt::ToolButtonStyle style = !look.showCaptions   ? Qt::ToolButtonIconOnly
                                       : look.captionsBelow ? Qt::ToolButtonTextUnderIcon
                                                            : Qt::ToolButtonTextBesideIcon;

@@ -12,12 +12,12 @@ constexpr std::array<const char*, ToolbarButtonCount> PictureNames{
 
 bool isBig(ImageSet set)
 {
-    return set == ImageSet::ImageList2 || set == ImageSet::DisImListBig;
+    return set == ImageSet::BigColour || set == ImageSet::BigGrey;
 }
 
 bool isGrey(ImageSet set)
 {
-    return set == ImageSet::DisImListSmall || set == ImageSet::DisImListBig;
+    return set == ImageSet::SmallGrey || set == ImageSet::BigGrey;
 }
 
 QImage colourPicture(int index, bool big)

@@ -8,8 +8,8 @@
 
 // The reader window's toolbar pictures and its built-in logo. Each image set holds one picture
 // per toolbar button, in the buttons' order: Back, Forward, Reload, Stop, Start Page, Print, Find,
-// About, Exit. ImageList1 and ImageList2 are in colour, 16 and 32 pixels square;
-// DisImListSmall and DisImListBig are their grey looks.
+// About, Exit. SmallColour and BigColour are in colour, 16 and 32 pixels square;
+// SmallGrey and BigGrey are their grey looks.
 namespace ViewerImages {
 
 using ImageSet = ::ImageSet;
