@@ -51,6 +51,26 @@ int windowSide(const QString& text, int fallback)
     return ok && value > 0 && value <= 9999 ? value : fallback;
 }
 
+// The toolbar's part of the window's look: buttons, captions, pictures, relief, logo and colour.
+void describeToolbar(const ProjectSettings& settings, ViewerLook& look)
+{
+    const ProjectSettings::ToolBar& toolBar = settings.toolBar;
+    look.visible = toolBar.buttonShown;
+    look.captions = settings.buttonCaptions;
+    look.logoPath = toolBar.logoPath;
+    look.showCaptions = toolBar.showCaptions;
+    look.captionsBelow = toolBar.bigButtons;
+    const bool grey = toolBar.greyUntilHovered;
+    const ImageSet colour = toolBar.bigButtons ? ImageSet::BigColour : ImageSet::SmallColour;
+    const ImageSet greyed = toolBar.bigButtons ? ImageSet::BigGrey : ImageSet::SmallGrey;
+    look.normalImages = grey ? greyed : colour;
+    look.hotImages = grey ? std::optional(colour) : std::nullopt;
+    look.flat = !toolBar.raisedButtons;
+    // Applied whenever there is a text, also after Default was chosen again: the file keeps it only
+    // under Custom, so the preview and a reopened project may differ, as authors know it.
+    look.colorText = settings.toolbarColor.text;
+}
+
 } // namespace
 
 ToolbarColorReading toolbarColor(const QString& colorText, const QPalette& desktop)
@@ -114,28 +134,9 @@ PreviewSetup setUpPreview(const ProjectSettings& settings, PreviewState& state)
         state.currentIndex = start;
     }
 
-    look.visible = toolBar.buttonShown;
-    look.captions = settings.buttonCaptions;
-    look.logoPath = toolBar.logoPath;
+    describeToolbar(settings, look);
     state.logoLink = toolBar.logoLink;
-
-    look.showCaptions = toolBar.showCaptions;
-    look.captionsBelow = toolBar.bigButtons;
     state.bigButtons = toolBar.bigButtons;
-    if (toolBar.bigButtons) {
-        look.normalImages = toolBar.greyUntilHovered ? ImageSet::BigGrey : ImageSet::BigColour;
-        look.hotImages =
-            toolBar.greyUntilHovered ? std::optional(ImageSet::BigColour) : std::nullopt;
-    } else {
-        look.normalImages = toolBar.greyUntilHovered ? ImageSet::SmallGrey : ImageSet::SmallColour;
-        look.hotImages =
-            toolBar.greyUntilHovered ? std::optional(ImageSet::SmallColour) : std::nullopt;
-    }
-    look.flat = !toolBar.raisedButtons;
-    // Applied whenever there is a text, also after Default was chosen again: the file keeps it only
-    // under Custom, so the preview and a reopened project may differ, as authors know it.
-    look.colorText = settings.toolbarColor.text;
-
     state.separators = settings.separators;
     return setup;
 }

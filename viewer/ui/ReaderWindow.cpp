@@ -66,28 +66,7 @@ ReaderWindow::ReaderWindow(WebViewFactory& webViews, Desktop& desktop, QWidget* 
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(800, 600);
 
-    m_toolbarStrip = new QWidget(this);
-    m_toolbarStrip->setObjectName(QStringLiteral("TulPanel"));
-    m_toolbarStrip->setFixedHeight(StripHeight);
-    buildToolbar();
-    m_logo = new ClickLabel(m_toolbarStrip);
-    m_logo->setObjectName(QStringLiteral("Image1"));
-    m_logo->setAccessibleName(QStringLiteral("Logo"));
-    m_logo->setAlignment(Qt::AlignCenter);
-    m_logo->setCursor(Qt::PointingHandCursor);
-    m_logo->setPixmap(ViewerImages::builtInLogo());
-    // A logo wider than the window is cut rather than widening the window past its size.
-    m_logo->setMinimumSize(1, 1);
-    connect(m_logo, &ClickLabel::clicked, this, &ReaderWindow::openLogoLink);
-    auto* strip = new QHBoxLayout(m_toolbarStrip);
-    // The toolbar's own layout places its buttons from the toolbar's edge whatever its margins
-    // say, so its indent is kept by the strip.
-    strip->setContentsMargins(Indent, 0, 0, 0);
-    strip->setSpacing(0);
-    strip->addWidget(m_toolbar, 0, Qt::AlignLeft | Qt::AlignTop);
-    // The logo takes what the buttons leave, and is cut first when the window is narrow.
-    m_logo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    strip->addWidget(m_logo, 1, Qt::AlignRight | Qt::AlignVCenter);
+    buildToolbarStrip();
 
     m_view = webViews.create(this);
     m_view->widget()->setObjectName(QStringLiteral("Browser"));
@@ -114,6 +93,33 @@ ReaderWindow::~ReaderWindow()
     // The logic listens to the view, which the widget tree deletes after this body.
     m_logic->closing();
     m_logic.reset();
+}
+
+// The strip across the top: the toolbar at the left, the logo taking the rest.
+void ReaderWindow::buildToolbarStrip()
+{
+    m_toolbarStrip = new QWidget(this);
+    m_toolbarStrip->setObjectName(QStringLiteral("TulPanel"));
+    m_toolbarStrip->setFixedHeight(StripHeight);
+    buildToolbar();
+    m_logo = new ClickLabel(m_toolbarStrip);
+    m_logo->setObjectName(QStringLiteral("Image1"));
+    m_logo->setAccessibleName(QStringLiteral("Logo"));
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setCursor(Qt::PointingHandCursor);
+    m_logo->setPixmap(ViewerImages::builtInLogo());
+    // A logo wider than the window is cut rather than widening the window past its size.
+    m_logo->setMinimumSize(1, 1);
+    connect(m_logo, &ClickLabel::clicked, this, &ReaderWindow::openLogoLink);
+    auto* strip = new QHBoxLayout(m_toolbarStrip);
+    // The toolbar's own layout places its buttons from the toolbar's edge whatever its margins
+    // say, so its indent is kept by the strip.
+    strip->setContentsMargins(Indent, 0, 0, 0);
+    strip->setSpacing(0);
+    strip->addWidget(m_toolbar, 0, Qt::AlignLeft | Qt::AlignTop);
+    // The logo takes what the buttons leave, and is cut first when the window is narrow.
+    m_logo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    strip->addWidget(m_logo, 1, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void ReaderWindow::buildToolbar()
@@ -190,6 +196,22 @@ void ReaderWindow::buildStatusBar()
 
 QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pictures)
 {
+    if (const QString error = applyWindowLook(look, pictures); !error.isEmpty())
+        return error;
+    applyButtonLook(look);
+    if (const QString error = applyLogo(look.logoPath, pictures); !error.isEmpty())
+        return error;
+    applyImages(look);
+    const ToolbarColorReading colour = toolbarColor(look.colorText, QGuiApplication::palette());
+    if (!colour.error.isEmpty())
+        return colour.error;
+    if (colour.color)
+        applyToolbarColor(*colour.color);
+    return {};
+}
+
+QString ReaderWindow::applyWindowLook(const ViewerLook& look, const PictureLoader& pictures)
+{
     setCaption(look.caption);
     if (look.iconPath.isEmpty()) {
         setWindowIcon(QIcon(QStringLiteral(":/images/book-icon.png")));
@@ -203,7 +225,11 @@ QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pic
     m_outerSize = QSize(look.width, look.height);
     if (!look.maximized)
         resize(m_outerSize);
+    return {};
+}
 
+void ReaderWindow::applyButtonLook(const ViewerLook& look)
+{
     for (int i = 0; i < ToolbarButtonCount; ++i) {
         m_buttonActions[i]->setVisible(look.visible[i]);
         m_buttons[i]->setText(asWritten(look.captions[i]));
@@ -220,21 +246,17 @@ QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pic
     // the captions, as a button's caption sets its shortcut.
     m_buttons[int(ToolbarButton::Back)]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
     m_buttons[int(ToolbarButton::Forward)]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+}
 
-    if (!look.logoPath.isEmpty()) {
-        const PictureLoader::Result logo = pictures.load(look.logoPath);
+QString ReaderWindow::applyLogo(const QString& logoPath, const PictureLoader& pictures)
+{
+    if (!logoPath.isEmpty()) {
+        const PictureLoader::Result logo = pictures.load(logoPath);
         if (!logo.ok())
             return logo.error;
         m_logo->setPixmap(QPixmap::fromImage(logo.image));
     }
     m_logo->setMaximumSize(m_logo->pixmap().size());
-    applyImages(look);
-
-    const ToolbarColorReading colour = toolbarColor(look.colorText, QGuiApplication::palette());
-    if (!colour.error.isEmpty())
-        return colour.error;
-    if (colour.color)
-        applyToolbarColor(*colour.color);
     return {};
 }
 

@@ -66,8 +66,13 @@ private:
     void closeWindow();
     void openLogoLink();
 
+    void buildToolbarStrip();
     void buildToolbar();
     void buildStatusBar();
+    // Each step of configure(); those that read a file return its error.
+    QString applyWindowLook(const ViewerLook& look, const PictureLoader& pictures);
+    void applyButtonLook(const ViewerLook& look);
+    QString applyLogo(const QString& logoPath, const PictureLoader& pictures);
     void applyImages(const ViewerLook& look);
     void applyToolbarColor(const QColor& colour);
     void centre();
