@@ -7,7 +7,7 @@
 
 // What the editor hands to the reader window. One lives as long as the editor; every Test
 // rewrites each field the chosen navigation mode uses, so nothing leaks from one preview into the
-// next. The window writes only CurrentIndex.
+// next. The window writes only currentIndex.
 struct PreviewState {
     bool sequenceNavigation = false;
     QString startAddress; // the start page's full path: root folder, "\", relative name
