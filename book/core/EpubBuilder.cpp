@@ -175,53 +175,36 @@ QString writeFailureText(int systemError, const QString& bookPath, const QString
     return QStringLiteral("The book \"%1\" could not be written: %2.").arg(bookPath, detail);
 }
 
-BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookProgress& progress)
+namespace {
+
+const QString& stoppedText()
 {
-    // The pages' trees were freed on the pool's threads, whose memory the allocator would keep
-    // for good; the editor stays open long after a build.
-    const auto trim = qScopeGuard([] { ::malloc_trim(0); });
-    BuildResult result;
-    const QString stoppedText =
+    static const QString text =
         QStringLiteral("The build was stopped; an earlier book was left as it was.");
-    result.error = checkFolders(input);
-    if (!result.error.isEmpty())
-        return result;
+    return text;
+}
 
-    const BookNames::NameMap names(bookCandidates(input));
-    // Reading and converting the pages counts for the first half of the work, writing the
-    // archive for the second.
-    BookContent content = gatherContent(input, names, true, stop, [&](qint64 done, qint64 total) {
-        if (progress)
-            progress(ProgressScale / 2 * done / std::max(total, qint64(1)), ProgressScale);
-    });
-    result.check = content.check;
-    result.notes = content.notes;
-    if (content.check.stopped) {
-        result.stopped = true;
-        result.error = stoppedText;
-        return result;
-    }
-    if (content.pages.isEmpty()) {
-        result.error = QStringLiteral("None of the book's pages could be read.");
-        return result;
-    }
+// The chosen icon as the book's cover: an SVG drawing as it is, any other picture as PNG. Empty,
+// with a note saying why, when it cannot be.
+QByteArray coverPicture(const QString& iconPath, QStringList& notes)
+{
+    if (iconPath.isEmpty())
+        return {};
+    QString error;
+    const QByteArray cover = iconPath.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)
+                                 ? svgDrawing(iconPath, error)
+                                 : pictureAsPng(iconPath, error);
+    if (cover.isEmpty())
+        notes << QStringLiteral("The icon \"%1\" cannot be the cover (%2).").arg(iconPath, error);
+    return cover;
+}
 
-    QString coverError;
-    const bool svgCover = input.iconPath.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    const QByteArray cover = input.iconPath.isEmpty() ? QByteArray()
-                             : svgCover               ? svgDrawing(input.iconPath, coverError)
-                                                      : pictureAsPng(input.iconPath, coverError);
-    if (!input.iconPath.isEmpty() && cover.isEmpty())
-        result.notes << QStringLiteral("The icon \"%1\" cannot be the cover (%2).")
-                            .arg(input.iconPath, coverError);
-    Package package = describe(input, content, names, !cover.isEmpty());
-    package.svgCover = svgCover;
-    const int pagesWritten =
-        int(std::count_if(content.pages.cbegin(), content.pages.cend(),
-                          [](const BookPage& page) { return isPageFile(page.relativeName); }));
-    const int filesWritten = int(content.resources.size());
-
-    // Every entry is compressed on every core, then written in the book's order.
+// Every entry of the archive in the book's order: the EPUB's own files, then the pages, then
+// the files they refer to. The pages' bytes move out of `content`.
+std::vector<EntrySource> archiveEntries(const BookInput& input, BookContent& content,
+                                        const BookNames::NameMap& names, const Package& package,
+                                        const QByteArray& cover)
+{
     const int level = deflateLevel(input.compression);
     std::vector<EntrySource> sources;
     sources.push_back({QStringLiteral("mimetype"), "application/epub+zip", {}, 0});
@@ -229,7 +212,7 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
     sources.push_back({PackagePath, packageDocument(package), {}, level});
     sources.push_back({NavPath, navDocument(package), {}, level});
     if (!cover.isEmpty())
-        sources.push_back({svgCover ? SvgCoverPath : CoverPath, cover, {}, level});
+        sources.push_back({package.svgCover ? SvgCoverPath : CoverPath, cover, {}, level});
     for (BookPage& page : content.pages)
         sources.push_back({ContentFolder + page.bookName, std::move(page.xhtml.bytes), {}, level});
     for (const QString& resource : content.resources) {
@@ -241,8 +224,13 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
         else
             sources.push_back({name, {}, input.absolutePath(resource), fileLevel});
     }
-    content = {};
+    return sources;
+}
 
+// Every entry is compressed on every core; the second half of the work but its last tenth.
+std::vector<ZipEntry> compressEntries(std::vector<EntrySource>& sources, const BookStop& stop,
+                                      const BookProgress& progress)
+{
     const auto cancel = [&stop] {
         return stop.load();
     };
@@ -262,39 +250,86 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
                                                  std::max<qsizetype>(1, qsizetype(sources.size())),
                          ProgressScale);
         });
-    if (stop) {
+    return entries;
+}
+
+// Writes the entries in their order to a temporary file that replaces `path` once complete.
+// Returns the error text, empty on success.
+QString writeArchive(const QString& path, std::vector<ZipEntry>& entries, const BookStop& stop,
+                     const BookProgress& progress, bool& stopped)
+{
+    ZipWriter zip;
+    bool written = zip.open(path);
+    for (ZipEntry& entry : entries) {
+        if (!written)
+            break;
+        written = zip.add(std::move(entry));
+    }
+    if (written)
+        written = zip.commit(
+            [&](double fraction) {
+                if (progress)
+                    progress(ProgressScale * 19 / 20 + qint64(fraction * (ProgressScale / 20)),
+                             ProgressScale);
+            },
+            [&stop] { return stop.load(); });
+    if (written)
+        return {};
+    stopped = zip.cancelled();
+    return stopped ? stoppedText() : writeFailureText(zip.systemError(), path, zip.errorText());
+}
+
+} // namespace
+
+BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookProgress& progress)
+{
+    // The pages' trees were freed on the pool's threads, whose memory the allocator would keep
+    // for good; the editor stays open long after a build.
+    const auto trim = qScopeGuard([] { ::malloc_trim(0); });
+    BuildResult result;
+    result.error = checkFolders(input);
+    if (!result.error.isEmpty())
+        return result;
+
+    const BookNames::NameMap names(bookCandidates(input));
+    // Reading and converting the pages counts for the first half of the work, writing the
+    // archive for the second.
+    BookContent content = gatherContent(input, names, true, stop, [&](qint64 done, qint64 total) {
+        if (progress)
+            progress(ProgressScale / 2 * done / std::max(total, qint64(1)), ProgressScale);
+    });
+    result.check = content.check;
+    result.notes = content.notes;
+    if (content.check.stopped) {
         result.stopped = true;
-        result.error = stoppedText;
+        result.error = stoppedText();
+        return result;
+    }
+    if (content.pages.isEmpty()) {
+        result.error = QStringLiteral("None of the book's pages could be read.");
         return result;
     }
 
+    const QByteArray cover = coverPicture(input.iconPath, result.notes);
+    Package package = describe(input, content, names, !cover.isEmpty());
+    package.svgCover = input.iconPath.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    const int pagesWritten =
+        int(std::count_if(content.pages.cbegin(), content.pages.cend(),
+                          [](const BookPage& page) { return isPageFile(page.relativeName); }));
+    const int filesWritten = int(content.resources.size());
+    std::vector<EntrySource> sources = archiveEntries(input, content, names, package, cover);
+    content = {};
+
+    std::vector<ZipEntry> entries = compressEntries(sources, stop, progress);
+    if (stop) {
+        result.stopped = true;
+        result.error = stoppedText();
+        return result;
+    }
     const QString path = input.bookPath();
-    ZipWriter zip;
-    bool added = zip.open(path);
-    for (ZipEntry& entry : entries) {
-        if (!added)
-            break;
-        added = zip.add(std::move(entry));
-    }
-    if (!added) {
-        result.stopped = zip.cancelled();
-        result.error = result.stopped ? stoppedText
-                                      : writeFailureText(zip.systemError(), path, zip.errorText());
+    result.error = writeArchive(path, entries, stop, progress, result.stopped);
+    if (!result.error.isEmpty())
         return result;
-    }
-    const bool written = zip.commit(
-        [&](double fraction) {
-            if (progress)
-                progress(ProgressScale * 19 / 20 + qint64(fraction * (ProgressScale / 20)),
-                         ProgressScale);
-        },
-        cancel);
-    if (!written) {
-        result.stopped = zip.cancelled();
-        result.error = result.stopped ? stoppedText
-                                      : writeFailureText(zip.systemError(), path, zip.errorText());
-        return result;
-    }
     result.bookPath = path;
     result.pagesWritten = pagesWritten;
     result.filesWritten = filesWritten;

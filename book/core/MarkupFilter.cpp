@@ -230,6 +230,57 @@ void MarkupFilter::startTag(bool end)
     m_dropping = m_droppingTag = false;
 }
 
+bool MarkupFilter::advanceTag(char c)
+{
+    switch (m_tagState) {
+    case TagState::Name:
+        if (space(c) || c == '/')
+            m_tagState = TagState::BeforeAttribute;
+        else if (c != '>' && m_tagName.size() < 16)
+            m_tagName += lower(c);
+        return false;
+    case TagState::BeforeAttribute:
+        if (space(c) || c == '/' || c == '>')
+            return false;
+        m_tagState = TagState::Attribute;
+        return true;
+    case TagState::Attribute:
+        if (space(c))
+            m_tagState = TagState::AfterAttribute;
+        else if (c == '/')
+            m_tagState = TagState::BeforeAttribute;
+        else if (c == '=')
+            m_tagState = TagState::BeforeValue;
+        return false;
+    case TagState::AfterAttribute:
+        if (c == '/') {
+            m_tagState = TagState::BeforeAttribute;
+        } else if (c == '=') {
+            m_tagState = TagState::BeforeValue;
+        } else if (!space(c) && c != '>') {
+            m_tagState = TagState::Attribute;
+            return true;
+        }
+        return false;
+    case TagState::BeforeValue:
+        if (c == '"')
+            m_tagState = TagState::DoubleQuoted;
+        else if (c == '\'')
+            m_tagState = TagState::SingleQuoted;
+        else if (!space(c) && c != '>')
+            m_tagState = TagState::Unquoted;
+        return false;
+    case TagState::Unquoted:
+        if (space(c))
+            m_tagState = TagState::BeforeAttribute;
+        return false;
+    case TagState::DoubleQuoted:
+    case TagState::SingleQuoted:
+        break;
+    }
+    return false;
+}
+
 qsizetype MarkupFilter::tag(QByteArrayView input, qsizetype at, QByteArray& out)
 {
     const qsizetype size = input.size();
@@ -241,63 +292,18 @@ qsizetype MarkupFilter::tag(QByteArrayView input, qsizetype at, QByteArray& out)
     };
     for (qsizetype i = at; i < size; ++i) {
         const char c = input[i];
-        bool attributeStarts = false;
-        switch (m_tagState) {
-        case TagState::Name:
-            if (space(c) || c == '/')
-                m_tagState = TagState::BeforeAttribute;
-            else if (c != '>' && m_tagName.size() < 16)
-                m_tagName += lower(c);
-            break;
-        case TagState::BeforeAttribute:
-            if (!space(c) && c != '/' && c != '>') {
-                attributeStarts = true;
-                m_tagState = TagState::Attribute;
-            }
-            break;
-        case TagState::Attribute:
-            if (space(c))
-                m_tagState = TagState::AfterAttribute;
-            else if (c == '/')
-                m_tagState = TagState::BeforeAttribute;
-            else if (c == '=')
-                m_tagState = TagState::BeforeValue;
-            break;
-        case TagState::AfterAttribute:
-            if (c == '/')
-                m_tagState = TagState::BeforeAttribute;
-            else if (c == '=')
-                m_tagState = TagState::BeforeValue;
-            else if (!space(c) && c != '>') {
-                attributeStarts = true;
-                m_tagState = TagState::Attribute;
-            }
-            break;
-        case TagState::BeforeValue:
-            if (c == '"')
-                m_tagState = TagState::DoubleQuoted;
-            else if (c == '\'')
-                m_tagState = TagState::SingleQuoted;
-            else if (!space(c) && c != '>')
-                m_tagState = TagState::Unquoted;
-            break;
-        case TagState::DoubleQuoted:
-        case TagState::SingleQuoted: {
+        if (m_tagState == TagState::DoubleQuoted || m_tagState == TagState::SingleQuoted) {
             const char quote = m_tagState == TagState::DoubleQuoted ? '"' : '\'';
             const qsizetype close = find(input, i, quote);
             if (close < 0) {
                 i = size - 1;
-                break;
+                continue;
             }
             i = close;
             m_tagState = TagState::BeforeAttribute;
             continue;
         }
-        case TagState::Unquoted:
-            if (space(c))
-                m_tagState = TagState::BeforeAttribute;
-            break;
-        }
+        const bool attributeStarts = advanceTag(c);
         if (attributeStarts && !m_endTag && ++m_attributes > MaxAttributes) {
             if (!m_dropping) {
                 flush(i);

@@ -42,6 +42,8 @@ private:
     qsizetype text(QByteArrayView input, qsizetype at, bool last, QByteArray& out);
     qsizetype comment(QByteArrayView input, qsizetype at, QByteArray& out);
     qsizetype mark(QByteArrayView input, qsizetype at);
+    // Moves the tag's state past `c` outside a quoted value; true when `c` starts an attribute.
+    bool advanceTag(char c);
     qsizetype tag(QByteArrayView input, qsizetype at, QByteArray& out);
     qsizetype rawText(QByteArrayView input, qsizetype at, bool last, QByteArray& out);
     void startTag(bool end);

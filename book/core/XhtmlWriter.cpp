@@ -39,9 +39,24 @@ private:
     void element(const xmlNode* node);
     void unlinkedPicture(const xmlNode* image);
     void foreign(const xmlNode* node);
+    void foreignRoot(const xmlNode* node);
+    // The page as a whole: the root element with what it keeps, the head, then the body.
+    void document(const xmlNode* html, const QString& title, const QByteArray& bodyStart);
+    // Writes what stands in for an element whose essential address leads nowhere; false when
+    // the element is still written (an anchor).
+    bool replacedWhenUnlinked(const xmlNode* node);
+    void tag(const xmlNode* node, const char* name, const QString& css);
     void frameLink(const xmlNode* frame);
     // Writes the attributes of `node` as `name` takes them; returns nothing, fills m_out.
     void attributes(const xmlNode* node, const char* name, QString css);
+    void attribute(std::string_view name, const QString& value, bool placeholder = false);
+    // The ids of an id-reference attribute that the page has, as the book spells them.
+    QString keptIdReferences(std::string_view attribute, const QString& value) const;
+    // What an attribute HTML 5 dropped becomes: declarations added to `css` (or to the open
+    // table's cells, or to the page's link colours).
+    void presentationalAttribute(const char* element, std::string_view attribute,
+                                 const QString& value, QString& css);
+    void classAndStyle(QString classes, const QString& css, const QString& authorStyle);
     BookAddress address(const xmlNode* node, const char* attribute, const QString& written);
     std::function<QString(const QString&)> cssRewrite() const
     {
@@ -161,126 +176,65 @@ BookAddress Writer::address(const xmlNode* node, const char* attribute, const QS
     return decided;
 }
 
-void Writer::attributes(const xmlNode* node, const char* name, QString css)
+void Writer::attribute(std::string_view name, const QString& value, bool placeholder)
 {
-    const char* source = latin(node->name);
-    QString authorStyle;
     QByteArray& out = *m_out;
-    bool hasId = false;
-    for (const xmlAttr* a = node->properties; a; a = a->next)
-        hasId = hasId || std::strcmp(latin(a->name), "id") == 0;
-    QString classes;
-    auto write = [&out](std::string_view attr, const QString& value, bool placeholder = false) {
-        out += ' ';
-        out.append(attr.data(), qsizetype(attr.size()));
-        out += "=\"";
-        if (placeholder)
-            out += value.toUtf8();
-        else
-            escapeText(out, value, true);
-        out += '"';
-    };
-    for (const xmlAttr* a = node->properties; a; a = a->next) {
-        const std::string_view attr = latin(a->name);
-        const QString value =
-            a->children ? QString::fromUtf8(latin(a->children->content)) : QString();
-        // A prefix the page never declares ("data-role:x") would leave the page not well-formed.
-        const bool prefixed = attr.find(':') != attr.npos;
-        if (!xmlName(attr) || attr.substr(0, 5) == "xmlns" ||
-            (prefixed && attr != "xml:lang" && attr != "xml:space" && attr != "epub:type"))
-            continue;
-        if (attr.substr(0, 2) == "on" && attr.find(':') == attr.npos) {
-            m_page.scripted = true;
-            write(attr, value);
-            continue;
-        }
-        if (attr == "id" || (attr == "name" && std::strcmp(source, "a") == 0 && !hasId)) {
-            // A second element with the same id would make the page invalid; links find the
-            // first, as browsers do.
-            const QString id = bookId(value);
-            if (id.isEmpty() || m_ids.contains(id))
-                continue;
-            m_ids.insert(id);
-            write("id", id);
-            continue;
-        }
-        if (idReference(attr)) {
-            // These name one id, as the book spells it; the others a list of ids.
-            const bool one = attr == "for" || attr == "list" || attr == "form" ||
-                             attr == "aria-activedescendant" || attr == "aria-details" ||
-                             attr == "aria-errormessage";
-            const QStringList ids = one ? QStringList{bookId(value.trimmed())}
-                                        : value.simplified().split(u' ', Qt::SkipEmptyParts);
-            QStringList kept;
-            for (const QString& id : ids) {
-                if (m_pageIds.contains(id))
-                    kept << id;
-            }
-            if (!kept.isEmpty())
-                write(attr, kept.join(u' '));
-            continue;
-        }
-        if (attr == "class") {
-            classes = value.simplified();
-            continue;
-        }
-        if (attr == "style") {
-            authorStyle = m_rewrite ? rewriteCss(value.trimmed(), cssRewrite()) : value.trimmed();
-            continue;
-        }
-        if (addressUse(node, attr.data()) != AddressUse::None) {
-            const BookAddress decided = address(node, attr.data(), value);
-            if (decided.unlink)
-                continue;
-            const QString& target = decided.address;
-            if (attr == "background") {
-                QString quoted = target;
-                quoted.replace(u'"', QStringLiteral("%22"));
-                css += QStringLiteral(";background-image:url(\"%1\")").arg(quoted);
-                continue;
-            }
-            if (Html5Rules::allowedAttribute(name, attr.data()))
-                write(attr, target, decided.placeholder);
-            continue;
-        }
-        if (globalAttribute(attr)) {
-            write(attr, value);
-            continue;
-        }
-        const bool number = !value.isEmpty() && std::all_of(value.begin(), value.end(),
-                                                            [](QChar c) { return c.isDigit(); });
-        if ((attr == "width" || attr == "height") && !number) {
-            css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
-            continue;
-        }
-        if (Html5Rules::allowedAttribute(name, attr.data())) {
-            write(attr, value);
-            continue;
-        }
-        if (std::strcmp(source, "table") == 0 && !m_cellCss.isEmpty()) {
-            const QString length = Html5Rules::cssLength(value);
-            if (attr == "border" && !length.isEmpty() && length != u"0px") {
-                css += QStringLiteral(";border:%1 outset").arg(length);
-                m_cellCss.last() += QStringLiteral(";border:1px inset");
-            } else if (attr == "cellpadding" && !length.isEmpty()) {
-                m_cellCss.last() += QStringLiteral(";padding:") + length;
-            } else if (attr == "cellspacing" && !length.isEmpty()) {
-                css += QStringLiteral(";border-spacing:") + length;
-            } else {
-                css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
-            }
-            continue;
-        }
-        if (std::strcmp(source, "body") == 0 &&
-            (attr == "link" || attr == "vlink" || attr == "alink")) {
-            const QString color = Html5Rules::cssColor(value);
-            const char* state = attr == "link" ? "link" : attr == "vlink" ? "visited" : "active";
-            if (!color.isEmpty())
-                m_linkColors += QStringLiteral("a:%1{color:%2}").arg(QLatin1String(state), color);
-            continue;
-        }
-        css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
+    out += ' ';
+    out.append(name.data(), qsizetype(name.size()));
+    out += "=\"";
+    if (placeholder)
+        out += value.toUtf8();
+    else
+        escapeText(out, value, true);
+    out += '"';
+}
+
+QString Writer::keptIdReferences(std::string_view attr, const QString& value) const
+{
+    // These name one id, as the book spells it; the others a list of ids.
+    const bool one = attr == "for" || attr == "list" || attr == "form" ||
+                     attr == "aria-activedescendant" || attr == "aria-details" ||
+                     attr == "aria-errormessage";
+    const QStringList ids = one ? QStringList{bookId(value.trimmed())}
+                                : value.simplified().split(u' ', Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString& id : ids) {
+        if (m_pageIds.contains(id))
+            kept << id;
     }
+    return kept.join(u' ');
+}
+
+void Writer::presentationalAttribute(const char* source, std::string_view attr,
+                                     const QString& value, QString& css)
+{
+    if (std::strcmp(source, "table") == 0 && !m_cellCss.isEmpty()) {
+        const QString length = Html5Rules::cssLength(value);
+        if (attr == "border" && !length.isEmpty() && length != u"0px") {
+            css += QStringLiteral(";border:%1 outset").arg(length);
+            m_cellCss.last() += QStringLiteral(";border:1px inset");
+        } else if (attr == "cellpadding" && !length.isEmpty()) {
+            m_cellCss.last() += QStringLiteral(";padding:") + length;
+        } else if (attr == "cellspacing" && !length.isEmpty()) {
+            css += QStringLiteral(";border-spacing:") + length;
+        } else {
+            css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
+        }
+        return;
+    }
+    if (std::strcmp(source, "body") == 0 &&
+        (attr == "link" || attr == "vlink" || attr == "alink")) {
+        const QString color = Html5Rules::cssColor(value);
+        const char* state = attr == "link" ? "link" : attr == "vlink" ? "visited" : "active";
+        if (!color.isEmpty())
+            m_linkColors += QStringLiteral("a:%1{color:%2}").arg(QLatin1String(state), color);
+        return;
+    }
+    css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
+}
+
+void Writer::classAndStyle(QString classes, const QString& css, const QString& authorStyle)
+{
     QStringList declarations = css.split(u';', Qt::SkipEmptyParts);
     for (QString& d : declarations)
         d = d.trimmed();
@@ -290,9 +244,74 @@ void Writer::attributes(const xmlNode* node, const char* name, QString css)
         classes = classes.isEmpty() ? presentation : classes + u' ' + presentation;
     }
     if (!classes.isEmpty())
-        write("class", classes);
+        attribute("class", classes);
     if (!authorStyle.isEmpty())
-        write("style", authorStyle);
+        attribute("style", authorStyle);
+}
+
+void Writer::attributes(const xmlNode* node, const char* name, QString css)
+{
+    const char* source = latin(node->name);
+    QString authorStyle;
+    QString classes;
+    bool hasId = false;
+    for (const xmlAttr* a = node->properties; a; a = a->next)
+        hasId = hasId || std::strcmp(latin(a->name), "id") == 0;
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+        const std::string_view attr = latin(a->name);
+        const QString value =
+            a->children ? QString::fromUtf8(latin(a->children->content)) : QString();
+        // A prefix the page never declares ("data-role:x") would leave the page not well-formed.
+        const bool prefixed = attr.find(':') != attr.npos;
+        if (!xmlName(attr) || attr.substr(0, 5) == "xmlns" ||
+            (prefixed && attr != "xml:lang" && attr != "xml:space" && attr != "epub:type"))
+            continue;
+        if (attr.substr(0, 2) == "on" && !prefixed) {
+            m_page.scripted = true;
+            attribute(attr, value);
+        } else if (attr == "id" || (attr == "name" && std::strcmp(source, "a") == 0 && !hasId)) {
+            // A second element with the same id would make the page invalid; links find the
+            // first, as browsers do.
+            const QString id = bookId(value);
+            if (id.isEmpty() || m_ids.contains(id))
+                continue;
+            m_ids.insert(id);
+            attribute("id", id);
+        } else if (idReference(attr)) {
+            const QString kept = keptIdReferences(attr, value);
+            if (!kept.isEmpty())
+                attribute(attr, kept);
+        } else if (attr == "class") {
+            classes = value.simplified();
+        } else if (attr == "style") {
+            authorStyle = m_rewrite ? rewriteCss(value.trimmed(), cssRewrite()) : value.trimmed();
+        } else if (addressUse(node, attr.data()) != AddressUse::None) {
+            const BookAddress decided = address(node, attr.data(), value);
+            if (decided.unlink)
+                continue;
+            if (attr == "background") {
+                QString quoted = decided.address;
+                quoted.replace(u'"', QStringLiteral("%22"));
+                css += QStringLiteral(";background-image:url(\"%1\")").arg(quoted);
+            } else if (Html5Rules::allowedAttribute(name, attr.data())) {
+                attribute(attr, decided.address, decided.placeholder);
+            }
+        } else if (globalAttribute(attr)) {
+            attribute(attr, value);
+        } else {
+            const bool number =
+                !value.isEmpty() &&
+                std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
+            // A length that is not a number of pixels has only CSS to go to.
+            if ((attr == "width" || attr == "height") && !number)
+                css += u';' + Html5Rules::presentationalCss(source, attr.data(), value);
+            else if (Html5Rules::allowedAttribute(name, attr.data()))
+                attribute(attr, value);
+            else
+                presentationalAttribute(source, attr, value, css);
+        }
+    }
+    classAndStyle(classes, css, authorStyle);
 }
 
 void Writer::children(const xmlNode* node)
@@ -394,21 +413,67 @@ void Writer::frameLink(const xmlNode* frame)
     }
 }
 
+void Writer::foreignRoot(const xmlNode* node)
+{
+    const bool svg = is(node, "svg");
+    (svg ? m_page.svg : m_page.mathml) = true;
+    QByteArray start = svg ? "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                             "xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                           : "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+                             "xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    const qsizetype at = m_out->size();
+    foreign(node);
+    m_out->replace(at, svg ? 4 : 5, start);
+}
+
+bool Writer::replacedWhenUnlinked(const xmlNode* node)
+{
+    // A link that leads nowhere keeps its text; one that is also an anchor stays an anchor, as
+    // <a> without href may be.
+    if (is(node, "a")) {
+        if (findAttribute(node, "id") || findAttribute(node, "name"))
+            return false;
+        children(node);
+    } else if (is(node, "img")) {
+        unlinkedPicture(node);
+    } else if (is(node, "object")) {
+        // Its fallback stands in for it; its parameters mean nothing outside it.
+        for (const xmlNode* child = node->children; child; child = child->next) {
+            if (!is(child, "param"))
+                writeNode(child);
+        }
+    }
+    return true;
+}
+
+void Writer::tag(const xmlNode* node, const char* name, const QString& css)
+{
+    QByteArray& out = *m_out;
+    out += '<';
+    out += name;
+    attributes(node, name, css);
+    if (voidElement(name)) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    const bool phrasing = Html5Rules::holdsPhrasingOnly(name);
+    m_phrasing += phrasing;
+    if (is(node, "style") && m_rewrite)
+        escapeText(out, rewriteCss(SourceRepairs::repairCss(textOf(node)), cssRewrite()), false);
+    else
+        children(node);
+    m_phrasing -= phrasing;
+    out += "</";
+    out += name;
+    out += '>';
+}
+
 void Writer::element(const xmlNode* node)
 {
     const char* source = latin(node->name);
-    if (is(node, "svg") || is(node, "math")) {
-        const bool svg = is(node, "svg");
-        (svg ? m_page.svg : m_page.mathml) = true;
-        QByteArray start = svg ? "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-                               : "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
-                                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
-        const qsizetype at = m_out->size();
-        foreign(node);
-        m_out->replace(at, svg ? 4 : 5, start);
-        return;
-    }
+    if (is(node, "svg") || is(node, "math"))
+        return foreignRoot(node);
     if (is(node, "frame"))
         return frameLink(node);
     if (is(node, "frameset") || is(node, "head") || is(node, "body") || is(node, "html"))
@@ -433,30 +498,10 @@ void Writer::element(const xmlNode* node)
         if (const xmlAttr* a = findAttribute(node, essential)) {
             m_essential = address(node, essential, valueOf(a));
             m_essentialNode = node;
-            if (m_essential.unlink) {
-                // A link that leads nowhere keeps its text; one that is also an anchor stays an
-                // anchor, as <a> without href may be.
-                if (is(node, "a") && !findAttribute(node, "id") && !findAttribute(node, "name"))
-                    return children(node);
-                if (is(node, "img"))
-                    return unlinkedPicture(node);
-                if (is(node, "object")) {
-                    // Its fallback stands in for it; its parameters mean nothing outside it.
-                    for (const xmlNode* child = node->children; child; child = child->next) {
-                        if (!is(child, "param"))
-                            writeNode(child);
-                    }
-                    return;
-                }
-                if (!is(node, "a"))
-                    return;
-            }
+            if (m_essential.unlink && replacedWhenUnlinked(node))
+                return;
         }
     }
-    // Style sheets found in the body belong in the head in XHTML.
-    QByteArray* const outer = m_out;
-    if (m_inBody && (is(node, "style") || is(node, "link")))
-        m_out = &m_head;
     // Inside a paragraph HTML5 allows no block: a simple one keeps its text after a line
     // break, which is how it looked; a <font> there stays inline.
     if (m_phrasing > 0 && Html5Rules::isSimpleBlock(source) && !is(node, "font")) {
@@ -471,33 +516,17 @@ void Writer::element(const xmlNode* node)
         name = m_phrasing == 0 && holdsBlock(node) ? "div" : "span";
     if (is(node, "script"))
         m_page.scripted = true;
-    const bool table = is(node, "table");
-    if (table)
-        m_cellCss << QString();
     QString css = rule.css ? QString::fromLatin1(rule.css) : QString();
     if ((is(node, "td") || is(node, "th")) && !m_cellCss.isEmpty())
         css += m_cellCss.last();
-
-    QByteArray& out = *m_out;
-    out += '<';
-    out += name;
-    attributes(node, name, css);
-    if (voidElement(name)) {
-        out += "/>";
-    } else {
-        out += '>';
-        const bool phrasing = Html5Rules::holdsPhrasingOnly(name);
-        m_phrasing += phrasing;
-        if (is(node, "style") && m_rewrite)
-            escapeText(out, rewriteCss(SourceRepairs::repairCss(textOf(node)), cssRewrite()),
-                       false);
-        else
-            children(node);
-        m_phrasing -= phrasing;
-        out += "</";
-        out += name;
-        out += '>';
-    }
+    // Style sheets found in the body belong in the head in XHTML.
+    QByteArray* const outer = m_out;
+    if (m_inBody && (is(node, "style") || is(node, "link")))
+        m_out = &m_head;
+    const bool table = is(node, "table");
+    if (table)
+        m_cellCss << QString();
+    tag(node, name, css);
     if (table)
         m_cellCss.removeLast();
     m_out = outer;
@@ -542,7 +571,12 @@ XhtmlPage Writer::write(const xmlNode* html, const QString& fallbackTitle)
     m_inBody = true;
     if (body && (is(body, "body") || is(body, "frameset")))
         children(body);
+    document(html, title.isEmpty() ? fallbackTitle : title, bodyStart);
+    return m_page;
+}
 
+void Writer::document(const xmlNode* html, const QString& title, const QByteArray& bodyStart)
+{
     QByteArray& out = m_page.bytes;
     out.reserve(m_body.size() + m_head.size() + 512);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
@@ -567,7 +601,7 @@ XhtmlPage Writer::write(const xmlNode* html, const QString& fallbackTitle)
         }
     }
     out += ">\n<head>\n<title>";
-    escapeText(out, title.isEmpty() ? fallbackTitle : title, false);
+    escapeText(out, title, false);
     out += "</title>\n";
     // Before the author's own styles, which win over them.
     if (!m_linkColors.isEmpty() || !m_presentationCss.isEmpty()) {
@@ -581,7 +615,6 @@ XhtmlPage Writer::write(const xmlNode* html, const QString& fallbackTitle)
     out += bodyStart;
     out += m_body;
     out += "</body>\n</html>\n";
-    return m_page;
 }
 
 } // namespace

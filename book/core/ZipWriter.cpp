@@ -486,17 +486,12 @@ bool ZipWriter::write(const ZipEntry& entry, Ticker* ticker, bool counts)
            put(entry.data.constData(), entry.data.size(), ticker, counts);
 }
 
-bool ZipWriter::commit(const Progress& progress, const Cancel& cancel)
+qint64 ZipWriter::bytesToCommit() const
 {
-    if (m_file < 0 && m_error.isEmpty())
-        return fail(QStringLiteral("The archive is not open."));
-    if (!m_error.isEmpty())
-        return false;
-
     // Progress counts the bytes each entry brings: its input where commit() compresses it,
     // what goes into the archive otherwise.
     qint64 total = m_directory.size() + EndRecordSize;
-    for (Pending& pending : m_pending) {
+    for (const Pending& pending : m_pending) {
         if (pending.kind == Pending::Ready)
             total += pending.entry.compressedSize();
         else if (pending.kind == Pending::Data)
@@ -504,13 +499,13 @@ bool ZipWriter::commit(const Progress& progress, const Cancel& cancel)
         else if (struct stat info{};
                  ::stat(QFile::encodeName(pending.path).constData(), &info) == 0)
             total += info.st_size;
-    }
-    for (const Pending& pending : m_pending)
         total += CentralHeaderSize + pending.entry.name.toUtf8().size();
-    Ticker ticker(progress, cancel, total);
-    if (!ticker.ask())
-        return stop();
+    }
+    return total;
+}
 
+bool ZipWriter::writePending(Ticker& ticker)
+{
     while (!m_pending.empty()) {
         Pending pending = std::move(m_pending.front());
         m_pending.pop_front();
@@ -539,7 +534,11 @@ bool ZipWriter::commit(const Progress& progress, const Cancel& cancel)
         if (!write(entry, &ticker, false))
             return false;
     }
+    return true;
+}
 
+bool ZipWriter::writeDirectory(Ticker& ticker)
+{
     QByteArray end;
     putU32(end, 0x06054b50);
     putU16(end, 0); // this disk
@@ -550,12 +549,12 @@ bool ZipWriter::commit(const Progress& progress, const Cancel& cancel)
     putU32(end, quint32(m_offset));
     putU16(end, 0); // comment
     const QByteArray directory = std::exchange(m_directory, {});
-    if (!put(directory.constData(), directory.size(), &ticker, true) ||
-        !put(end.constData(), end.size(), &ticker, true) || !flush())
-        return false;
-    if (!ticker.finish())
-        return stop();
+    return put(directory.constData(), directory.size(), &ticker, true) &&
+           put(end.constData(), end.size(), &ticker, true) && flush();
+}
 
+bool ZipWriter::replaceTarget()
+{
     // On disk before it replaces the earlier archive, so a crash leaves one or the other whole.
     if (::fsync(m_file) != 0)
         return writeFailed(errno);
@@ -575,4 +574,20 @@ bool ZipWriter::commit(const Progress& progress, const Cancel& cancel)
     ::fsync(m_folder); // the rename itself on disk; the archive is in place either way
     discard();
     return true;
+}
+
+bool ZipWriter::commit(const Progress& progress, const Cancel& cancel)
+{
+    if (m_file < 0 && m_error.isEmpty())
+        return fail(QStringLiteral("The archive is not open."));
+    if (!m_error.isEmpty())
+        return false;
+    Ticker ticker(progress, cancel, bytesToCommit());
+    if (!ticker.ask())
+        return stop();
+    if (!writePending(ticker) || !writeDirectory(ticker))
+        return false;
+    if (!ticker.finish())
+        return stop();
+    return replaceTarget();
 }

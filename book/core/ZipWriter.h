@@ -93,6 +93,11 @@ private:
     bool write(const ZipEntry& entry, Ticker* ticker, bool counts);
     bool put(const char* bytes, qint64 size, Ticker* ticker, bool counts);
     bool flush();
+    // The bytes commit() handles, for its progress.
+    qint64 bytesToCommit() const;
+    bool writePending(Ticker& ticker);
+    bool writeDirectory(Ticker& ticker);
+    bool replaceTarget();
     bool writeFailed(int error);
     bool fail(const QString& what, int systemError = 0);
     bool failOnEntry(const ZipEntry& entry);

@@ -247,10 +247,10 @@ void readSplash(const Reader& in, const QString& prefix, SplashSettings& splash)
 
 } // namespace
 
-void write(const ProjectSettings& s, IniDocument& document)
+namespace {
+
+void writeGeneral(Writer& out, const ProjectSettings::General& general)
 {
-    Writer out(document);
-    const auto& general = s.general;
     out.text(Keys::BookTitle, general.bookTitle);
     if (!general.icon.isEmpty())
         out.text(Keys::Icon, general.icon);
@@ -270,7 +270,10 @@ void write(const ProjectSettings& s, IniDocument& document)
     out.flag(Keys::ShowWebAddress, general.showWebAddress);
     writeSplash(out, SplashKeys::Start, general.startSplash);
     writeSplash(out, SplashKeys::Close, general.closeSplash);
+}
 
+void writePages(Writer& out, const ProjectSettings& s)
+{
     out.text(Keys::RootFolder, s.pages.rootFolder);
     out.list(PageListSection, s.pageList);
     out.number(Keys::StartPageIndex, s.pages.startPageIndex);
@@ -281,7 +284,10 @@ void write(const ProjectSettings& s, IniDocument& document)
     std::sort(ticked.begin(), ticked.end());
     for (int row : ticked)
         out.flag(TicksSection, QString::number(row), true);
+}
 
+void writeToolbar(Writer& out, const ProjectSettings& s)
+{
     // The file keeps the hidden buttons in an order of its own, with Find last.
     constexpr std::array<ToolbarButton, ToolbarButtonCount> HiddenOrder{
         ToolbarButton::Back,  ToolbarButton::Forward,   ToolbarButton::Reload,
@@ -304,19 +310,25 @@ void write(const ProjectSettings& s, IniDocument& document)
     out.text(Keys::LogoLink, s.toolBar.logoLink);
     if (!s.toolBar.logoPath.isEmpty())
         out.text(Keys::LogoPath, s.toolBar.logoPath);
+}
 
+} // namespace
+
+void write(const ProjectSettings& s, IniDocument& document)
+{
+    Writer out(document);
+    writeGeneral(out, s.general);
+    writePages(out, s);
+    writeToolbar(out, s);
     out.text(Keys::BookFileName, s.compile.bookFileName);
     out.text(Keys::OutputFolder, s.compile.outputFolder);
     out.number(Keys::CompressionLevel, int(s.compile.compression));
 }
 
-Reading read(const IniDocument& document, ProjectSettings newProject)
-{
-    Reading result{std::move(newProject), {}};
-    ProjectSettings& s = result.settings;
-    const Reader in(document);
+namespace {
 
-    auto& general = s.general;
+void readGeneral(const Reader& in, ProjectSettings::General& general)
+{
     general.bookTitle = in.text(Keys::BookTitle, {});
     if (QString icon = in.text(Keys::Icon, {}); !icon.isEmpty())
         general.icon = std::move(icon);
@@ -336,7 +348,10 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     general.showWebAddress = in.flag(Keys::ShowWebAddress);
     readSplash(in, SplashKeys::Start, general.startSplash);
     readSplash(in, SplashKeys::Close, general.closeSplash);
+}
 
+void readPages(const Reader& in, ProjectSettings& s)
+{
     s.pages.rootFolder = in.text(Keys::RootFolder, ProjectSettings::NoFolder);
     s.pageList = in.list(PageListSection);
     s.pages.startPageIndex = in.number(Keys::StartPageIndex, 0);
@@ -347,7 +362,12 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     for (qsizetype row = 0; row < s.foundFiles.size(); ++row)
         if (in.flag(TicksSection, NumberKey(row)))
             s.tickedRows << int(row);
+}
 
+// Returns why the toolbar colour cannot be read, if it cannot.
+QString readToolbar(const Reader& in, ProjectSettings& s)
+{
+    QString colorError;
     for (int row = 0; row < ToolbarButtonCount; ++row) {
         const ToolbarButtonInfo& button = ToolbarButtons[size_t(row)];
         s.toolBar.buttonShown[size_t(row)] =
@@ -360,7 +380,7 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     s.toolBar.raisedButtons = in.flag(Keys::RaisedButtons);
     s.toolBar.greyUntilHovered = in.flag(Keys::GreyUntilHovered);
     if (QString color = in.text(Keys::ToolbarColor, {}); !color.isEmpty()) {
-        result.colorError = TextToColor(color).error;
+        colorError = TextToColor(color).error;
         s.toolbarColor.custom = true;
         s.toolbarColor.text = std::move(color);
     }
@@ -372,7 +392,19 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     s.toolBar.logoLink = in.text(Keys::LogoLink, {});
     if (QString logo = in.text(Keys::LogoPath, {}); !logo.isEmpty())
         s.toolBar.logoPath = std::move(logo);
+    return colorError;
+}
 
+} // namespace
+
+Reading read(const IniDocument& document, ProjectSettings newProject)
+{
+    Reading result{std::move(newProject), {}};
+    ProjectSettings& s = result.settings;
+    const Reader in(document);
+    readGeneral(in, s.general);
+    readPages(in, s);
+    result.colorError = readToolbar(in, s);
     s.compile.bookFileName = in.text(Keys::BookFileName, {});
     const int compression = in.number(Keys::CompressionLevel, 2);
     if (compression >= int(Compression::Fast) && compression <= int(Compression::Good))

@@ -68,13 +68,6 @@ bool runTest(StartedEditor& editor, std::function<void(ReaderWindow&)> whileOpen
     return shown;
 }
 
-ProjectSettings book(const QString& root, bool browser, int start)
-{
-    ProjectSettings settings = bookSettings(root, {"a.htm", "b.htm", "c.htm"}, start);
-    settings.general.browserNavigation = browser;
-    return settings;
-}
-
 } // namespace
 
 class TestPreview : public QObject {
@@ -92,7 +85,7 @@ private slots:
 void TestPreview::noStartPage()
 {
     StartedEditor editor;
-    editor.form.showProject(book(QStringLiteral("/book"), false, -1));
+    editor.form.showProject(navigatedBook(QStringLiteral("/book"), false, -1));
     QVERIFY(!runTest(editor));
     QCOMPARE(editor.fake.prompts.shown, QStringList{"info: Select start page please!"});
     auto* tabs = editor.find<QTabWidget>("PageControl1");
@@ -103,7 +96,7 @@ void TestPreview::noStartPage()
 void TestPreview::sequenceFromTheStartPage()
 {
     StartedEditor editor;
-    editor.form.showProject(book(QStringLiteral("/book"), false, 1));
+    editor.form.showProject(navigatedBook(QStringLiteral("/book"), false, 1));
     QStringList navigations;
     QString caption;
     const bool shown = runTest(editor, [&](ReaderWindow& viewer) {
@@ -123,14 +116,14 @@ void TestPreview::sequenceFromTheStartPage()
 void TestPreview::twoPreviewsInARow()
 {
     StartedEditor editor;
-    editor.form.showProject(book(QStringLiteral("/book"), false, 0));
+    editor.form.showProject(navigatedBook(QStringLiteral("/book"), false, 0));
     QVERIFY(runTest(editor, [](ReaderWindow& viewer) {
         QToolButton* back = viewer.button(ToolbarButton::Back);
         QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
     }));
     QCOMPARE(editor.startup.bookPreview().state().currentIndex, 2);
 
-    editor.form.showProject(book(QStringLiteral("/book"), false, 1));
+    editor.form.showProject(navigatedBook(QStringLiteral("/book"), false, 1));
     QStringList navigations;
     QVERIFY(runTest(editor, [&](ReaderWindow& viewer) {
         QToolButton* forward = viewer.button(ToolbarButton::Forward);
@@ -144,7 +137,7 @@ void TestPreview::twoPreviewsInARow()
 void TestPreview::aColourThatIsNoColourStopsTest()
 {
     StartedEditor editor;
-    ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
+    ProjectSettings settings = navigatedBook(QStringLiteral("/book"), true, 0);
     settings.toolbarColor.custom = true;
     settings.toolbarColor.text = QStringLiteral("clNotAColour");
     settings.general.startSplash.type = SplashType::Message;
@@ -160,7 +153,7 @@ void TestPreview::aColourThatIsNoColourStopsTest()
 void TestPreview::splashesAroundTheViewer()
 {
     StartedEditor editor;
-    ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
+    ProjectSettings settings = navigatedBook(QStringLiteral("/book"), true, 0);
     settings.general.startSplash.type = SplashType::Message;
     settings.general.startSplash.messageSeconds = QStringLiteral("2");
     settings.general.closeSplash.type = SplashType::Message;
@@ -176,7 +169,7 @@ void TestPreview::splashesAroundTheViewer()
 void TestPreview::aboutShowsTheBooksTexts()
 {
     StartedEditor editor;
-    ProjectSettings settings = book(QStringLiteral("/book"), true, 0);
+    ProjectSettings settings = navigatedBook(QStringLiteral("/book"), true, 0);
     settings.general.aboutText = QStringLiteral("A book by me");
     settings.general.showEmail = true;
     settings.general.email = QStringLiteral("me@example.org");

@@ -127,33 +127,30 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("openFault");
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const auto both = [&english](const char* file, const QString& faultInC,
-                                 const QString& faultInEnglish) {
-        QTest::addRow("%s, C", file) << QString::fromLatin1(file) << QLocale::c() << faultInC;
-        QTest::addRow("%s, en_US", file) << QString::fromLatin1(file) << english << faultInEnglish;
+    const auto both = [&english](const char* file) {
+        QTest::addRow("%s, C", file) << QString::fromLatin1(file) << QLocale::c();
+        QTest::addRow("%s, en_US", file) << QString::fromLatin1(file) << english;
     };
     // The C locale's collation keys kept the case its comparison ignores: "C" came before "a".
     // The first file's count of 96 gave 64 names under the old list rule; the list now ends at
     // its highest entry present, and the file reads as six names that take the short way.
-    both("available-list-of-64-with-C-and-a.qlp", {}, {});
-    both("available-list-of-70-mixed-case.qlp", {}, {});
+    both("available-list-of-64-with-C-and-a.qlp");
+    both("available-list-of-70-mixed-case.qlp");
     // An empty name and one the collation ignores entirely: either order is right.
-    both("available-list-with-an-empty-and-a-control-name.qlp", {}, {});
+    both("available-list-with-an-empty-and-a-control-name.qlp");
     // C-locale collation keys order by UTF-8 bytes, its comparison by UTF-16 units; they disagreed
     // between U+E000 to U+FFFF and characters beyond U+FFFF.
-    both("available-list-with-an-emoji-and-a-halfwidth-name.qlp", {}, {});
+    both("available-list-with-an-emoji-and-a-halfwidth-name.qlp");
     // Folding turns the combining mark U+0345 into the letter iota: keys of folded names ordered
     // it as a letter, the comparison of the names as they stand as the accent it was.
-    both("available-list-with-a-combining-ypogegrammeni.qlp", {}, {});
+    both("available-list-with-a-combining-ypogegrammeni.qlp");
 }
 
 void TestProjectFileRegressions::availableListSortsAsItsCollation()
 {
     QFETCH(QString, file);
     QFETCH(QLocale, locale);
-    QFETCH(QString, openFault);
     QLocale::setDefault(locale);
     const QStringList names =
         ProjectFile::read(IniDocument::fromBytes(dataFile(file)), newProject())
@@ -174,8 +171,6 @@ void TestProjectFileRegressions::availableListSortsAsItsCollation()
     for (qsizetype i = 1; i < sorted.size(); ++i)
         if (order.compare(sorted.at(i - 1), sorted.at(i)) > 0)
             wrong << QStringLiteral("%1 before %2").arg(sorted.at(i - 1), sorted.at(i));
-    if (!openFault.isEmpty())
-        QEXPECT_FAIL("", qPrintable(openFault), Abort);
     QCOMPARE(wrong, QStringList());
 }
 

@@ -19,3 +19,12 @@ inline ProjectSettings bookSettings(const QString& root, const QStringList& page
     settings.pages.startPageKey = pages.value(start);
     return settings;
 }
+
+// A book read with browser navigation or through its page list.
+inline ProjectSettings navigatedBook(const QString& root, bool browser, int start,
+                                     const QStringList& pages = {"a.htm", "b.htm", "c.htm"})
+{
+    ProjectSettings settings = bookSettings(root, pages, start);
+    settings.general.browserNavigation = browser;
+    return settings;
+}

@@ -17,12 +17,8 @@ QPalette desktop()
     return palette;
 }
 
-ProjectSettings book(const QString& root, bool browser, int start)
-{
-    ProjectSettings settings = bookSettings(root, {"a.htm", "sub\\b.html", "c.txt"}, start);
-    settings.general.browserNavigation = browser;
-    return settings;
-}
+// A page in a subfolder, written with a backslash as projects keep it, and a text page.
+const QStringList MixedPages = {"a.htm", "sub\\b.html", "c.txt"};
 
 } // namespace
 
@@ -62,7 +58,7 @@ void TestPreviewSetup::sequenceMode()
     QFETCH(QString, root);
     QFETCH(QString, prefix);
     PreviewState state;
-    const PreviewSetup setup = setUpPreview(book(root, false, 1), state);
+    const PreviewSetup setup = setUpPreview(navigatedBook(root, false, 1, MixedPages), state);
 
     QVERIFY(state.sequenceNavigation);
     QCOMPARE(setup.pageFiles,
@@ -76,7 +72,8 @@ void TestPreviewSetup::sequenceMode()
 void TestPreviewSetup::browserMode()
 {
     PreviewState state;
-    const PreviewSetup setup = setUpPreview(book(QStringLiteral("/b"), true, 2), state);
+    const PreviewSetup setup =
+        setUpPreview(navigatedBook(QStringLiteral("/b"), true, 2, MixedPages), state);
     QVERIFY(!state.sequenceNavigation);
     QVERIFY(setup.pageFiles.isEmpty());
     QCOMPARE(state.startAddress, QStringLiteral("/b\\c.txt"));
@@ -86,9 +83,9 @@ void TestPreviewSetup::browserMode()
 void TestPreviewSetup::twoPreviewsInARow()
 {
     PreviewState state;
-    setUpPreview(book(QStringLiteral("/b"), false, 0), state);
+    setUpPreview(navigatedBook(QStringLiteral("/b"), false, 0, MixedPages), state);
     state.currentIndex = 2; // left on the last page by Forward
-    ProjectSettings second = book(QStringLiteral("/b"), false, 1);
+    ProjectSettings second = navigatedBook(QStringLiteral("/b"), false, 1, MixedPages);
     second.general.pageTitleInCaption = true;
     second.toolBar.logoLink = QStringLiteral("https://example.org");
     setUpPreview(second, state);
@@ -97,9 +94,10 @@ void TestPreviewSetup::twoPreviewsInARow()
     QVERIFY(state.pageTitleInCaption);
     QCOMPARE(state.logoLink, QStringLiteral("https://example.org"));
 
-    setUpPreview(book(QStringLiteral("/b"), false, 0), state);
+    setUpPreview(navigatedBook(QStringLiteral("/b"), false, 0, MixedPages), state);
     QVERIFY(!state.pageTitleInCaption);
-    QCOMPARE(state.logoLink, book(QStringLiteral("/b"), false, 0).toolBar.logoLink);
+    QCOMPARE(state.logoLink,
+             navigatedBook(QStringLiteral("/b"), false, 0, MixedPages).toolBar.logoLink);
 }
 
 void TestPreviewSetup::startPageChosen_data()
@@ -116,12 +114,14 @@ void TestPreviewSetup::startPageChosen_data()
 void TestPreviewSetup::startPageChosen()
 {
     QFETCH(int, startText);
-    QTEST(chosenStartPage(book(QStringLiteral("/b"), false, startText)).has_value(), "chosen");
+    QTEST(chosenStartPage(navigatedBook(QStringLiteral("/b"), false, startText, MixedPages))
+              .has_value(),
+          "chosen");
 }
 
 void TestPreviewSetup::windowAndTexts()
 {
-    ProjectSettings settings = book(QStringLiteral("/b"), false, 0);
+    ProjectSettings settings = navigatedBook(QStringLiteral("/b"), false, 0, MixedPages);
     settings.general.windowWidth = QStringLiteral("1024");
     settings.general.windowHeight = QStringLiteral("x");
     settings.general.contextMenuAllowed = true;
@@ -171,7 +171,7 @@ void TestPreviewSetup::imageSets()
     QFETCH(bool, big);
     QFETCH(bool, colourOnFocus);
     QFETCH(int, hot);
-    ProjectSettings settings = book(QStringLiteral("/b"), true, 0);
+    ProjectSettings settings = navigatedBook(QStringLiteral("/b"), true, 0, MixedPages);
     settings.toolBar.bigButtons = big;
     settings.toolBar.greyUntilHovered = colourOnFocus;
     PreviewState state;
