@@ -97,3 +97,10 @@ std::optional<unsigned> colorRgb(ColorValue color)
     const unsigned blue = (color >> 16) & 0xFF;
     return (red << 16) | (green << 8) | blue;
 }
+
+std::optional<unsigned> systemColorIndex(ColorValue color)
+{
+    if ((color & 0xFFFFFF00u) == System)
+        return color - System;
+    return std::nullopt;
+}

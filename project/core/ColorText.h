@@ -20,3 +20,7 @@ ColorReading TextToColor(const QString& text);
 
 // The fixed colours as a screen shows them; none for a system colour or a special value.
 std::optional<unsigned> colorRgb(ColorValue color);
+
+// The number of the desktop colour a system colour stands for, counted from 0; none for a fixed
+// colour or a special value.
+std::optional<unsigned> systemColorIndex(ColorValue color);

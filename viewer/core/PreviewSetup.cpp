@@ -83,9 +83,9 @@ ToolbarColorReading toolbarColor(const QString& colorText, const QPalette& deskt
     const ColorValue value = *reading.color;
     if (const std::optional<unsigned> rgb = colorRgb(value))
         return {QColor::fromRgb(*rgb), {}};
-    constexpr ColorValue System = 0x80000000u;
-    if (value >= System && value - System < SystemRoles.size())
-        return {desktop.color(SystemRoles[value - System]), {}};
+    if (const std::optional<unsigned> index = systemColorIndex(value);
+        index && *index < SystemRoles.size())
+        return {desktop.color(SystemRoles[*index]), {}};
     return {};
 }
 
