@@ -315,7 +315,7 @@ void MainWindow::firstActivationEnded()
 {
     if (!m_hasProjectFile)
         m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
-    m_toolBar->SyncToolbarSeparators();
+    m_toolBar->syncSeparators();
     m_firstActivationDone = true;
     StartupTrace::note(QStringLiteral("first activation"));
 }
