@@ -481,7 +481,7 @@ void MainWindow::PageControl1Change()
 
 void MainWindow::CaptionEditChange(const QString& caption)
 {
-    m_compile->setExeName(caption);
+    m_compile->setBookFileName(caption);
 }
 
 void MainWindow::ExitButClick()
