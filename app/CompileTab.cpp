@@ -21,6 +21,25 @@ CompileTab::CompileTab(QWidget* parent)
         Widgets::lineEdit(this, "Edit2", QStringLiteral("Folder to wich Ebook will be compiled"));
     m_outputFolderEdit->setReadOnly(true);
 
+    QWidget* compression = buildCompressionGroup();
+    buildActionPanel();
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(Widgets::label(this, QStringLiteral("Ebook file name"), m_bookFileEdit), 0, 0);
+    grid->addWidget(m_bookFileEdit, 0, 1);
+    grid->addWidget(Widgets::label(this, QStringLiteral("Output folder"), m_outputFolderEdit), 1,
+                    0);
+    grid->addWidget(m_outputFolderEdit, 1, 1);
+    grid->addWidget(compression, 2, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(m_actionPanel, 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(4, 1);
+}
+
+QWidget* CompileTab::buildCompressionGroup()
+{
     auto* compression = Widgets::group(this, "CompressionGroup", QStringLiteral("Compression"));
     compression->setToolTip(QStringLiteral("Choose the type of compression"));
     m_fastCompressionRadio =
@@ -34,7 +53,12 @@ CompileTab::CompileTab(QWidget* parent)
     for (QRadioButton* radio :
          {m_fastCompressionRadio, m_mediumCompressionRadio, m_goodCompressionRadio})
         levels->addWidget(radio);
+    return compression;
+}
 
+// Test, Build and Check links, centred in a row of their own.
+void CompileTab::buildActionPanel()
+{
     m_actionPanel = new QWidget(this);
     m_actionPanel->setObjectName(QStringLiteral("TestPanel"));
     m_testButton = Widgets::button(m_actionPanel, "TestBut", QStringLiteral("Test"),
@@ -55,19 +79,6 @@ CompileTab::CompileTab(QWidget* parent)
     testLayout->addWidget(m_buildButton);
     testLayout->addWidget(m_checkLinksButton);
     testLayout->addStretch();
-
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(Widgets::label(this, QStringLiteral("Ebook file name"), m_bookFileEdit), 0, 0);
-    grid->addWidget(m_bookFileEdit, 0, 1);
-    grid->addWidget(Widgets::label(this, QStringLiteral("Output folder"), m_outputFolderEdit), 1,
-                    0);
-    grid->addWidget(m_outputFolderEdit, 1, 1);
-    grid->addWidget(compression, 2, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(m_actionPanel, 3, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(4, 1);
 }
 
 void CompileTab::apply(const ProjectSettings& settings)

@@ -31,6 +31,9 @@ signals:
     void checkLinksRequested();
 
 private:
+    QWidget* buildCompressionGroup();
+    void buildActionPanel();
+
     QLineEdit* m_bookFileEdit;
     QLineEdit* m_outputFolderEdit;
     QRadioButton* m_fastCompressionRadio;
