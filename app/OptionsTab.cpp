@@ -87,7 +87,16 @@ QWidget* OptionsTab::buildFirstColumn()
     layout->addWidget(Widgets::label(box, QStringLiteral("Title of new Ebook"), m_titleEdit));
     layout->addWidget(m_titleEdit);
 
-    m_iconGroup = group(box, "IconGroup", QStringLiteral("EBook Icon"));
+    layout->addWidget(buildIconGroup(box));
+    layout->addWidget(buildOtherGroup(box));
+    layout->addWidget(buildDisplayGroup(box));
+    layout->addStretch();
+    return box;
+}
+
+QWidget* OptionsTab::buildIconGroup(QWidget* parent)
+{
+    m_iconGroup = group(parent, "IconGroup", QStringLiteral("EBook Icon"));
     m_iconPicture = new QLabel(m_iconGroup);
     m_iconPicture->setObjectName(QStringLiteral("IcImag"));
     m_iconPicture->setFixedSize(36, 36);
@@ -104,9 +113,12 @@ QWidget* OptionsTab::buildFirstColumn()
     iconRow->addWidget(m_iconPicture);
     iconRow->addWidget(m_loadIconButton);
     iconRow->addWidget(m_clearIconButton);
-    layout->addWidget(m_iconGroup);
+    return m_iconGroup;
+}
 
-    auto* other = group(box, "OtherGroup", QStringLiteral("Other"));
+QWidget* OptionsTab::buildOtherGroup(QWidget* parent)
+{
+    auto* other = group(parent, "OtherGroup", QStringLiteral("Other"));
     m_pageTitleBox = checkBox(other, "PNBox", QStringLiteral("Show page title in titlebar"),
                               QStringLiteral("Put pages titles in Ebook caption"));
     m_contextMenuBox =
@@ -117,9 +129,13 @@ QWidget* OptionsTab::buildFirstColumn()
     otherLayout->setSpacing(2);
     otherLayout->addWidget(m_pageTitleBox);
     otherLayout->addWidget(m_contextMenuBox);
-    layout->addWidget(other);
+    return other;
+}
 
-    auto* display = group(box, "DisplayGroup", QStringLiteral("Display"));
+// The size the book opens at; its fields are off while the book opens maximized.
+QWidget* OptionsTab::buildDisplayGroup(QWidget* parent)
+{
+    auto* display = group(parent, "DisplayGroup", QStringLiteral("Display"));
     m_widthEdit = lineEdit(display, "WEdit", QStringLiteral("EBook custom width"));
     m_heightEdit = lineEdit(display, "HEdit", QStringLiteral("EBook custom height"));
     makeSizeField(m_widthEdit);
@@ -140,9 +156,7 @@ QWidget* OptionsTab::buildFirstColumn()
     displayLayout->setSpacing(2);
     displayLayout->addLayout(sizeRow);
     displayLayout->addWidget(m_maximizedBox);
-    layout->addWidget(display);
-    layout->addStretch();
-    return box;
+    return display;
 }
 
 QWidget* OptionsTab::buildSecondColumn()

@@ -50,6 +50,9 @@ private slots:
 
 private:
     QWidget* buildFirstColumn();
+    QWidget* buildIconGroup(QWidget* parent);
+    QWidget* buildOtherGroup(QWidget* parent);
+    QWidget* buildDisplayGroup(QWidget* parent);
     QWidget* buildSecondColumn();
 
     Platform& m_platform;
