@@ -134,7 +134,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     // The window as designed: a new project's settings, before any output folder is known.
     const SplashEditor* splash = m_options->splashEditor();
     const ProjectSettings designed =
-        ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText());
+        ProjectSettings::defaults({}, splash->startMessageText(), splash->closeMessageText());
     showProject(designed);
     setStatusText(StartStatus);
     registerStyling();
@@ -294,8 +294,8 @@ void MainWindow::FormActivate()
         m_platform.prompts.error(message);
     SplashEditor* splash = m_options->splashEditor();
     splash->selectStartOptions(false);
-    m_defaultStartMessage = splash->startMemoText();
-    m_defaultCloseMessage = splash->closeMemoText();
+    m_defaultStartMessage = splash->startMessageText();
+    m_defaultCloseMessage = splash->closeMessageText();
     // The editor still holds a new project's settings, which a named file is read over. A file
     // that cannot be read leaves the editor as a new project, output folder included.
     if (m_commandLineProject.isEmpty()) {

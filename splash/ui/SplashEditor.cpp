@@ -77,7 +77,8 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     m_splashChooser->setObjectName(QStringLiteral("SlashBox"));
     m_splashChooser->addItems({StartOptions, CloseOptions});
     m_splashChooser->setAccessibleName(QStringLiteral("Splash options shown"));
-    connect(m_splashChooser, &QComboBox::currentIndexChanged, this, &SplashEditor::SlashBoxChange);
+    connect(m_splashChooser, &QComboBox::currentIndexChanged, this,
+            &SplashEditor::showChosenOptions);
 
     buildSide(m_start, {"StSplPanel", "StTypeGroup", "StImPanel", "StSpEdit", "StSpBut",
                         "PrevewBut", "StCount", "UpDown3", "StrtBox", "StMesPanel", "StMemo",
@@ -100,8 +101,10 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     setType(m_start, SplashType::None);
     setType(m_close, SplashType::None);
 
-    connect(m_start.choosePictureButton, &QPushButton::clicked, this, &SplashEditor::StSpButClick);
-    connect(m_close.choosePictureButton, &QPushButton::clicked, this, &SplashEditor::ClsSpButClick);
+    connect(m_start.choosePictureButton, &QPushButton::clicked, this,
+            &SplashEditor::chooseStartPicture);
+    connect(m_close.choosePictureButton, &QPushButton::clicked, this,
+            &SplashEditor::chooseClosePicture);
     connect(m_start.previewPictureButton, &QPushButton::clicked, this,
             [this] { emit imagePreviewRequested(SplashRole::Start); });
     connect(m_close.previewPictureButton, &QPushButton::clicked, this,
@@ -112,18 +115,18 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
             [this] { emit messagePreviewRequested(SplashRole::Close); });
 }
 
-void SplashEditor::StSpButClick()
+void SplashEditor::chooseStartPicture()
 {
-    chooseImage(m_start);
+    choosePicture(m_start);
 }
 
-void SplashEditor::ClsSpButClick()
+void SplashEditor::chooseClosePicture()
 {
-    chooseImage(m_close);
+    choosePicture(m_close);
 }
 
 // The picture is only named here; the preview opens it.
-void SplashEditor::chooseImage(Side& side)
+void SplashEditor::choosePicture(Side& side)
 {
     if (const auto file = PictureFormats::chooseFile(
             m_prompts, QStringLiteral("Select an image for Ebook Splash..."),
@@ -159,7 +162,7 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     }
     connect(side.types, &QButtonGroup::idToggled, this, [this, &side](int, bool on) {
         if (on)
-            typeGroupClick(side);
+            showTypeOptions(side);
     });
     layout->addWidget(side.typeGroup);
 
@@ -227,10 +230,10 @@ void SplashEditor::selectStartOptions(bool runHandler)
     m_splashChooser->setCurrentIndex(0);
     m_splashChooser->setEditText(StartOptions);
     if (runHandler)
-        SlashBoxChange();
+        showChosenOptions();
 }
 
-void SplashEditor::SlashBoxChange()
+void SplashEditor::showChosenOptions()
 {
     // The selector changes its entry only when one is picked; typed text leaves it as it was.
     const bool showStart = m_splashChooser->currentIndex() == 0;
@@ -246,10 +249,10 @@ SplashType SplashEditor::type(const Side& side) const
 void SplashEditor::setType(Side& side, SplashType type)
 {
     side.types->button(static_cast<int>(type))->setChecked(true);
-    typeGroupClick(side);
+    showTypeOptions(side);
 }
 
-void SplashEditor::typeGroupClick(Side& side)
+void SplashEditor::showTypeOptions(Side& side)
 {
     const SplashType current = type(side);
     side.picturePanel->setVisible(current == SplashType::Image);
@@ -302,11 +305,11 @@ void SplashEditor::registerStyling(FocusColouring& focus, HoverStyling& hover)
     }
 }
 
-QString SplashEditor::startMemoText() const
+QString SplashEditor::startMessageText() const
 {
     return Widgets::plainText(m_start.messageEdit);
 }
-QString SplashEditor::closeMemoText() const
+QString SplashEditor::closeMessageText() const
 {
     return Widgets::plainText(m_close.messageEdit);
 }
