@@ -147,7 +147,19 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     auto* layout = new QVBoxLayout(side.panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
+    layout->addWidget(buildTypeGroup(side, names));
 
+    // The picture and the message options share one place; the type shows one of them.
+    auto* options = new QGridLayout;
+    options->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(options);
+    layout->addStretch(1);
+    options->addWidget(buildPicturePanel(side, names), 0, 0);
+    options->addWidget(buildMessagePanel(side, names), 0, 0);
+}
+
+QWidget* SplashEditor::buildTypeGroup(Side& side, const Names& names)
+{
     side.typeGroup = Widgets::group(side.panel, names.typeGroup, QStringLiteral("Type"));
     side.types = new QButtonGroup(side.typeGroup);
     auto* typeRow = new QHBoxLayout(side.typeGroup);
@@ -164,15 +176,13 @@ void SplashEditor::buildSide(Side& side, const Names& names)
         if (on)
             showTypeOptions(side);
     });
-    layout->addWidget(side.typeGroup);
+    return side.typeGroup;
+}
 
-    auto* options = new QGridLayout;
-    options->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(options);
-    layout->addStretch(1);
-
+QWidget* SplashEditor::buildPicturePanel(Side& side, const Names& names)
+{
     side.picturePanel = panel(side.panel, names.picturePanel);
-    auto* im = tightGrid(side.picturePanel);
+    auto* grid = tightGrid(side.picturePanel);
     side.pictureEdit = Widgets::lineEdit(side.picturePanel, names.pictureEdit);
     side.pictureEdit->setReadOnly(true);
     // Both sides look alike; a screen reader tells them apart by these.
@@ -187,41 +197,43 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     pictureRow->setSpacing(2);
     pictureRow->addWidget(side.pictureEdit);
     pictureRow->addWidget(side.choosePictureButton);
-    im->addLayout(pictureRow, 0, 0, 1, 2);
-    addSeconds(im, 1, side.picturePanel, names.pictureSecondsEdit, names.pictureSecondsArrows,
+    grid->addLayout(pictureRow, 0, 0, 1, 2);
+    addSeconds(grid, 1, side.picturePanel, names.pictureSecondsEdit, names.pictureSecondsArrows,
                side.pictureSecondsEdit, side.pictureSecondsArrows);
     side.pictureClosesBox =
         checkBox(side.picturePanel, names.pictureClosesBox, QStringLiteral("Close on click"));
     side.previewPictureButton =
         button(side.picturePanel, names.previewPictureButton, QStringLiteral("Preview"));
-    im->addWidget(side.pictureClosesBox, 2, 0);
-    im->addWidget(side.previewPictureButton, 2, 1);
-    im->setRowStretch(3, 1);
+    grid->addWidget(side.pictureClosesBox, 2, 0);
+    grid->addWidget(side.previewPictureButton, 2, 1);
+    grid->setRowStretch(3, 1);
+    return side.picturePanel;
+}
 
+QWidget* SplashEditor::buildMessagePanel(Side& side, const Names& names)
+{
     side.messagePanel = panel(side.panel, names.messagePanel);
-    auto* mes = tightGrid(side.messagePanel);
+    auto* grid = tightGrid(side.messagePanel);
     side.messageEdit = new QTextEdit(side.messagePanel);
     side.messageEdit->setObjectName(QString::fromLatin1(names.messageEdit));
     side.messageEdit->setAcceptRichText(false);
     side.messageEdit->setTabChangesFocus(true);
     side.messageEdit->setMinimumHeight(64);
     side.messageEdit->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    mes->addWidget(
+    grid->addWidget(
         Widgets::label(side.messagePanel, QStringLiteral("Custom message text"), side.messageEdit),
         0, 0, 1, 2);
-    mes->addWidget(side.messageEdit, 1, 0, 1, 2);
-    addSeconds(mes, 2, side.messagePanel, names.messageSecondsEdit, names.messageSecondsArrows,
+    grid->addWidget(side.messageEdit, 1, 0, 1, 2);
+    addSeconds(grid, 2, side.messagePanel, names.messageSecondsEdit, names.messageSecondsArrows,
                side.messageSecondsEdit, side.messageSecondsArrows);
     side.messageClosesBox =
         checkBox(side.messagePanel, names.messageClosesBox, QStringLiteral("Close on click"));
     side.previewMessageButton =
         button(side.messagePanel, names.previewMessageButton, QStringLiteral("Preview"));
-    mes->addWidget(side.messageClosesBox, 3, 0);
-    mes->addWidget(side.previewMessageButton, 3, 1);
-    mes->setRowStretch(1, 1);
-
-    options->addWidget(side.picturePanel, 0, 0);
-    options->addWidget(side.messagePanel, 0, 0);
+    grid->addWidget(side.messageClosesBox, 3, 0);
+    grid->addWidget(side.previewMessageButton, 3, 1);
+    grid->setRowStretch(1, 1);
+    return side.messagePanel;
 }
 
 void SplashEditor::selectStartOptions(bool runHandler)

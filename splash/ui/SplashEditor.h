@@ -80,6 +80,9 @@ private:
     struct Names;
     void choosePicture(Side& side);
     void buildSide(Side& side, const Names& names);
+    QWidget* buildTypeGroup(Side& side, const Names& names);
+    QWidget* buildPicturePanel(Side& side, const Names& names);
+    QWidget* buildMessagePanel(Side& side, const Names& names);
     void showTypeOptions(Side& side);
     void applySide(Side& side, const SplashSettings& settings);
     void readSide(const Side& side, SplashSettings& settings) const;
