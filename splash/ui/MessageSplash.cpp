@@ -33,8 +33,26 @@ MessageSplash::MessageSplash(SplashRole role, QWidget* parent)
     m_bottomStrip->setObjectName(QStringLiteral("Panel2"));
     m_bottomStrip->setFixedHeight(25);
 
-    // Read-only text on the window's colour, centred, bold and wrapped, without a caret, a scroll
-    // bar or a place in the Tab order; a screen reader still reads it as text.
+    buildTextArea(frame);
+
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    inner->addWidget(m_topStrip);
+    inner->addWidget(m_textArea, 1);
+    inner->addWidget(m_bottomStrip);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->addWidget(frame);
+
+    m_closeTimer->setInterval(SplashRules::tickInterval());
+    connect(m_closeTimer, &QTimer::timeout, this, &MessageSplash::onTick);
+}
+
+// Read-only text on the window's colour, centred, bold and wrapped, without a caret, a scroll
+// bar or a place in the Tab order; a screen reader still reads it as text.
+void MessageSplash::buildTextArea(QWidget* frame)
+{
     m_textArea = new QTextEdit(frame);
     m_textArea->setObjectName(QStringLiteral("Memo1"));
     m_textArea->setAccessibleName(accessibleName());
@@ -54,19 +72,6 @@ MessageSplash::MessageSplash(SplashRole role, QWidget* parent)
     bold.setBold(true);
     m_textArea->setFont(bold);
     m_textArea->viewport()->installEventFilter(this);
-
-    auto* inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    inner->addWidget(m_topStrip);
-    inner->addWidget(m_textArea, 1);
-    inner->addWidget(m_bottomStrip);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(2, 2, 2, 2);
-    outer->addWidget(frame);
-
-    m_closeTimer->setInterval(SplashRules::tickInterval());
-    connect(m_closeTimer, &QTimer::timeout, this, &MessageSplash::onTick);
 }
 
 void MessageSplash::setMessage(const QString& text)

@@ -45,6 +45,7 @@ private slots:
     void onTextClicked();
 
 private:
+    void buildTextArea(QWidget* frame);
     SplashSettings settings() const;
     void closeNow();
 
