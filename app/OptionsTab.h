@@ -42,6 +42,7 @@ signals:
     void captionChanged(const QString& caption);
 
 private slots:
+    // While the book opens maximized, its size fields hold the default size and are locked.
     void updateSizeFields();
     void chooseIcon();
     void clearIcon();
