@@ -64,22 +64,7 @@ ToolBarTab::ToolBarTab(Platform& platform, QWidget* parent)
     layout->setHorizontalSpacing(6);
     layout->setVerticalSpacing(4);
     layout->addWidget(buildButtonsGroup(), 0, 0, 1, 4);
-
-    m_separatorList = new QListWidget(this);
-    m_separatorList->setObjectName(QStringLiteral("SeparBox"));
-    m_separatorList->setToolTip(QStringLiteral("Select separators after buttons"));
-    for (int row = 0; row < SeparatorCount; ++row) {
-        auto* item =
-            new QListWidgetItem(QString::fromLatin1(ToolbarButtons[row].label), m_separatorList);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
-    }
-    auto* separators = new QVBoxLayout;
-    separators->setSpacing(2);
-    separators->addWidget(
-        Widgets::label(this, QStringLiteral("Separators after buttons:"), m_separatorList));
-    separators->addWidget(m_separatorList);
-    layout->addLayout(separators, 1, 0);
+    layout->addLayout(buildSeparatorList(), 1, 0);
     layout->addWidget(buildOptionsGroup(), 1, 1);
     layout->addWidget(buildColorGroup(), 1, 2);
     layout->addWidget(buildLogoGroup(), 1, 3);
@@ -100,6 +85,25 @@ ToolBarTab::ToolBarTab(Platform& platform, QWidget* parent)
     connect(m_colorCombo, &QComboBox::currentIndexChanged, this, &ToolBarTab::takeChosenColor);
     connect(m_loadLogoButton, &QPushButton::clicked, this, &ToolBarTab::chooseLogo);
     connect(m_clearLogoButton, &QPushButton::clicked, this, &ToolBarTab::clearLogo);
+}
+
+QLayout* ToolBarTab::buildSeparatorList()
+{
+    m_separatorList = new QListWidget(this);
+    m_separatorList->setObjectName(QStringLiteral("SeparBox"));
+    m_separatorList->setToolTip(QStringLiteral("Select separators after buttons"));
+    for (int row = 0; row < SeparatorCount; ++row) {
+        auto* item =
+            new QListWidgetItem(QString::fromLatin1(ToolbarButtons[row].label), m_separatorList);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+    }
+    auto* separators = new QVBoxLayout;
+    separators->setSpacing(2);
+    separators->addWidget(
+        Widgets::label(this, QStringLiteral("Separators after buttons:"), m_separatorList));
+    separators->addWidget(m_separatorList);
+    return separators;
 }
 
 QGroupBox* ToolBarTab::buildButtonsGroup()

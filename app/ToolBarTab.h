@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -59,6 +60,7 @@ private:
     };
 
     QGroupBox* buildButtonsGroup();
+    QLayout* buildSeparatorList();
     QWidget* buildOptionsGroup();
     QWidget* buildColorGroup();
     QWidget* buildLogoGroup();
