@@ -16,97 +16,113 @@ CompileTab::CompileTab(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet6"));
-    Edit1 = Widgets::lineEdit(this, "Edit1", QStringLiteral("Ebook EXE name"));
-    Edit2 =
+    m_bookFileEdit = Widgets::lineEdit(this, "Edit1", QStringLiteral("Ebook EXE name"));
+    m_outputFolderEdit =
         Widgets::lineEdit(this, "Edit2", QStringLiteral("Folder to wich Ebook will be compiled"));
-    Edit2->setReadOnly(true);
+    m_outputFolderEdit->setReadOnly(true);
 
-    auto* compression = Widgets::group(this, "CompressionGroup", QStringLiteral("Compression"));
-    compression->setToolTip(QStringLiteral("Choose the type of compression"));
-    FastCompRB = Widgets::radio(compression, "FastCompRB", QStringLiteral("Fast compression"));
-    MedCompRB = Widgets::radio(compression, "MedCompRB", QStringLiteral("Medium compression"));
-    GoodCompRB = Widgets::radio(compression, "GoodCompRB", QStringLiteral("Good compression"));
-    auto* levels = new QVBoxLayout(compression);
-    levels->setContentsMargins(6, 2, 6, 4);
-    for (QRadioButton* radio : {FastCompRB, MedCompRB, GoodCompRB})
-        levels->addWidget(radio);
-
-    TestPanel = new QWidget(this);
-    TestPanel->setObjectName(QStringLiteral("TestPanel"));
-    TestBut = Widgets::button(TestPanel, "TestBut", QStringLiteral("Test"),
-                              QStringLiteral("Test Your Ebook"));
-    TestBut->setMinimumSize(90, 30);
-    connect(TestBut, &QPushButton::clicked, this, &CompileTab::testRequested);
-    BuildBut = Widgets::button(TestPanel, "BuildBut", QStringLiteral("Build"),
-                               QStringLiteral("Build the Ebook file"));
-    BuildBut->setMinimumSize(90, 30);
-    connect(BuildBut, &QPushButton::clicked, this, &CompileTab::buildRequested);
-    CheckBut = Widgets::button(TestPanel, "CheckBut", QStringLiteral("Check links"),
-                               QStringLiteral("Check the links of the Ebook's pages"));
-    CheckBut->setMinimumSize(90, 30);
-    connect(CheckBut, &QPushButton::clicked, this, &CompileTab::checkLinksRequested);
-    auto* testLayout = new QHBoxLayout(TestPanel);
-    testLayout->addStretch();
-    testLayout->addWidget(TestBut);
-    testLayout->addWidget(BuildBut);
-    testLayout->addWidget(CheckBut);
-    testLayout->addStretch();
+    QWidget* compression = buildCompressionGroup();
+    buildActionPanel();
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setVerticalSpacing(6);
-    grid->addWidget(Widgets::label(this, QStringLiteral("Ebook file name"), Edit1), 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(Widgets::label(this, QStringLiteral("Output folder"), Edit2), 1, 0);
-    grid->addWidget(Edit2, 1, 1);
+    grid->addWidget(Widgets::label(this, QStringLiteral("Ebook file name"), m_bookFileEdit), 0, 0);
+    grid->addWidget(m_bookFileEdit, 0, 1);
+    grid->addWidget(Widgets::label(this, QStringLiteral("Output folder"), m_outputFolderEdit), 1,
+                    0);
+    grid->addWidget(m_outputFolderEdit, 1, 1);
     grid->addWidget(compression, 2, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(TestPanel, 3, 0, 1, 2);
+    grid->addWidget(m_actionPanel, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
 }
 
+QWidget* CompileTab::buildCompressionGroup()
+{
+    auto* compression = Widgets::group(this, "CompressionGroup", QStringLiteral("Compression"));
+    compression->setToolTip(QStringLiteral("Choose the type of compression"));
+    m_fastCompressionRadio =
+        Widgets::radio(compression, "FastCompRB", QStringLiteral("Fast compression"));
+    m_mediumCompressionRadio =
+        Widgets::radio(compression, "MedCompRB", QStringLiteral("Medium compression"));
+    m_goodCompressionRadio =
+        Widgets::radio(compression, "GoodCompRB", QStringLiteral("Good compression"));
+    auto* levels = new QVBoxLayout(compression);
+    levels->setContentsMargins(6, 2, 6, 4);
+    for (QRadioButton* radio :
+         {m_fastCompressionRadio, m_mediumCompressionRadio, m_goodCompressionRadio})
+        levels->addWidget(radio);
+    return compression;
+}
+
+// Test, Build and Check links, centred in a row of their own.
+void CompileTab::buildActionPanel()
+{
+    m_actionPanel = new QWidget(this);
+    m_actionPanel->setObjectName(QStringLiteral("TestPanel"));
+    m_testButton = Widgets::button(m_actionPanel, "TestBut", QStringLiteral("Test"),
+                                   QStringLiteral("Test Your Ebook"));
+    m_testButton->setMinimumSize(90, 30);
+    connect(m_testButton, &QPushButton::clicked, this, &CompileTab::testRequested);
+    m_buildButton = Widgets::button(m_actionPanel, "BuildBut", QStringLiteral("Build"),
+                                    QStringLiteral("Build the Ebook file"));
+    m_buildButton->setMinimumSize(90, 30);
+    connect(m_buildButton, &QPushButton::clicked, this, &CompileTab::buildRequested);
+    m_checkLinksButton = Widgets::button(m_actionPanel, "CheckBut", QStringLiteral("Check links"),
+                                         QStringLiteral("Check the links of the Ebook's pages"));
+    m_checkLinksButton->setMinimumSize(90, 30);
+    connect(m_checkLinksButton, &QPushButton::clicked, this, &CompileTab::checkLinksRequested);
+    auto* testLayout = new QHBoxLayout(m_actionPanel);
+    testLayout->addStretch();
+    testLayout->addWidget(m_testButton);
+    testLayout->addWidget(m_buildButton);
+    testLayout->addWidget(m_checkLinksButton);
+    testLayout->addStretch();
+}
+
 void CompileTab::apply(const ProjectSettings& settings)
 {
-    setExeName(settings.compile.bookFileName);
+    setBookFileName(settings.compile.bookFileName);
     setOutputFolder(settings.compile.outputFolder);
     switch (settings.compile.compression) {
     case Compression::Fast:
-        FastCompRB->setChecked(true);
+        m_fastCompressionRadio->setChecked(true);
         break;
     case Compression::Medium:
-        MedCompRB->setChecked(true);
+        m_mediumCompressionRadio->setChecked(true);
         break;
     case Compression::Good:
-        GoodCompRB->setChecked(true);
+        m_goodCompressionRadio->setChecked(true);
         break;
     }
 }
 
 void CompileTab::readInto(ProjectSettings& settings) const
 {
-    settings.compile.bookFileName = Edit1->text();
-    settings.compile.outputFolder = Edit2->text();
-    settings.compile.compression = FastCompRB->isChecked()   ? Compression::Fast
-                                   : GoodCompRB->isChecked() ? Compression::Good
-                                                             : Compression::Medium;
+    settings.compile.bookFileName = m_bookFileEdit->text();
+    settings.compile.outputFolder = m_outputFolderEdit->text();
+    settings.compile.compression = m_fastCompressionRadio->isChecked()   ? Compression::Fast
+                                   : m_goodCompressionRadio->isChecked() ? Compression::Good
+                                                                         : Compression::Medium;
 }
 
 void CompileTab::registerStyling(FocusColouring& focus, HoverStyling& hover)
 {
-    focus.addField(Edit1, true);
-    FocusColouring::addFixedField(Edit2);
-    hover.addButton(TestBut, HoverStyling::Group::Settings);
-    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(Edit1),
-                             static_cast<QWidget*>(Edit2), TestPanel})
+    focus.addField(m_bookFileEdit, true);
+    FocusColouring::addFixedField(m_outputFolderEdit);
+    hover.addButton(m_testButton, HoverStyling::Group::Settings);
+    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_bookFileEdit),
+                             static_cast<QWidget*>(m_outputFolderEdit), m_actionPanel})
         hover.addResetSurface(surface, HoverStyling::Group::Settings);
 }
 
-void CompileTab::setExeName(const QString& name)
+void CompileTab::setBookFileName(const QString& name)
 {
-    Edit1->setText(name);
+    m_bookFileEdit->setText(name);
 }
 
 void CompileTab::setOutputFolder(const QString& folder)
 {
-    Edit2->setText(folder);
+    m_outputFolderEdit->setText(folder);
 }

@@ -22,7 +22,7 @@ public:
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
     // The book file name follows every change of the title; it can be edited on its own after.
-    void setExeName(const QString& name);
+    void setBookFileName(const QString& name);
     void setOutputFolder(const QString& folder);
 
 signals:
@@ -31,13 +31,16 @@ signals:
     void checkLinksRequested();
 
 private:
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QRadioButton* FastCompRB;
-    QRadioButton* MedCompRB;
-    QRadioButton* GoodCompRB;
-    QWidget* TestPanel;
-    QPushButton* TestBut;
-    QPushButton* BuildBut;
-    QPushButton* CheckBut;
+    QWidget* buildCompressionGroup();
+    void buildActionPanel();
+
+    QLineEdit* m_bookFileEdit;
+    QLineEdit* m_outputFolderEdit;
+    QRadioButton* m_fastCompressionRadio;
+    QRadioButton* m_mediumCompressionRadio;
+    QRadioButton* m_goodCompressionRadio;
+    QWidget* m_actionPanel;
+    QPushButton* m_testButton;
+    QPushButton* m_buildButton;
+    QPushButton* m_checkLinksButton;
 };

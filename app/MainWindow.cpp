@@ -134,7 +134,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     // The window as designed: a new project's settings, before any output folder is known.
     const SplashEditor* splash = m_options->splashEditor();
     const ProjectSettings designed =
-        ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText());
+        ProjectSettings::defaults({}, splash->startMessageText(), splash->closeMessageText());
     showProject(designed);
     setStatusText(StartStatus);
     registerStyling();
@@ -294,8 +294,8 @@ void MainWindow::FormActivate()
         m_platform.prompts.error(message);
     SplashEditor* splash = m_options->splashEditor();
     splash->selectStartOptions(false);
-    m_defaultStartMessage = splash->startMemoText();
-    m_defaultCloseMessage = splash->closeMemoText();
+    m_defaultStartMessage = splash->startMessageText();
+    m_defaultCloseMessage = splash->closeMessageText();
     // The editor still holds a new project's settings, which a named file is read over. A file
     // that cannot be read leaves the editor as a new project, output folder included.
     if (m_commandLineProject.isEmpty()) {
@@ -315,7 +315,7 @@ void MainWindow::firstActivationEnded()
 {
     if (!m_hasProjectFile)
         m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
-    m_toolBar->SyncToolbarSeparators();
+    m_toolBar->syncSeparators();
     m_firstActivationDone = true;
     StartupTrace::note(QStringLiteral("first activation"));
 }
@@ -481,7 +481,7 @@ void MainWindow::PageControl1Change()
 
 void MainWindow::CaptionEditChange(const QString& caption)
 {
-    m_compile->setExeName(caption);
+    m_compile->setBookFileName(caption);
 }
 
 void MainWindow::ExitButClick()

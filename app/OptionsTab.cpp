@@ -69,13 +69,13 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     layout->addWidget(m_splash, 1);
 
     m_icon = std::make_unique<PicturePicker>(
-        platform, IcImag, QImage(QStringLiteral(":/images/book-icon.png")), QSize(32, 32));
+        platform, m_iconPicture, QImage(QStringLiteral(":/images/book-icon.png")), QSize(32, 32));
 
-    connect(AboutMemo, &LinkTextEdit::linkClicked, this, &OptionsTab::AboutMemoURLClick);
-    connect(CaptionEdit, &QLineEdit::textChanged, this, &OptionsTab::captionChanged);
-    connect(MaxBukBox, &QCheckBox::toggled, this, &OptionsTab::MaxBukBoxClick);
-    connect(LoadIconB, &QPushButton::clicked, this, &OptionsTab::LoadIconBClick);
-    connect(ClIcBut, &QPushButton::clicked, this, &OptionsTab::ClIcButClick);
+    connect(m_aboutEdit, &LinkTextEdit::linkClicked, this, &OptionsTab::openAddress);
+    connect(m_titleEdit, &QLineEdit::textChanged, this, &OptionsTab::captionChanged);
+    connect(m_maximizedBox, &QCheckBox::toggled, this, &OptionsTab::updateSizeFields);
+    connect(m_loadIconButton, &QPushButton::clicked, this, &OptionsTab::chooseIcon);
+    connect(m_clearIconButton, &QPushButton::clicked, this, &OptionsTab::clearIcon);
 }
 
 QWidget* OptionsTab::buildFirstColumn()
@@ -83,65 +83,80 @@ QWidget* OptionsTab::buildFirstColumn()
     auto* box = new QWidget(this);
     auto* layout = column(box);
 
-    CaptionEdit = lineEdit(box, "CaptionEdit", QStringLiteral("Input new EBook caption here"));
-    layout->addWidget(Widgets::label(box, QStringLiteral("Title of new Ebook"), CaptionEdit));
-    layout->addWidget(CaptionEdit);
+    m_titleEdit = lineEdit(box, "CaptionEdit", QStringLiteral("Input new EBook caption here"));
+    layout->addWidget(Widgets::label(box, QStringLiteral("Title of new Ebook"), m_titleEdit));
+    layout->addWidget(m_titleEdit);
 
-    IconGroup = group(box, "IconGroup", QStringLiteral("EBook Icon"));
-    IcImag = new QLabel(IconGroup);
-    IcImag->setObjectName(QStringLiteral("IcImag"));
-    IcImag->setFixedSize(36, 36);
-    IcImag->setAlignment(Qt::AlignCenter);
-    IcImag->setAccessibleName(QStringLiteral("Ebook icon"));
-    LoadIconB = button(IconGroup, "LoadIconB", QStringLiteral("Load"),
-                       QStringLiteral("Select the icon to new EBook"));
-    ClIcBut = button(IconGroup, "ClIcBut", QStringLiteral("Clear"));
+    layout->addWidget(buildIconGroup(box));
+    layout->addWidget(buildOtherGroup(box));
+    layout->addWidget(buildDisplayGroup(box));
+    layout->addStretch();
+    return box;
+}
+
+QWidget* OptionsTab::buildIconGroup(QWidget* parent)
+{
+    m_iconGroup = group(parent, "IconGroup", QStringLiteral("EBook Icon"));
+    m_iconPicture = new QLabel(m_iconGroup);
+    m_iconPicture->setObjectName(QStringLiteral("IcImag"));
+    m_iconPicture->setFixedSize(36, 36);
+    m_iconPicture->setAlignment(Qt::AlignCenter);
+    m_iconPicture->setAccessibleName(QStringLiteral("Ebook icon"));
+    m_loadIconButton = button(m_iconGroup, "LoadIconB", QStringLiteral("Load"),
+                              QStringLiteral("Select the icon to new EBook"));
+    m_clearIconButton = button(m_iconGroup, "ClIcBut", QStringLiteral("Clear"));
     // The logo has a Load and a Clear of its own; a screen reader tells the pairs apart by these.
-    LoadIconB->setAccessibleDescription(QStringLiteral("Load the Ebook icon"));
-    ClIcBut->setAccessibleDescription(QStringLiteral("Clear the Ebook icon"));
-    auto* iconRow = new QHBoxLayout(IconGroup);
+    m_loadIconButton->setAccessibleDescription(QStringLiteral("Load the Ebook icon"));
+    m_clearIconButton->setAccessibleDescription(QStringLiteral("Clear the Ebook icon"));
+    auto* iconRow = new QHBoxLayout(m_iconGroup);
     iconRow->setContentsMargins(6, 2, 6, 4);
-    iconRow->addWidget(IcImag);
-    iconRow->addWidget(LoadIconB);
-    iconRow->addWidget(ClIcBut);
-    layout->addWidget(IconGroup);
+    iconRow->addWidget(m_iconPicture);
+    iconRow->addWidget(m_loadIconButton);
+    iconRow->addWidget(m_clearIconButton);
+    return m_iconGroup;
+}
 
-    auto* other = group(box, "OtherGroup", QStringLiteral("Other"));
-    PNBox = checkBox(other, "PNBox", QStringLiteral("Show page title in titlebar"),
-                     QStringLiteral("Put pages titles in Ebook caption"));
-    PopOkBox = checkBox(other, "PopOkBox", QStringLiteral("Allow right-click menu"),
-                        QStringLiteral("Allow user to use popup menu of browser (NOT SECURE)"));
+QWidget* OptionsTab::buildOtherGroup(QWidget* parent)
+{
+    auto* other = group(parent, "OtherGroup", QStringLiteral("Other"));
+    m_pageTitleBox = checkBox(other, "PNBox", QStringLiteral("Show page title in titlebar"),
+                              QStringLiteral("Put pages titles in Ebook caption"));
+    m_contextMenuBox =
+        checkBox(other, "PopOkBox", QStringLiteral("Allow right-click menu"),
+                 QStringLiteral("Allow user to use popup menu of browser (NOT SECURE)"));
     auto* otherLayout = new QVBoxLayout(other);
     otherLayout->setContentsMargins(6, 2, 6, 4);
     otherLayout->setSpacing(2);
-    otherLayout->addWidget(PNBox);
-    otherLayout->addWidget(PopOkBox);
-    layout->addWidget(other);
+    otherLayout->addWidget(m_pageTitleBox);
+    otherLayout->addWidget(m_contextMenuBox);
+    return other;
+}
 
-    auto* display = group(box, "DisplayGroup", QStringLiteral("Display"));
-    WEdit = lineEdit(display, "WEdit", QStringLiteral("EBook custom width"));
-    HEdit = lineEdit(display, "HEdit", QStringLiteral("EBook custom height"));
-    makeSizeField(WEdit);
-    makeSizeField(HEdit);
-    HEdit->setAccessibleName(QStringLiteral("Default height"));
-    MaxBukBox = checkBox(display, "MaxBukBox", QStringLiteral("Maximize EBook on start"),
-                         QStringLiteral("Maximize EBook then in started"));
+// The size the book opens at; its fields are off while the book opens maximized.
+QWidget* OptionsTab::buildDisplayGroup(QWidget* parent)
+{
+    auto* display = group(parent, "DisplayGroup", QStringLiteral("Display"));
+    m_widthEdit = lineEdit(display, "WEdit", QStringLiteral("EBook custom width"));
+    m_heightEdit = lineEdit(display, "HEdit", QStringLiteral("EBook custom height"));
+    makeSizeField(m_widthEdit);
+    makeSizeField(m_heightEdit);
+    m_heightEdit->setAccessibleName(QStringLiteral("Default height"));
+    m_maximizedBox = checkBox(display, "MaxBukBox", QStringLiteral("Maximize EBook on start"),
+                              QStringLiteral("Maximize EBook then in started"));
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(3);
-    sizeRow->addWidget(Widgets::label(display, QStringLiteral("Default size"), WEdit));
-    WEdit->setAccessibleName(QStringLiteral("Default width"));
-    sizeRow->addWidget(WEdit);
+    sizeRow->addWidget(Widgets::label(display, QStringLiteral("Default size"), m_widthEdit));
+    m_widthEdit->setAccessibleName(QStringLiteral("Default width"));
+    sizeRow->addWidget(m_widthEdit);
     sizeRow->addWidget(new QLabel(QStringLiteral("x"), display));
-    sizeRow->addWidget(HEdit);
+    sizeRow->addWidget(m_heightEdit);
     sizeRow->addStretch();
     auto* displayLayout = new QVBoxLayout(display);
     displayLayout->setContentsMargins(6, 2, 6, 4);
     displayLayout->setSpacing(2);
     displayLayout->addLayout(sizeRow);
-    displayLayout->addWidget(MaxBukBox);
-    layout->addWidget(display);
-    layout->addStretch();
-    return box;
+    displayLayout->addWidget(m_maximizedBox);
+    return display;
 }
 
 QWidget* OptionsTab::buildSecondColumn()
@@ -150,37 +165,37 @@ QWidget* OptionsTab::buildSecondColumn()
     auto* layout = column(box);
 
     auto* about = group(box, "AboutGroup", QStringLiteral("About box text"));
-    AboutMemo = new LinkTextEdit(about);
-    AboutMemo->setObjectName(QStringLiteral("AboutMemo"));
-    AboutMemo->setAccessibleName(QStringLiteral("About box text"));
-    MailBox = checkBox(about, "MailBox", QStringLiteral("E-mail"));
-    MailEdit = lineEdit(about, "MailEdit");
-    MailEdit->setAccessibleName(QStringLiteral("E-mail address"));
-    URLBox = checkBox(about, "URLBox", QStringLiteral("URL"));
-    URlEdit = lineEdit(about, "URlEdit");
-    URlEdit->setAccessibleName(QStringLiteral("Web address"));
+    m_aboutEdit = new LinkTextEdit(about);
+    m_aboutEdit->setObjectName(QStringLiteral("AboutMemo"));
+    m_aboutEdit->setAccessibleName(QStringLiteral("About box text"));
+    m_showEmailBox = checkBox(about, "MailBox", QStringLiteral("E-mail"));
+    m_emailEdit = lineEdit(about, "MailEdit");
+    m_emailEdit->setAccessibleName(QStringLiteral("E-mail address"));
+    m_showWebAddressBox = checkBox(about, "URLBox", QStringLiteral("URL"));
+    m_webAddressEdit = lineEdit(about, "URlEdit");
+    m_webAddressEdit->setAccessibleName(QStringLiteral("Web address"));
     auto* aboutLayout = new QGridLayout(about);
     aboutLayout->setContentsMargins(6, 2, 6, 4);
     aboutLayout->setVerticalSpacing(3);
-    aboutLayout->addWidget(AboutMemo, 0, 0);
-    aboutLayout->addWidget(MailBox, 1, 0);
-    aboutLayout->addWidget(MailEdit, 2, 0);
-    aboutLayout->addWidget(URLBox, 3, 0);
-    aboutLayout->addWidget(URlEdit, 4, 0);
+    aboutLayout->addWidget(m_aboutEdit, 0, 0);
+    aboutLayout->addWidget(m_showEmailBox, 1, 0);
+    aboutLayout->addWidget(m_emailEdit, 2, 0);
+    aboutLayout->addWidget(m_showWebAddressBox, 3, 0);
+    aboutLayout->addWidget(m_webAddressEdit, 4, 0);
     aboutLayout->setRowStretch(0, 1);
     layout->addWidget(about, 1);
 
     auto* navigation = group(box, "NavigationGroup", QStringLiteral("Navigation type"));
-    AsBrBut = Widgets::radio(
+    m_browserNavigationRadio = Widgets::radio(
         navigation, "AsBrBut", QStringLiteral("Browser"),
         QStringLiteral("Navigate in EBook by page links (buttons <BACK>&<FORWARD>)"));
-    SecBut = Widgets::radio(
+    m_sequenceNavigationRadio = Widgets::radio(
         navigation, "SecBut", QStringLiteral("Sequence"),
         QStringLiteral("Navigate in EBook by custom sequence (buttons <BACK>&<FORWARD>)"));
     auto* navigationLayout = new QHBoxLayout(navigation);
     navigationLayout->setContentsMargins(6, 2, 6, 4);
-    navigationLayout->addWidget(AsBrBut);
-    navigationLayout->addWidget(SecBut);
+    navigationLayout->addWidget(m_browserNavigationRadio);
+    navigationLayout->addWidget(m_sequenceNavigationRadio);
     layout->addWidget(navigation);
     return box;
 }
@@ -188,27 +203,28 @@ QWidget* OptionsTab::buildSecondColumn()
 QString OptionsTab::apply(const ProjectSettings& settings)
 {
     const auto& general = settings.general;
-    CaptionEdit->setText(general.bookTitle);
+    m_titleEdit->setText(general.bookTitle);
     const QString iconError = m_icon->setPath(general.icon);
 
-    PNBox->setChecked(general.pageTitleInCaption);
-    PopOkBox->setChecked(general.contextMenuAllowed);
-    (general.browserNavigation ? AsBrBut : SecBut)->setChecked(true);
-    MaxBukBox->setChecked(general.openMaximized);
+    m_pageTitleBox->setChecked(general.pageTitleInCaption);
+    m_contextMenuBox->setChecked(general.contextMenuAllowed);
+    (general.browserNavigation ? m_browserNavigationRadio : m_sequenceNavigationRadio)
+        ->setChecked(true);
+    m_maximizedBox->setChecked(general.openMaximized);
     if (!general.openMaximized) {
-        WEdit->setText(general.windowWidth);
-        HEdit->setText(general.windowHeight);
+        m_widthEdit->setText(general.windowWidth);
+        m_heightEdit->setText(general.windowHeight);
     }
 
-    AboutMemo->clear();
-    AboutMemo->setPlainText(general.aboutText);
+    m_aboutEdit->clear();
+    m_aboutEdit->setPlainText(general.aboutText);
     // Long addresses show from their start, not scrolled to the caret at their end.
-    MailEdit->setText(general.email);
-    MailEdit->setCursorPosition(0);
-    URlEdit->setText(general.webAddress);
-    URlEdit->setCursorPosition(0);
-    MailBox->setChecked(general.showEmail);
-    URLBox->setChecked(general.showWebAddress);
+    m_emailEdit->setText(general.email);
+    m_emailEdit->setCursorPosition(0);
+    m_webAddressEdit->setText(general.webAddress);
+    m_webAddressEdit->setCursorPosition(0);
+    m_showEmailBox->setChecked(general.showEmail);
+    m_showWebAddressBox->setChecked(general.showWebAddress);
 
     m_splash->selectStartOptions(true);
     m_splash->apply(settings);
@@ -218,64 +234,64 @@ QString OptionsTab::apply(const ProjectSettings& settings)
 void OptionsTab::readInto(ProjectSettings& settings) const
 {
     auto& general = settings.general;
-    general.bookTitle = CaptionEdit->text();
+    general.bookTitle = m_titleEdit->text();
     general.icon = m_icon->path();
-    general.pageTitleInCaption = PNBox->isChecked();
-    general.contextMenuAllowed = PopOkBox->isChecked();
-    general.browserNavigation = AsBrBut->isChecked();
-    general.openMaximized = MaxBukBox->isChecked();
-    general.windowWidth = WEdit->text();
-    general.windowHeight = HEdit->text();
-    general.aboutText = Widgets::plainText(AboutMemo);
-    general.email = MailEdit->text();
-    general.webAddress = URlEdit->text();
-    general.showEmail = MailBox->isChecked();
-    general.showWebAddress = URLBox->isChecked();
+    general.pageTitleInCaption = m_pageTitleBox->isChecked();
+    general.contextMenuAllowed = m_contextMenuBox->isChecked();
+    general.browserNavigation = m_browserNavigationRadio->isChecked();
+    general.openMaximized = m_maximizedBox->isChecked();
+    general.windowWidth = m_widthEdit->text();
+    general.windowHeight = m_heightEdit->text();
+    general.aboutText = Widgets::plainText(m_aboutEdit);
+    general.email = m_emailEdit->text();
+    general.webAddress = m_webAddressEdit->text();
+    general.showEmail = m_showEmailBox->isChecked();
+    general.showWebAddress = m_showWebAddressBox->isChecked();
     m_splash->readInto(settings);
 }
 
 void OptionsTab::registerStyling(FocusColouring& focus, HoverStyling& hover)
 {
-    for (QLineEdit* field : {CaptionEdit, WEdit, HEdit})
+    for (QLineEdit* field : {m_titleEdit, m_widthEdit, m_heightEdit})
         focus.addField(field, true);
-    for (QLineEdit* field : {URlEdit, MailEdit})
+    for (QLineEdit* field : {m_webAddressEdit, m_emailEdit})
         focus.addField(field, false);
-    for (QAbstractButton* button : {LoadIconB, ClIcBut})
+    for (QAbstractButton* button : {m_loadIconButton, m_clearIconButton})
         hover.addButton(button, HoverStyling::Group::Settings);
-    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(CaptionEdit),
-                             static_cast<QWidget*>(IconGroup)})
+    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_titleEdit),
+                             static_cast<QWidget*>(m_iconGroup)})
         hover.addResetSurface(surface, HoverStyling::Group::Settings);
     m_splash->registerStyling(focus, hover);
 }
 
 bool OptionsTab::holdsValidSettings() const
 {
-    return optionsPassCheck(CaptionEdit->text(), WEdit->text(), HEdit->text());
+    return optionsPassCheck(m_titleEdit->text(), m_widthEdit->text(), m_heightEdit->text());
 }
 
-void OptionsTab::MaxBukBoxClick()
+void OptionsTab::updateSizeFields()
 {
-    const bool maximized = MaxBukBox->isChecked();
+    const bool maximized = m_maximizedBox->isChecked();
     if (maximized) {
-        WEdit->setText(ProjectSettings::DefaultWidth);
-        HEdit->setText(ProjectSettings::DefaultHeight);
+        m_widthEdit->setText(ProjectSettings::DefaultWidth);
+        m_heightEdit->setText(ProjectSettings::DefaultHeight);
     }
-    WEdit->setEnabled(!maximized);
-    HEdit->setEnabled(!maximized);
+    m_widthEdit->setEnabled(!maximized);
+    m_heightEdit->setEnabled(!maximized);
 }
 
-void OptionsTab::LoadIconBClick()
+void OptionsTab::chooseIcon()
 {
     m_icon->choose(QStringLiteral("Select an icon for Ebook..."), PictureFormats::iconFilter());
 }
 
-void OptionsTab::ClIcButClick()
+void OptionsTab::clearIcon()
 {
     m_icon->clear();
 }
 OptionsTab::~OptionsTab() = default;
 
-void OptionsTab::AboutMemoURLClick(const QString& address)
+void OptionsTab::openAddress(const QString& address)
 {
     m_platform.desktop.open(address);
 }

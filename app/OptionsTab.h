@@ -42,35 +42,39 @@ signals:
     void captionChanged(const QString& caption);
 
 private slots:
-    void MaxBukBoxClick();
-    void LoadIconBClick();
-    void ClIcButClick();
+    // While the book opens maximized, its size fields hold the default size and are locked.
+    void updateSizeFields();
+    void chooseIcon();
+    void clearIcon();
     // A web address clicked in the About text opens in the desktop's browser or mail program.
-    void AboutMemoURLClick(const QString& address);
+    void openAddress(const QString& address);
 
 private:
     QWidget* buildFirstColumn();
+    QWidget* buildIconGroup(QWidget* parent);
+    QWidget* buildOtherGroup(QWidget* parent);
+    QWidget* buildDisplayGroup(QWidget* parent);
     QWidget* buildSecondColumn();
 
     Platform& m_platform;
     std::unique_ptr<PicturePicker> m_icon;
 
-    QLineEdit* CaptionEdit;
-    QGroupBox* IconGroup;
-    QLabel* IcImag;
-    QPushButton* LoadIconB;
-    QPushButton* ClIcBut;
-    QCheckBox* PNBox;
-    QCheckBox* PopOkBox;
-    QLineEdit* WEdit;
-    QLineEdit* HEdit;
-    QCheckBox* MaxBukBox;
-    LinkTextEdit* AboutMemo;
-    QCheckBox* MailBox;
-    QLineEdit* MailEdit;
-    QCheckBox* URLBox;
-    QLineEdit* URlEdit;
-    QRadioButton* AsBrBut;
-    QRadioButton* SecBut;
+    QLineEdit* m_titleEdit;
+    QGroupBox* m_iconGroup;
+    QLabel* m_iconPicture;
+    QPushButton* m_loadIconButton;
+    QPushButton* m_clearIconButton;
+    QCheckBox* m_pageTitleBox;
+    QCheckBox* m_contextMenuBox;
+    QLineEdit* m_widthEdit;
+    QLineEdit* m_heightEdit;
+    QCheckBox* m_maximizedBox;
+    LinkTextEdit* m_aboutEdit;
+    QCheckBox* m_showEmailBox;
+    QLineEdit* m_emailEdit;
+    QCheckBox* m_showWebAddressBox;
+    QLineEdit* m_webAddressEdit;
+    QRadioButton* m_browserNavigationRadio;
+    QRadioButton* m_sequenceNavigationRadio;
     SplashEditor* m_splash;
 };

@@ -64,21 +64,7 @@ ToolBarTab::ToolBarTab(Platform& platform, QWidget* parent)
     layout->setHorizontalSpacing(6);
     layout->setVerticalSpacing(4);
     layout->addWidget(buildButtonsGroup(), 0, 0, 1, 4);
-
-    SeparBox = new QListWidget(this);
-    SeparBox->setObjectName(QStringLiteral("SeparBox"));
-    SeparBox->setToolTip(QStringLiteral("Select separators after buttons"));
-    for (int row = 0; row < SeparatorCount; ++row) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(ToolbarButtons[row].label), SeparBox);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
-    }
-    auto* separators = new QVBoxLayout;
-    separators->setSpacing(2);
-    separators->addWidget(
-        Widgets::label(this, QStringLiteral("Separators after buttons:"), SeparBox));
-    separators->addWidget(SeparBox);
-    layout->addLayout(separators, 1, 0);
+    layout->addLayout(buildSeparatorList(), 1, 0);
     layout->addWidget(buildOptionsGroup(), 1, 1);
     layout->addWidget(buildColorGroup(), 1, 2);
     layout->addWidget(buildLogoGroup(), 1, 3);
@@ -87,19 +73,37 @@ ToolBarTab::ToolBarTab(Platform& platform, QWidget* parent)
         layout->setColumnStretch(column, 1);
 
     for (int row = 0; row < ToolbarButtonCount; ++row) {
-        connect(m_rows[row].box, &QCheckBox::toggled, this,
-                [this, row] { SyncToolbarButton(row); });
+        connect(m_rows[row].box, &QCheckBox::toggled, this, [this, row] { syncSeparator(row); });
         connect(m_rows[row].picture, &QToolButton::clicked, this,
-                [this, row] { ToggleToolbarButton(row); });
+                [this, row] { toggleButton(row); });
     }
     m_logo = std::make_unique<PicturePicker>(
-        platform, LogoImage, QImage(QStringLiteral(":/images/logo.png")), QSize(120, 36));
+        platform, m_logoPicture, QImage(QStringLiteral(":/images/logo.png")), QSize(120, 36));
 
-    connect(RadioButton2, &QRadioButton::clicked, this, &ToolBarTab::RadioButton2Click);
-    connect(CustColorBox, &QRadioButton::clicked, this, &ToolBarTab::CustColorBoxClick);
-    connect(ColorDialog, &QComboBox::currentIndexChanged, this, &ToolBarTab::ColorDialogChange);
-    connect(Button1, &QPushButton::clicked, this, &ToolBarTab::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ToolBarTab::Button2Click);
+    connect(m_defaultColorRadio, &QRadioButton::clicked, this, &ToolBarTab::useDefaultColor);
+    connect(m_customColorRadio, &QRadioButton::clicked, this, &ToolBarTab::useCustomColor);
+    connect(m_colorCombo, &QComboBox::currentIndexChanged, this, &ToolBarTab::takeChosenColor);
+    connect(m_loadLogoButton, &QPushButton::clicked, this, &ToolBarTab::chooseLogo);
+    connect(m_clearLogoButton, &QPushButton::clicked, this, &ToolBarTab::clearLogo);
+}
+
+QLayout* ToolBarTab::buildSeparatorList()
+{
+    m_separatorList = new QListWidget(this);
+    m_separatorList->setObjectName(QStringLiteral("SeparBox"));
+    m_separatorList->setToolTip(QStringLiteral("Select separators after buttons"));
+    for (int row = 0; row < SeparatorCount; ++row) {
+        auto* item =
+            new QListWidgetItem(QString::fromLatin1(ToolbarButtons[row].label), m_separatorList);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+    }
+    auto* separators = new QVBoxLayout;
+    separators->setSpacing(2);
+    separators->addWidget(
+        Widgets::label(this, QStringLiteral("Separators after buttons:"), m_separatorList));
+    separators->addWidget(m_separatorList);
+    return separators;
 }
 
 QGroupBox* ToolBarTab::buildButtonsGroup()
@@ -143,15 +147,17 @@ QGroupBox* ToolBarTab::buildButtonsGroup()
 QWidget* ToolBarTab::buildOptionsGroup()
 {
     auto* box = group(this, "OptionsGroup", QStringLiteral("Button options"));
-    CaptionBox = checkBox(box, "CaptionBox", QStringLiteral("Show captions"),
-                          QStringLiteral("Show button captions in toolbar near them"));
-    BigBtBox = checkBox(box, "BigBtBox", QStringLiteral("Big buttons"),
-                        QStringLiteral("Big buttons in toolbar (recommended wuth captions)"));
-    FlatBox = checkBox(box, "FlatBox", QStringLiteral("Flat buttons"),
-                       QStringLiteral("Flat buttons in toolbar"));
-    FocusColBox = checkBox(box, "FocusColBox", QStringLiteral("Color on focus"));
+    m_showCaptionsBox = checkBox(box, "CaptionBox", QStringLiteral("Show captions"),
+                                 QStringLiteral("Show button captions in toolbar near them"));
+    m_bigButtonsBox =
+        checkBox(box, "BigBtBox", QStringLiteral("Big buttons"),
+                 QStringLiteral("Big buttons in toolbar (recommended wuth captions)"));
+    m_flatButtonsBox = checkBox(box, "FlatBox", QStringLiteral("Flat buttons"),
+                                QStringLiteral("Flat buttons in toolbar"));
+    m_colorOnFocusBox = checkBox(box, "FocusColBox", QStringLiteral("Color on focus"));
     auto* layout = tight<QVBoxLayout>(box);
-    for (QWidget* widget : {CaptionBox, BigBtBox, FlatBox, FocusColBox})
+    for (QWidget* widget :
+         {m_showCaptionsBox, m_bigButtonsBox, m_flatButtonsBox, m_colorOnFocusBox})
         layout->addWidget(widget);
     layout->addStretch();
     return box;
@@ -159,48 +165,49 @@ QWidget* ToolBarTab::buildOptionsGroup()
 
 QWidget* ToolBarTab::buildColorGroup()
 {
-    auto* box = ColorGroup = group(this, "ColorGroup", QStringLiteral("ToolBar color"));
-    RadioButton2 = Widgets::radio(box, "RadioButton2", QStringLiteral("Default"));
-    CustColorBox = Widgets::radio(box, "CustColorBox", QStringLiteral("Custom"));
-    ColorDialog = new QComboBox(box);
-    ColorDialog->setObjectName(QStringLiteral("ColorDialog"));
-    ColorDialog->setAccessibleName(QStringLiteral("Toolbar colour"));
+    auto* box = m_colorGroup = group(this, "ColorGroup", QStringLiteral("ToolBar color"));
+    m_defaultColorRadio = Widgets::radio(box, "RadioButton2", QStringLiteral("Default"));
+    m_customColorRadio = Widgets::radio(box, "CustColorBox", QStringLiteral("Custom"));
+    m_colorCombo = new QComboBox(box);
+    m_colorCombo->setObjectName(QStringLiteral("ColorDialog"));
+    m_colorCombo->setAccessibleName(QStringLiteral("Toolbar colour"));
     for (const ToolbarColor& colour : ToolbarColors) {
         QPixmap swatch(12, 12);
         swatch.fill(QColor::fromRgb(colour.rgb));
-        ColorDialog->addItem(QIcon(swatch), QString::fromLatin1(colour.displayName));
+        m_colorCombo->addItem(QIcon(swatch), QString::fromLatin1(colour.displayName));
     }
     auto* layout = tight<QVBoxLayout>(box);
-    layout->addWidget(RadioButton2);
-    layout->addWidget(CustColorBox);
-    layout->addWidget(ColorDialog);
+    layout->addWidget(m_defaultColorRadio);
+    layout->addWidget(m_customColorRadio);
+    layout->addWidget(m_colorCombo);
     layout->addStretch();
     return box;
 }
 
 QWidget* ToolBarTab::buildLogoGroup()
 {
-    auto* box = LogoGroup = group(this, "LogoGroup", QStringLiteral("Logo Image"));
-    LogoImage = new QLabel(box);
-    LogoImage->setObjectName(QStringLiteral("LogoImage"));
-    LogoImage->setAccessibleName(QStringLiteral("Logo picture"));
-    LogoImage->setAlignment(Qt::AlignCenter);
-    LogoImage->setFixedHeight(40);
-    Button1 = Widgets::button(box, "Button1", QStringLiteral("Load"),
-                              QStringLiteral("Load custom picture for logo in toolbar"));
-    Button2 = Widgets::button(box, "Button2", QStringLiteral("Clear"));
-    Button1->setAccessibleDescription(QStringLiteral("Load the toolbar logo"));
-    Button2->setAccessibleDescription(QStringLiteral("Clear the toolbar logo"));
-    LogoEdit =
+    auto* box = m_logoGroup = group(this, "LogoGroup", QStringLiteral("Logo Image"));
+    m_logoPicture = new QLabel(box);
+    m_logoPicture->setObjectName(QStringLiteral("LogoImage"));
+    m_logoPicture->setAccessibleName(QStringLiteral("Logo picture"));
+    m_logoPicture->setAlignment(Qt::AlignCenter);
+    m_logoPicture->setFixedHeight(40);
+    m_loadLogoButton = Widgets::button(box, "Button1", QStringLiteral("Load"),
+                                       QStringLiteral("Load custom picture for logo in toolbar"));
+    m_clearLogoButton = Widgets::button(box, "Button2", QStringLiteral("Clear"));
+    m_loadLogoButton->setAccessibleDescription(QStringLiteral("Load the toolbar logo"));
+    m_clearLogoButton->setAccessibleDescription(QStringLiteral("Clear the toolbar logo"));
+    m_logoLinkEdit =
         Widgets::lineEdit(box, "LogoEdit", QStringLiteral("Input URL here to go by logo click"));
     auto* layout = new QGridLayout(box);
     layout->setContentsMargins(6, 2, 6, 4);
     layout->setVerticalSpacing(2);
-    layout->addWidget(LogoImage, 0, 0, 1, 2);
-    layout->addWidget(Button1, 1, 0);
-    layout->addWidget(Button2, 1, 1);
-    layout->addWidget(Widgets::label(box, QStringLiteral("Logo URL..."), LogoEdit), 2, 0, 1, 2);
-    layout->addWidget(LogoEdit, 3, 0, 1, 2);
+    layout->addWidget(m_logoPicture, 0, 0, 1, 2);
+    layout->addWidget(m_loadLogoButton, 1, 0);
+    layout->addWidget(m_clearLogoButton, 1, 1);
+    layout->addWidget(Widgets::label(box, QStringLiteral("Logo URL..."), m_logoLinkEdit), 2, 0, 1,
+                      2);
+    layout->addWidget(m_logoLinkEdit, 3, 0, 1, 2);
     layout->setRowStretch(4, 1);
     return box;
 }
@@ -212,19 +219,20 @@ QString ToolBarTab::apply(const ProjectSettings& settings)
         m_rows[row].caption->setText(settings.buttonCaptions[row]);
     }
 
-    CaptionBox->setChecked(settings.toolBar.showCaptions);
-    BigBtBox->setChecked(settings.toolBar.bigButtons);
-    FlatBox->setChecked(!settings.toolBar.raisedButtons);
-    FocusColBox->setChecked(settings.toolBar.greyUntilHovered);
-    (settings.toolbarColor.custom ? CustColorBox : RadioButton2)->setChecked(true);
-    ColorDialog->setEnabled(settings.toolbarColor.custom);
+    m_showCaptionsBox->setChecked(settings.toolBar.showCaptions);
+    m_bigButtonsBox->setChecked(settings.toolBar.bigButtons);
+    m_flatButtonsBox->setChecked(!settings.toolBar.raisedButtons);
+    m_colorOnFocusBox->setChecked(settings.toolBar.greyUntilHovered);
+    (settings.toolbarColor.custom ? m_customColorRadio : m_defaultColorRadio)->setChecked(true);
+    m_colorCombo->setEnabled(settings.toolbarColor.custom);
     for (int row = 0; row < SeparatorCount; ++row)
-        SeparBox->item(row)->setCheckState(settings.separators[row] ? Qt::Checked : Qt::Unchecked);
-    SyncToolbarSeparators();
+        m_separatorList->item(row)->setCheckState(settings.separators[row] ? Qt::Checked
+                                                                           : Qt::Unchecked);
+    syncSeparators();
 
     showColorText(settings.toolbarColor.text);
 
-    LogoEdit->setText(settings.toolBar.logoLink);
+    m_logoLinkEdit->setText(settings.toolBar.logoLink);
     return m_logo->setPath(settings.toolBar.logoPath);
 }
 
@@ -235,22 +243,22 @@ void ToolBarTab::readInto(ProjectSettings& settings) const
         settings.buttonCaptions[row] = m_rows[row].caption->text();
     }
     for (int row = 0; row < SeparatorCount; ++row)
-        settings.separators[row] = SeparBox->item(row)->checkState() == Qt::Checked;
-    settings.toolBar.showCaptions = CaptionBox->isChecked();
-    settings.toolBar.bigButtons = BigBtBox->isChecked();
-    settings.toolBar.raisedButtons = !FlatBox->isChecked();
-    settings.toolBar.greyUntilHovered = FocusColBox->isChecked();
-    settings.toolBar.logoLink = LogoEdit->text();
+        settings.separators[row] = m_separatorList->item(row)->checkState() == Qt::Checked;
+    settings.toolBar.showCaptions = m_showCaptionsBox->isChecked();
+    settings.toolBar.bigButtons = m_bigButtonsBox->isChecked();
+    settings.toolBar.raisedButtons = !m_flatButtonsBox->isChecked();
+    settings.toolBar.greyUntilHovered = m_colorOnFocusBox->isChecked();
+    settings.toolBar.logoLink = m_logoLinkEdit->text();
     settings.toolBar.logoPath = m_logo->path();
-    settings.toolbarColor.custom = CustColorBox->isChecked();
+    settings.toolbarColor.custom = m_customColorRadio->isChecked();
     settings.toolbarColor.text = m_colorText;
 }
 
-void ToolBarTab::SyncToolbarButton(int row)
+void ToolBarTab::syncSeparator(int row)
 {
     if (!hasSeparator(row))
         return;
-    QListWidgetItem* entry = SeparBox->item(row);
+    QListWidgetItem* entry = m_separatorList->item(row);
     const SeparatorEntry state =
         separatorEntry(m_rows[row].box->isChecked(), entry->checkState() == Qt::Checked);
     entry->setCheckState(state.ticked ? Qt::Checked : Qt::Unchecked);
@@ -258,25 +266,25 @@ void ToolBarTab::SyncToolbarButton(int row)
                                   : entry->flags() & ~Qt::ItemIsEnabled);
 }
 
-void ToolBarTab::ToggleToolbarButton(int row)
+void ToolBarTab::toggleButton(int row)
 {
     m_rows[row].box->toggle();
 }
 
-void ToolBarTab::SyncToolbarSeparators()
+void ToolBarTab::syncSeparators()
 {
     for (int row = 0; row < ToolbarButtonCount; ++row)
-        SyncToolbarButton(row);
+        syncSeparator(row);
 }
 
-void ToolBarTab::RadioButton2Click()
+void ToolBarTab::useDefaultColor()
 {
-    ColorDialog->setEnabled(false);
+    m_colorCombo->setEnabled(false);
 }
 
-void ToolBarTab::CustColorBoxClick()
+void ToolBarTab::useCustomColor()
 {
-    ColorDialog->setEnabled(true);
+    m_colorCombo->setEnabled(true);
 }
 
 // A stored colour the sixteen do not hold (another number, a system colour, a text that is no
@@ -284,12 +292,12 @@ void ToolBarTab::CustColorBoxClick()
 // sixteen stays a change the drop-down takes.
 void ToolBarTab::showColorText(const QString& colorText)
 {
-    const QSignalBlocker quiet(ColorDialog);
-    while (ColorDialog->count() > int(ToolbarColors.size()))
-        ColorDialog->removeItem(ColorDialog->count() - 1);
+    const QSignalBlocker quiet(m_colorCombo);
+    while (m_colorCombo->count() > int(ToolbarColors.size()))
+        m_colorCombo->removeItem(m_colorCombo->count() - 1);
     const std::optional<int> offered = toolbarColorIndex(colorText);
     if (offered || colorText.isEmpty()) {
-        ColorDialog->setCurrentIndex(offered.value_or(SilverIndex));
+        m_colorCombo->setCurrentIndex(offered.value_or(SilverIndex));
     } else {
         QPixmap swatch(12, 12);
         const ColorReading reading = TextToColor(colorText);
@@ -298,39 +306,41 @@ void ToolBarTab::showColorText(const QString& colorText)
             swatch.fill(QColor::fromRgb(*rgb));
         else
             swatch.fill(Qt::transparent);
-        ColorDialog->addItem(QIcon(swatch), QStringLiteral("Custom: %1").arg(colorText), colorText);
-        ColorDialog->setCurrentIndex(ColorDialog->count() - 1);
+        m_colorCombo->addItem(QIcon(swatch), QStringLiteral("Custom: %1").arg(colorText),
+                              colorText);
+        m_colorCombo->setCurrentIndex(m_colorCombo->count() - 1);
     }
     m_colorText = colorText;
 }
 
-void ToolBarTab::ColorDialogChange()
+void ToolBarTab::takeChosenColor()
 {
-    const int index = ColorDialog->currentIndex();
+    const int index = m_colorCombo->currentIndex();
     if (index >= int(ToolbarColors.size()))
-        m_colorText = ColorDialog->itemData(index).toString();
+        m_colorText = m_colorCombo->itemData(index).toString();
     else if (index >= 0)
         m_colorText = QString::fromLatin1(ToolbarColors[index].storedName);
 }
 
-void ToolBarTab::Button1Click()
+void ToolBarTab::chooseLogo()
 {
     m_logo->choose(QStringLiteral("Select the image for logo..."), PictureFormats::imageFilter());
 }
 
-void ToolBarTab::Button2Click()
+void ToolBarTab::clearLogo()
 {
     m_logo->clear();
 }
+
 void ToolBarTab::registerStyling(FocusColouring& focus, HoverStyling& hover)
 {
     for (const Row& row : m_rows)
         focus.addCaptionField(row.caption);
-    focus.addField(LogoEdit, true);
-    for (QAbstractButton* button : {Button1, Button2})
+    focus.addField(m_logoLinkEdit, true);
+    for (QAbstractButton* button : {m_loadLogoButton, m_clearLogoButton})
         hover.addButton(button, HoverStyling::Group::Settings);
-    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(LogoGroup),
-                             static_cast<QWidget*>(ColorGroup)})
+    for (QWidget* surface : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_logoGroup),
+                             static_cast<QWidget*>(m_colorGroup)})
         hover.addResetSurface(surface, HoverStyling::Group::Settings);
 }
 

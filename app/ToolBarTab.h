@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -37,17 +38,19 @@ public:
 
     // Keeps the separator entry of `row` in line with its button: enabled exactly when the button
     // is in the toolbar, and never ticked while disabled.
-    void SyncToolbarButton(int row);
-    void ToggleToolbarButton(int row);
-    void SyncToolbarSeparators();
+    void syncSeparator(int row);
+    // The button's picture ticks or unticks its row, as a click on the box would.
+    void toggleButton(int row);
+    void syncSeparators();
 
 private slots:
-    void RadioButton2Click();
-    void CustColorBoxClick();
+    void useDefaultColor();
+    void useCustomColor();
     void showColorText(const QString& colorText);
-    void ColorDialogChange();
-    void Button1Click();
-    void Button2Click();
+    // Keeps the colour picked in the drop-down as the text it is stored as.
+    void takeChosenColor();
+    void chooseLogo();
+    void clearLogo();
 
 private:
     struct Row {
@@ -57,6 +60,7 @@ private:
     };
 
     QGroupBox* buildButtonsGroup();
+    QLayout* buildSeparatorList();
     QWidget* buildOptionsGroup();
     QWidget* buildColorGroup();
     QWidget* buildLogoGroup();
@@ -65,18 +69,18 @@ private:
     std::array<Row, ToolbarButtonCount> m_rows{};
     QString m_colorText; // the toolbar colour as stored; empty for the toolbar's own colour
 
-    QGroupBox* ColorGroup;
-    QGroupBox* LogoGroup;
-    QListWidget* SeparBox;
-    QCheckBox* CaptionBox;
-    QCheckBox* BigBtBox;
-    QCheckBox* FlatBox;
-    QCheckBox* FocusColBox;
-    QRadioButton* RadioButton2;
-    QRadioButton* CustColorBox;
-    QComboBox* ColorDialog;
-    QLabel* LogoImage;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QLineEdit* LogoEdit;
+    QGroupBox* m_colorGroup;
+    QGroupBox* m_logoGroup;
+    QListWidget* m_separatorList;
+    QCheckBox* m_showCaptionsBox;
+    QCheckBox* m_bigButtonsBox;
+    QCheckBox* m_flatButtonsBox;
+    QCheckBox* m_colorOnFocusBox;
+    QRadioButton* m_defaultColorRadio;
+    QRadioButton* m_customColorRadio;
+    QComboBox* m_colorCombo;
+    QLabel* m_logoPicture;
+    QPushButton* m_loadLogoButton;
+    QPushButton* m_clearLogoButton;
+    QLineEdit* m_logoLinkEdit;
 };

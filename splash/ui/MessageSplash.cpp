@@ -13,7 +13,7 @@
 
 MessageSplash::MessageSplash(SplashRole role, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , ClsTimer(new QTimer(this))
+    , m_closeTimer(new QTimer(this))
 {
     const bool start = role == SplashRole::Start;
     setObjectName(start ? QStringLiteral("SlpStMesForm") : QStringLiteral("SlpMesForm"));
@@ -21,57 +21,62 @@ MessageSplash::MessageSplash(SplashRole role, QWidget* parent)
     setModal(true);
     setFixedSize(310, 150);
 
-    auto* panel3 = new QFrame(this);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel3->setLineWidth(2);
-    Panel1 = new QWidget(panel3);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(25);
-    Panel1->setFocusPolicy(Qt::StrongFocus);
-    Panel2 = new QWidget(panel3);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(25);
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Panel3"));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(2);
+    m_topStrip = new QWidget(frame);
+    m_topStrip->setObjectName(QStringLiteral("Panel1"));
+    m_topStrip->setFixedHeight(25);
+    m_topStrip->setFocusPolicy(Qt::StrongFocus);
+    m_bottomStrip = new QWidget(frame);
+    m_bottomStrip->setObjectName(QStringLiteral("Panel2"));
+    m_bottomStrip->setFixedHeight(25);
 
-    // Read-only text on the window's colour, centred, bold and wrapped, without a caret, a scroll
-    // bar or a place in the Tab order; a screen reader still reads it as text.
-    Memo1 = new QTextEdit(panel3);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(accessibleName());
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
-    Memo1->viewport()->setCursor(Qt::ArrowCursor);
-    QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    Memo1->setPalette(palette);
-    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    QFont bold = Memo1->font();
-    bold.setBold(true);
-    Memo1->setFont(bold);
-    Memo1->viewport()->installEventFilter(this);
+    buildTextArea(frame);
 
-    auto* inner = new QVBoxLayout(panel3);
+    auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(2, 2, 2, 2);
     inner->setSpacing(0);
-    inner->addWidget(Panel1);
-    inner->addWidget(Memo1, 1);
-    inner->addWidget(Panel2);
+    inner->addWidget(m_topStrip);
+    inner->addWidget(m_textArea, 1);
+    inner->addWidget(m_bottomStrip);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
-    outer->addWidget(panel3);
+    outer->addWidget(frame);
 
-    ClsTimer->setInterval(SplashRules::tickInterval());
-    connect(ClsTimer, &QTimer::timeout, this, &MessageSplash::ClsTimerTimer);
+    m_closeTimer->setInterval(SplashRules::tickInterval());
+    connect(m_closeTimer, &QTimer::timeout, this, &MessageSplash::onTick);
+}
+
+// Read-only text on the window's colour, centred, bold and wrapped, without a caret, a scroll
+// bar or a place in the Tab order; a screen reader still reads it as text.
+void MessageSplash::buildTextArea(QWidget* frame)
+{
+    m_textArea = new QTextEdit(frame);
+    m_textArea->setObjectName(QStringLiteral("Memo1"));
+    m_textArea->setAccessibleName(accessibleName());
+    m_textArea->setReadOnly(true);
+    m_textArea->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_textArea->setFocusPolicy(Qt::NoFocus);
+    m_textArea->setFrameShape(QFrame::NoFrame);
+    m_textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textArea->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_textArea->viewport()->setCursor(Qt::ArrowCursor);
+    QPalette palette = m_textArea->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    m_textArea->setPalette(palette);
+    m_textArea->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    QFont bold = m_textArea->font();
+    bold.setBold(true);
+    m_textArea->setFont(bold);
+    m_textArea->viewport()->installEventFilter(this);
 }
 
 void MessageSplash::setMessage(const QString& text)
 {
-    Memo1->setPlainText(text);
+    m_textArea->setPlainText(text);
 }
 
 void MessageSplash::showMessage(const QString& text)
@@ -82,7 +87,7 @@ void MessageSplash::showMessage(const QString& text)
 
 bool MessageSplash::timerRunning() const
 {
-    return ClsTimer->isActive();
+    return m_closeTimer->isActive();
 }
 
 SplashSettings MessageSplash::settings() const
@@ -96,22 +101,22 @@ void MessageSplash::showEvent(QShowEvent* event)
     if (!testAttribute(Qt::WA_Moved))
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - rect().center());
-    CloseAllowed = false;
+    m_closeAllowed = false;
     m_ticks = 0;
     if (SplashRules::messageStartsTimer(settings().messageSeconds))
-        ClsTimer->start();
-    Panel1->setFocus();
+        m_closeTimer->start();
+    m_topStrip->setFocus();
     QDialog::showEvent(event);
 }
 
-void MessageSplash::ClsTimerTimer()
+void MessageSplash::onTick()
 {
     ++m_ticks;
     if (SplashRules::tickCloses(m_ticks, settings().messageSeconds))
         closeNow();
 }
 
-void MessageSplash::Memo1Click()
+void MessageSplash::onTextClicked()
 {
     const SplashSettings now = settings();
     if (SplashRules::messageClickCloses(now.messageSeconds, now.messageClosesOnClick))
@@ -120,15 +125,15 @@ void MessageSplash::Memo1Click()
 
 void MessageSplash::closeNow()
 {
-    CloseAllowed = true;
+    m_closeAllowed = true;
     close();
 }
 
 bool MessageSplash::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_textArea->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        Memo1Click();
+        onTextClicked();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -136,7 +141,7 @@ bool MessageSplash::eventFilter(QObject* watched, QEvent* event)
 // click let the window go.
 void MessageSplash::closeEvent(QCloseEvent* event)
 {
-    if (!CloseAllowed) {
+    if (!m_closeAllowed) {
         event->ignore();
         return;
     }
@@ -145,9 +150,9 @@ void MessageSplash::closeEvent(QCloseEvent* event)
 
 void MessageSplash::reject()
 {
-    if (!CloseAllowed)
+    if (!m_closeAllowed)
         return;
-    ClsTimer->stop();
+    m_closeTimer->stop();
     m_ticks = 0;
     QDialog::reject();
 }

@@ -30,7 +30,7 @@ public:
     void showMessage(const QString& text);
     void setMessage(const QString& text);
 
-    QTextEdit* memo() const { return Memo1; }
+    QTextEdit* textArea() const { return m_textArea; }
     int ticks() const { return m_ticks; }
     bool timerRunning() const;
 
@@ -41,18 +41,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void ClsTimerTimer();
-    void Memo1Click();
+    void onTick();
+    void onTextClicked();
 
 private:
+    void buildTextArea(QWidget* frame);
     SplashSettings settings() const;
     void closeNow();
 
     SettingsSource m_settings;
-    QWidget* Panel1;
-    QWidget* Panel2;
-    QTextEdit* Memo1;
-    QTimer* ClsTimer;
+    QWidget* m_topStrip;
+    QWidget* m_bottomStrip;
+    QTextEdit* m_textArea;
+    QTimer* m_closeTimer;
     int m_ticks = 0;
-    bool CloseAllowed = false;
+    bool m_closeAllowed = false;
 };

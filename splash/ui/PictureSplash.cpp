@@ -11,16 +11,16 @@
 // command for a splash screen, so Alt+F4 would leave the reader waiting out its seconds.
 PictureSplash::PictureSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , SpImage(new ClickLabel(this))
-    , ClsTimer(new QTimer(this))
+    , m_pictureLabel(new ClickLabel(this))
+    , m_closeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("SpForm"));
     setModal(true);
-    SpImage->setObjectName(QStringLiteral("SpImage"));
-    SpImage->setScaledContents(true);
-    ClsTimer->setInterval(SplashRules::tickInterval());
-    connect(ClsTimer, &QTimer::timeout, this, &PictureSplash::ClsTimerTimer);
-    connect(SpImage, &ClickLabel::clicked, this, &PictureSplash::SpImageClick);
+    m_pictureLabel->setObjectName(QStringLiteral("SpImage"));
+    m_pictureLabel->setScaledContents(true);
+    m_closeTimer->setInterval(SplashRules::tickInterval());
+    connect(m_closeTimer, &QTimer::timeout, this, &PictureSplash::onTick);
+    connect(m_pictureLabel, &ClickLabel::clicked, this, &PictureSplash::onPictureClicked);
 }
 
 void PictureSplash::openImageSplash(SplashRole role, const QImage& picture,
@@ -29,7 +29,7 @@ void PictureSplash::openImageSplash(SplashRole role, const QImage& picture,
     m_role = role;
     setAccessibleName(role == SplashRole::Start ? QStringLiteral("Start splash")
                                                 : QStringLiteral("Close splash"));
-    SpImage->setAccessibleName(accessibleName());
+    m_pictureLabel->setAccessibleName(accessibleName());
     delete m_movie;
     m_movie = nullptr;
     m_pictureSize = picture.size();
@@ -37,18 +37,18 @@ void PictureSplash::openImageSplash(SplashRole role, const QImage& picture,
         auto* movie = new QMovie(animation, QByteArray("gif"), this);
         if (movie->isValid() && movie->frameCount() > 1) {
             m_movie = movie;
-            SpImage->setMovie(m_movie);
+            m_pictureLabel->setMovie(m_movie);
             m_movie->start();
         } else {
             delete movie;
         }
     }
     if (!m_movie)
-        SpImage->setPixmap(QPixmap::fromImage(picture));
+        m_pictureLabel->setPixmap(QPixmap::fromImage(picture));
     open();
 }
 
-void PictureSplash::ShowImageSplash(SplashRole role, const QImage& picture,
+void PictureSplash::showImageSplash(SplashRole role, const QImage& picture,
                                     const QString& animation)
 {
     openImageSplash(role, picture, animation);
@@ -68,21 +68,21 @@ void PictureSplash::showEvent(QShowEvent* event)
     const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 800, 600);
     const QRect placed = SplashRules::imagePlacement(m_pictureSize, desktop);
     setFixedSize(placed.size());
-    SpImage->setGeometry(rect());
+    m_pictureLabel->setGeometry(rect());
     move(placed.topLeft());
     m_ticks = 0;
-    ClsTimer->start();
+    m_closeTimer->start();
     QDialog::showEvent(event);
 }
 
-void PictureSplash::ClsTimerTimer()
+void PictureSplash::onTick()
 {
     ++m_ticks;
     if (SplashRules::tickCloses(m_ticks, settings().pictureSeconds))
         close();
 }
 
-void PictureSplash::SpImageClick()
+void PictureSplash::onPictureClicked()
 {
     if (settings().pictureClosesOnClick)
         close();
@@ -91,7 +91,7 @@ void PictureSplash::SpImageClick()
 // Whatever asks for it (a tick, a click, the desktop's close command), the splash closes.
 void PictureSplash::done(int result)
 {
-    ClsTimer->stop();
+    m_closeTimer->stop();
     m_ticks = 0;
     if (m_movie)
         m_movie->stop();

@@ -26,7 +26,7 @@ public:
     void setSettingsSource(SettingsSource source) { m_settings = std::move(source); }
     // Shows `picture` for `role` modally and returns when the splash has closed. A GIF at
     // `animation` with more than one frame animates.
-    void ShowImageSplash(SplashRole role, const QImage& picture, const QString& animation = {});
+    void showImageSplash(SplashRole role, const QImage& picture, const QString& animation = {});
     // The same without waiting: the window opens modally and the call returns at once.
     void openImageSplash(SplashRole role, const QImage& picture, const QString& animation = {});
 
@@ -38,15 +38,15 @@ protected:
     void done(int result) override;
 
 private slots:
-    void ClsTimerTimer();
-    void SpImageClick();
+    void onTick();
+    void onPictureClicked();
 
 private:
     SplashSettings settings() const;
 
     SettingsSource m_settings;
-    ClickLabel* SpImage;
-    QTimer* ClsTimer;
+    ClickLabel* m_pictureLabel;
+    QTimer* m_closeTimer;
     QMovie* m_movie = nullptr;
     QSize m_pictureSize;
     SplashRole m_role = SplashRole::Start;

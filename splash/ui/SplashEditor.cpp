@@ -77,7 +77,8 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     m_splashChooser->setObjectName(QStringLiteral("SlashBox"));
     m_splashChooser->addItems({StartOptions, CloseOptions});
     m_splashChooser->setAccessibleName(QStringLiteral("Splash options shown"));
-    connect(m_splashChooser, &QComboBox::currentIndexChanged, this, &SplashEditor::SlashBoxChange);
+    connect(m_splashChooser, &QComboBox::currentIndexChanged, this,
+            &SplashEditor::showChosenOptions);
 
     buildSide(m_start, {"StSplPanel", "StTypeGroup", "StImPanel", "StSpEdit", "StSpBut",
                         "PrevewBut", "StCount", "UpDown3", "StrtBox", "StMesPanel", "StMemo",
@@ -100,8 +101,10 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
     setType(m_start, SplashType::None);
     setType(m_close, SplashType::None);
 
-    connect(m_start.choosePictureButton, &QPushButton::clicked, this, &SplashEditor::StSpButClick);
-    connect(m_close.choosePictureButton, &QPushButton::clicked, this, &SplashEditor::ClsSpButClick);
+    connect(m_start.choosePictureButton, &QPushButton::clicked, this,
+            &SplashEditor::chooseStartPicture);
+    connect(m_close.choosePictureButton, &QPushButton::clicked, this,
+            &SplashEditor::chooseClosePicture);
     connect(m_start.previewPictureButton, &QPushButton::clicked, this,
             [this] { emit imagePreviewRequested(SplashRole::Start); });
     connect(m_close.previewPictureButton, &QPushButton::clicked, this,
@@ -112,18 +115,18 @@ SplashEditor::SplashEditor(Prompts& prompts, QWidget* parent)
             [this] { emit messagePreviewRequested(SplashRole::Close); });
 }
 
-void SplashEditor::StSpButClick()
+void SplashEditor::chooseStartPicture()
 {
-    chooseImage(m_start);
+    choosePicture(m_start);
 }
 
-void SplashEditor::ClsSpButClick()
+void SplashEditor::chooseClosePicture()
 {
-    chooseImage(m_close);
+    choosePicture(m_close);
 }
 
 // The picture is only named here; the preview opens it.
-void SplashEditor::chooseImage(Side& side)
+void SplashEditor::choosePicture(Side& side)
 {
     if (const auto file = PictureFormats::chooseFile(
             m_prompts, QStringLiteral("Select an image for Ebook Splash..."),
@@ -144,7 +147,19 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     auto* layout = new QVBoxLayout(side.panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
+    layout->addWidget(buildTypeGroup(side, names));
 
+    // The picture and the message options share one place; the type shows one of them.
+    auto* options = new QGridLayout;
+    options->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(options);
+    layout->addStretch(1);
+    options->addWidget(buildPicturePanel(side, names), 0, 0);
+    options->addWidget(buildMessagePanel(side, names), 0, 0);
+}
+
+QWidget* SplashEditor::buildTypeGroup(Side& side, const Names& names)
+{
     side.typeGroup = Widgets::group(side.panel, names.typeGroup, QStringLiteral("Type"));
     side.types = new QButtonGroup(side.typeGroup);
     auto* typeRow = new QHBoxLayout(side.typeGroup);
@@ -159,17 +174,15 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     }
     connect(side.types, &QButtonGroup::idToggled, this, [this, &side](int, bool on) {
         if (on)
-            typeGroupClick(side);
+            showTypeOptions(side);
     });
-    layout->addWidget(side.typeGroup);
+    return side.typeGroup;
+}
 
-    auto* options = new QGridLayout;
-    options->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(options);
-    layout->addStretch(1);
-
+QWidget* SplashEditor::buildPicturePanel(Side& side, const Names& names)
+{
     side.picturePanel = panel(side.panel, names.picturePanel);
-    auto* im = tightGrid(side.picturePanel);
+    auto* grid = tightGrid(side.picturePanel);
     side.pictureEdit = Widgets::lineEdit(side.picturePanel, names.pictureEdit);
     side.pictureEdit->setReadOnly(true);
     // Both sides look alike; a screen reader tells them apart by these.
@@ -184,41 +197,43 @@ void SplashEditor::buildSide(Side& side, const Names& names)
     pictureRow->setSpacing(2);
     pictureRow->addWidget(side.pictureEdit);
     pictureRow->addWidget(side.choosePictureButton);
-    im->addLayout(pictureRow, 0, 0, 1, 2);
-    addSeconds(im, 1, side.picturePanel, names.pictureSecondsEdit, names.pictureSecondsArrows,
+    grid->addLayout(pictureRow, 0, 0, 1, 2);
+    addSeconds(grid, 1, side.picturePanel, names.pictureSecondsEdit, names.pictureSecondsArrows,
                side.pictureSecondsEdit, side.pictureSecondsArrows);
     side.pictureClosesBox =
         checkBox(side.picturePanel, names.pictureClosesBox, QStringLiteral("Close on click"));
     side.previewPictureButton =
         button(side.picturePanel, names.previewPictureButton, QStringLiteral("Preview"));
-    im->addWidget(side.pictureClosesBox, 2, 0);
-    im->addWidget(side.previewPictureButton, 2, 1);
-    im->setRowStretch(3, 1);
+    grid->addWidget(side.pictureClosesBox, 2, 0);
+    grid->addWidget(side.previewPictureButton, 2, 1);
+    grid->setRowStretch(3, 1);
+    return side.picturePanel;
+}
 
+QWidget* SplashEditor::buildMessagePanel(Side& side, const Names& names)
+{
     side.messagePanel = panel(side.panel, names.messagePanel);
-    auto* mes = tightGrid(side.messagePanel);
+    auto* grid = tightGrid(side.messagePanel);
     side.messageEdit = new QTextEdit(side.messagePanel);
     side.messageEdit->setObjectName(QString::fromLatin1(names.messageEdit));
     side.messageEdit->setAcceptRichText(false);
     side.messageEdit->setTabChangesFocus(true);
     side.messageEdit->setMinimumHeight(64);
     side.messageEdit->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    mes->addWidget(
+    grid->addWidget(
         Widgets::label(side.messagePanel, QStringLiteral("Custom message text"), side.messageEdit),
         0, 0, 1, 2);
-    mes->addWidget(side.messageEdit, 1, 0, 1, 2);
-    addSeconds(mes, 2, side.messagePanel, names.messageSecondsEdit, names.messageSecondsArrows,
+    grid->addWidget(side.messageEdit, 1, 0, 1, 2);
+    addSeconds(grid, 2, side.messagePanel, names.messageSecondsEdit, names.messageSecondsArrows,
                side.messageSecondsEdit, side.messageSecondsArrows);
     side.messageClosesBox =
         checkBox(side.messagePanel, names.messageClosesBox, QStringLiteral("Close on click"));
     side.previewMessageButton =
         button(side.messagePanel, names.previewMessageButton, QStringLiteral("Preview"));
-    mes->addWidget(side.messageClosesBox, 3, 0);
-    mes->addWidget(side.previewMessageButton, 3, 1);
-    mes->setRowStretch(1, 1);
-
-    options->addWidget(side.picturePanel, 0, 0);
-    options->addWidget(side.messagePanel, 0, 0);
+    grid->addWidget(side.messageClosesBox, 3, 0);
+    grid->addWidget(side.previewMessageButton, 3, 1);
+    grid->setRowStretch(1, 1);
+    return side.messagePanel;
 }
 
 void SplashEditor::selectStartOptions(bool runHandler)
@@ -227,10 +242,10 @@ void SplashEditor::selectStartOptions(bool runHandler)
     m_splashChooser->setCurrentIndex(0);
     m_splashChooser->setEditText(StartOptions);
     if (runHandler)
-        SlashBoxChange();
+        showChosenOptions();
 }
 
-void SplashEditor::SlashBoxChange()
+void SplashEditor::showChosenOptions()
 {
     // The selector changes its entry only when one is picked; typed text leaves it as it was.
     const bool showStart = m_splashChooser->currentIndex() == 0;
@@ -246,10 +261,10 @@ SplashType SplashEditor::type(const Side& side) const
 void SplashEditor::setType(Side& side, SplashType type)
 {
     side.types->button(static_cast<int>(type))->setChecked(true);
-    typeGroupClick(side);
+    showTypeOptions(side);
 }
 
-void SplashEditor::typeGroupClick(Side& side)
+void SplashEditor::showTypeOptions(Side& side)
 {
     const SplashType current = type(side);
     side.picturePanel->setVisible(current == SplashType::Image);
@@ -302,11 +317,11 @@ void SplashEditor::registerStyling(FocusColouring& focus, HoverStyling& hover)
     }
 }
 
-QString SplashEditor::startMemoText() const
+QString SplashEditor::startMessageText() const
 {
     return Widgets::plainText(m_start.messageEdit);
 }
-QString SplashEditor::closeMemoText() const
+QString SplashEditor::closeMessageText() const
 {
     return Widgets::plainText(m_close.messageEdit);
 }

@@ -46,7 +46,8 @@ public:
     // Shows the start options, as at start-up. `runHandler` false selects without the change
     // handler, as the first activation does.
     void selectStartOptions(bool runHandler);
-    void SlashBoxChange();
+    // Shows the options of the splash the drop-down has picked, and hides the other's.
+    void showChosenOptions();
 
     SplashType type(const Side& side) const;
     void setType(Side& side, SplashType type);
@@ -59,8 +60,9 @@ public:
     // The settings of the start or the close splash as the controls hold them now.
     SplashSettings settingsOf(SplashRole role) const;
 
-    QString startMemoText() const;
-    QString closeMemoText() const;
+    // The message texts as the fields hold them, saved or not.
+    QString startMessageText() const;
+    QString closeMessageText() const;
 
     Side& startSide() { return m_start; }
     Side& closeSide() { return m_close; }
@@ -71,14 +73,17 @@ signals:
     void messagePreviewRequested(SplashRole role);
 
 public slots:
-    void StSpButClick();
-    void ClsSpButClick();
+    void chooseStartPicture();
+    void chooseClosePicture();
 
 private:
     struct Names;
-    void chooseImage(Side& side);
+    void choosePicture(Side& side);
     void buildSide(Side& side, const Names& names);
-    void typeGroupClick(Side& side);
+    QWidget* buildTypeGroup(Side& side, const Names& names);
+    QWidget* buildPicturePanel(Side& side, const Names& names);
+    QWidget* buildMessagePanel(Side& side, const Names& names);
+    void showTypeOptions(Side& side);
     void applySide(Side& side, const SplashSettings& settings);
     void readSide(const Side& side, SplashSettings& settings) const;
 

@@ -38,7 +38,7 @@ void SplashPreviews::previewImage(SplashRole role)
         return;
     }
     const bool gif = path.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive);
-    m_image.ShowImageSplash(role, picture.image, gif ? path : QString());
+    m_image.showImageSplash(role, picture.image, gif ? path : QString());
 }
 
 void SplashPreviews::previewMessage(SplashRole role)

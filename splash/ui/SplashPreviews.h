@@ -8,7 +8,6 @@
 class PictureLoader;
 class Prompts;
 class MessageSplash;
-class MessageSplash;
 class PictureSplash;
 
 // The previews of the book's splashes: the editor's Preview buttons, and the viewer when a book
@@ -22,9 +21,9 @@ public:
                    MessageSplash& startMessage, MessageSplash& closeMessage,
                    SettingsSource settings);
 
-    // PrevewButClick (Start) and ClsPrButClick (Close).
+    // The Preview button of a splash's picture options.
     void previewImage(SplashRole role);
-    // PMesButClick (Start) and ClPrButClick (Close).
+    // The Preview button of a splash's message options.
     void previewMessage(SplashRole role);
 
 private:

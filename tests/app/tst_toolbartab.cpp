@@ -27,7 +27,7 @@ struct Tab {
     {
         tab.registerStyling(colouring, hover);
         tab.apply(ProjectSettings::defaults({}, {}, {}));
-        tab.SyncToolbarSeparators();
+        tab.syncSeparators();
     }
     template <typename T = QWidget> T* find(const char* name) { return findControl<T>(tab, name); }
     QListWidgetItem* entry(int row) { return find<QListWidget>("SeparBox")->item(row); }

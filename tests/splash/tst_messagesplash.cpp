@@ -30,7 +30,7 @@ SplashSettings message(const QString& seconds, bool click)
 
 void clickText(MessageSplash& window)
 {
-    QWidget* text = window.memo()->viewport();
+    QWidget* text = window.textArea()->viewport();
     QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
 }
 
@@ -134,8 +134,8 @@ void TestMessageSplash::namedForScreenReaders()
     QCOMPARE(start.accessibleName(), QStringLiteral("Start message"));
     QCOMPARE(close.accessibleName(), QStringLiteral("Close message"));
     start.setMessage(QStringLiteral("Welcome!"));
-    QCOMPARE(start.memo()->toPlainText(), QStringLiteral("Welcome!"));
-    QCOMPARE(start.memo()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(start.textArea()->toPlainText(), QStringLiteral("Welcome!"));
+    QCOMPARE(start.textArea()->focusPolicy(), Qt::NoFocus);
 }
 
 QTEST_MAIN(TestMessageSplash)

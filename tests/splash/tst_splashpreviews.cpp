@@ -153,7 +153,7 @@ void TestSplashPreviews::theStartMessageShowsItsText()
     Seen seen;
     QTimer::singleShot(0, window, [&] {
         seen.visible = window->isVisible();
-        seen.text = window->memo()->toPlainText();
+        seen.text = window->textArea()->toPlainText();
     });
     editor.click("PMesBut");
     QVERIFY(seen.visible);
