@@ -6,6 +6,7 @@
 #include "app/EditorAboutDialog.h"
 #include "app/HeaderStrip.h"
 #include "app/OptionsTab.h"
+#include "app/ProjectCommands.h"
 #include "app/StartupSplash.h"
 #include "app/StartupTrace.h"
 #include "app/ToolBarTab.h"
@@ -15,9 +16,7 @@
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProductInfo.h"
-#include "project/core/ProjectFile.h"
 #include "sources/core/ProjectFileIO.h"
-#include "sources/ui/BackgroundWork.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
@@ -27,8 +26,6 @@
 #include "widgets/HoverStyling.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +41,6 @@
 namespace {
 
 const QString StartStatus = QStringLiteral("Select first the folder with your HTML or TXT files");
-const QString ProjectFilter = QStringLiteral("Quillora Project (*.qlp)|*.qlp");
 
 // Tabs of a fixed width, as wide as their longest caption needs and no wider.
 class FixedTabBar : public QTabBar {
@@ -142,6 +138,8 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
     connect(m_compile, &CompileTab::testRequested, this, &MainWindow::TestButClick);
     m_book = new BookCommands(platform.prompts, platform.desktop, this);
+    ProjectView& view = *this;
+    m_project = std::make_unique<ProjectCommands>(platform.prompts, view);
     connect(m_compile, &CompileTab::buildRequested, this, &MainWindow::BuildButClick);
     connect(m_compile, &CompileTab::checkLinksRequested, this, &MainWindow::CheckButClick);
     connect(m_book, &BookCommands::progressText, this, &MainWindow::setStatusText);
@@ -164,18 +162,17 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     connect(ExitBut, &QPushButton::clicked, this, &MainWindow::ExitButClick);
     connect(Panel6, &HeaderStrip::aboutRequested, this, &MainWindow::AbButClick);
     connect(Panel6, &HeaderStrip::productNameClicked, this, &MainWindow::MainLabelClick);
-    connect(Panel6, &HeaderStrip::newProjectRequested, this, &MainWindow::NewPRButClick);
-    connect(Panel6, &HeaderStrip::openProjectRequested, this, &MainWindow::OpenPRButClick);
-    connect(Panel6, &HeaderStrip::saveProjectRequested, this, &MainWindow::SavPrButClick);
+    connect(Panel6, &HeaderStrip::newProjectRequested, m_project.get(),
+            &ProjectCommands::newProject);
+    connect(Panel6, &HeaderStrip::openProjectRequested, m_project.get(),
+            &ProjectCommands::openProject);
+    connect(Panel6, &HeaderStrip::saveProjectRequested, m_project.get(), &ProjectCommands::save);
+    connect(m_project.get(), &ProjectCommands::closeRequested, this, &QWidget::close);
 
     FormCreate();
 }
 
-MainWindow::~MainWindow()
-{
-    // A save under way reaches the disk whole before the program goes.
-    m_fileWork.waitForFinished();
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::setSplashPreviews(SplashPreviews* previews)
 {
@@ -227,14 +224,6 @@ ProjectSettings MainWindow::newProjectSettings() const
 {
     return ProjectSettings::defaults(DefaultOutputFolder(m_platform.documents),
                                      m_defaultStartMessage, m_defaultCloseMessage);
-}
-
-void MainWindow::ResetProject()
-{
-    showProject(newProjectSettings());
-    setStatusText({});
-    m_projectFileName.clear();
-    m_hasProjectFile = false;
 }
 
 // Every tab takes its settings in the order a new project sets them: the Options tab, the splash
@@ -302,18 +291,12 @@ void MainWindow::FormActivate()
         firstActivationEnded();
         return;
     }
-    LoadProjectFile(m_commandLineProject, [this](bool opened) {
-        if (opened) {
-            m_projectFileName = m_commandLineProject;
-            m_hasProjectFile = true;
-        }
-        firstActivationEnded();
-    });
+    m_project->openProjectFile(m_commandLineProject, [this](bool) { firstActivationEnded(); });
 }
 
 void MainWindow::firstActivationEnded()
 {
-    if (!m_hasProjectFile)
+    if (!m_project->hasProjectFile())
         m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
     m_toolBar->SyncToolbarSeparators();
     m_firstActivationDone = true;
@@ -364,12 +347,6 @@ void MainWindow::scanEnded(bool foundPages, const QString& report)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The closing question has been answered and the save it asked for is on disk.
-    if (m_closeConfirmed) {
-        m_closeConfirmed = false;
-        event->accept();
-        return;
-    }
     // A scan is stopped first; the closing question follows once its rows are in place.
     if (m_files->isScanning()) {
         event->ignore();
@@ -383,37 +360,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_book->stop();
         return;
     }
-    // A save or an open is finished first, so neither the file nor the project read is lost;
-    // the save of the closing question's Yes closes the window itself.
-    if (m_fileWorkRunning) {
+    // A save or an open is finished first, so neither the file nor the project read is lost.
+    if (m_project->isWorking()) {
         event->ignore();
-        m_closeAfterWork = !m_savingToClose;
+        m_project->closeWhenWorkEnds();
         return;
     }
-    if (m_busy) {
+    if (m_busy || !m_project->mayClose()) {
         event->ignore();
         return;
-    }
-    switch (m_platform.prompts.askYesNoCancel(
-        QStringLiteral("Would You like to save project before exit?"))) {
-    case Prompts::Answer::Cancel:
-        event->ignore();
-        return;
-    case Prompts::Answer::Yes:
-        // Closing waits for the work the author just asked to keep: a save dialog cancelled or
-        // a write that failed leaves the editor open.
-        event->ignore();
-        m_savingToClose = true;
-        saveCommand([this](bool saved) {
-            m_savingToClose = false;
-            if (!saved)
-                return;
-            m_closeConfirmed = true;
-            close();
-        });
-        return;
-    case Prompts::Answer::No:
-        break;
     }
     event->accept();
 }
@@ -500,171 +455,9 @@ void MainWindow::MainLabelClick()
     m_platform.desktop.open(ProductInfo::WebAddress);
 }
 
-void MainWindow::SavPrButClick()
+FileListSort MainWindow::fileListSort() const
 {
-    saveCommand({});
-}
-
-void MainWindow::saveCommand(Outcome done)
-{
-    if (!m_hasProjectFile) {
-        saveElsewhere(std::move(done));
-        return;
-    }
-    SaveProjectFile(m_projectFileName, [this, done = std::move(done)](bool saved) {
-        if (saved) {
-            if (done)
-                done(true);
-        } else {
-            saveElsewhere(done);
-        }
-    });
-}
-
-// A project without a file, or one whose file could not be written (its folder turned
-// read-only, the disk filled up): the author picks a place, as often as a write fails, so the
-// work can always be kept somewhere.
-void MainWindow::saveElsewhere(Outcome done)
-{
-    const auto gaveUp = [&done] {
-        if (done)
-            done(false);
-    };
-    const auto chosen = m_platform.prompts.saveFile(
-        QStringLiteral("Select the filename to save the project..."), ProjectFilter,
-        QStringLiteral("qlp"), m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName);
-    if (!chosen)
-        return gaveUp();
-    // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only
-    // the name it returns; a name that gets its ending here is asked about here.
-    const QString path = ProjectFile::withExtension(*chosen, false);
-    if (path != *chosen && QFileInfo::exists(path) &&
-        !m_platform.prompts.askYesNo(
-            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
-        return gaveUp();
-    m_lastSaveName = path;
-    SaveProjectFile(path, [this, path, done = std::move(done)](bool saved) {
-        if (!saved) {
-            saveElsewhere(done);
-            return;
-        }
-        m_projectFileName = path;
-        m_hasProjectFile = true;
-        if (done)
-            done(true);
-    });
-}
-
-// New and Open replace the project; the author may keep it first or take the command back, and
-// a save that did not happen (its dialog cancelled, its write failed) keeps it as well.
-void MainWindow::mayReplaceProject(const std::function<void()>& replace)
-{
-    switch (m_platform.prompts.askYesNoCancel(QStringLiteral("Save current project?"))) {
-    case Prompts::Answer::Cancel:
-        return;
-    case Prompts::Answer::Yes:
-        saveCommand([replace](bool saved) {
-            if (saved)
-                replace();
-        });
-        return;
-    case Prompts::Answer::No:
-        break;
-    }
-    replace();
-}
-
-void MainWindow::NewPRButClick()
-{
-    mayReplaceProject([this] { ResetProject(); });
-}
-
-void MainWindow::OpenPRButClick()
-{
-    mayReplaceProject([this] { chooseProjectToOpen(); });
-}
-
-void MainWindow::chooseProjectToOpen()
-{
-    const auto chosen =
-        m_platform.prompts.openFile(QStringLiteral("Select the Quillora Project file to open..."),
-                                    ProjectFilter, {m_lastOpenName, true});
-    if (!chosen)
-        return;
-    m_lastOpenName = ProjectFile::withExtension(*chosen, QFileInfo::exists(*chosen));
-    LoadProjectFile(m_lastOpenName, [this, path = m_lastOpenName](bool opened) {
-        if (opened) {
-            m_projectFileName = path;
-            m_hasProjectFile = true;
-        }
-    });
-}
-
-void MainWindow::SaveProjectFile(const QString& path, Outcome done)
-{
-    setStatusText(QStringLiteral("saving project %1...").arg(ProjectFile::statusPath(path)));
-    holdOff(true);
-    m_fileWorkRunning = true;
-    m_fileWork = runInBackground(
-        this, [project = settings(), path] { return saveProject(project, path); },
-        [this, path, done = std::move(done)](const QString& error) {
-            m_fileWorkRunning = false;
-            holdOff(false);
-            if (!error.isEmpty()) {
-                setStatusText(
-                    QStringLiteral("project %1 not saved").arg(ProjectFile::statusPath(path)));
-                m_platform.prompts.error(error);
-                fileWorkEnded(done, false);
-                return;
-            }
-            setStatusText(QStringLiteral("project %1 saved").arg(ProjectFile::statusPath(path)));
-            fileWorkEnded(done, true);
-        });
-}
-
-void MainWindow::LoadProjectFile(const QString& path, Outcome done)
-{
-    setStatusText(QStringLiteral("opening project %1...").arg(ProjectFile::statusPath(path)));
-    holdOff(true);
-    m_fileWorkRunning = true;
-    m_fileWork = runInBackground(
-        this,
-        [path, project = newProjectSettings(), sort = m_files->fileList().sortState(),
-         folder = QDir::currentPath()]() mutable {
-            return loadProject(path, std::move(project), sort, folder);
-        },
-        [this, path, done = std::move(done)](LoadedProject loaded) {
-            m_fileWorkRunning = false;
-            fileWorkEnded(done, showOpened(path, loaded));
-        });
-}
-
-void MainWindow::fileWorkEnded(const Outcome& done, bool succeeded)
-{
-    if (done)
-        done(succeeded);
-    if (m_closeAfterWork && !m_fileWorkRunning) {
-        m_closeAfterWork = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
-bool MainWindow::showOpened(const QString& path, LoadedProject& loaded)
-{
-    if (!loaded.error.isEmpty()) {
-        holdOff(false);
-        setStatusText(QStringLiteral("project %1 not opened").arg(ProjectFile::statusPath(path)));
-        m_platform.prompts.error(loaded.error);
-        return false;
-    }
-    // The project in the editor gives way only to one that could be read.
-    ResetProject();
-    showLoaded(loaded);
-    holdOff(false);
-    setStatusText(loaded.isNew ? QStringLiteral("project %1 is new: Save Project writes it")
-                                     .arg(ProjectFile::statusPath(path))
-                               : QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
-    return true;
+    return m_files->fileList().sortState();
 }
 
 // The settings go to the tabs as a new project's would; a picture that does not load, or a

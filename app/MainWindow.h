@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/ProjectCommands.h"
 #include "project/core/ProjectSettings.h"
 #include "splash/core/SplashRules.h"
 
-#include <QFuture>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class BookCommands;
@@ -27,12 +26,11 @@ class SplashPreviews;
 class EditorAboutDialog;
 class StartupSplash;
 class ToolBarTab;
-struct LoadedProject;
 struct Platform;
 
 // The project editor: the header with the project commands, the five tabs that hold the open
 // project's settings, the status bar and Exit. Closing it ends the program.
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private ProjectView {
     Q_OBJECT
 public:
     explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
@@ -47,15 +45,15 @@ public:
     // The start or close splash settings as the Options tab holds them now.
     SplashSettings splashSettings(SplashRole role) const;
 
-    ProjectSettings settings() const;
+    ProjectSettings settings() const override;
     // Every tab shows these settings, as a new project's are shown.
-    void showProject(const ProjectSettings& settings);
-    // Every setting back to the state of a new project, and every list emptied.
-    void ResetProject();
-    ProjectSettings newProjectSettings() const;
+    void showProject(const ProjectSettings& settings) override;
+    ProjectSettings newProjectSettings() const override;
+    // New, Open and Save, and the project's file.
+    ProjectCommands& projectCommands() const { return *m_project; }
 
     QString statusText() const;
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) override;
     // Makes a tab active from code, which runs no check of the Options tab.
     void setActiveTab(int index);
     // The first activation has set the editor up, the project named on the command line opened.
@@ -63,17 +61,6 @@ public:
 
     // The project named as the program's first argument, opened at the first activation.
     void setCommandLineProject(const QString& path) { m_commandLineProject = path; }
-    QString projectFileName() const { return m_projectFileName; }
-    bool hasProjectFile() const { return m_hasProjectFile; }
-
-    // Whether a file was written or read; a command goes on from there.
-    using Outcome = std::function<void(bool)>;
-    // Write the project to `path`, or read it from there over a new project's settings. Both
-    // hold off the tabs and the project commands, start the work on a worker and return at
-    // once; `done` follows on the window's thread when the work has ended. An error is shown as
-    // a message, and a file that cannot be read leaves the editor's project as it was.
-    void SaveProjectFile(const QString& path, Outcome done = {});
-    void LoadProjectFile(const QString& path, Outcome done = {});
     bool isBusy() const { return m_busy; }
     // Holds off the tabs and the project commands while a long operation runs.
     void setBusy(bool busy);
@@ -82,9 +69,6 @@ public slots:
     void ExitButClick();
     void AbButClick();
     void MainLabelClick();
-    void NewPRButClick();
-    void OpenPRButClick();
-    void SavPrButClick();
     void TestButClick();
     void BuildButClick();
     void CheckButClick();
@@ -99,24 +83,10 @@ private:
     void FormActivate();
     void PageControl1Change();
     void CaptionEditChange(const QString& caption);
-    bool showOpened(const QString& path, LoadedProject& loaded);
-    void showLoaded(LoadedProject& loaded);
     void firstActivationEnded();
-    // The end of a save or an open: the command goes on, and a close asked for meanwhile
-    // follows once nothing runs any more.
-    void fileWorkEnded(const Outcome& done, bool succeeded);
-
-    // Saves the project, through the save dialog when it has no file or its file cannot be
-    // written; `done` learns whether it is on disk.
-    void saveCommand(Outcome done);
-    // Offers the save dialog, as often as a write fails, until the project is on disk or the
-    // author gives up.
-    void saveElsewhere(Outcome done);
-    // New and Open go on with `replace` once the author has let the project go.
-    void mayReplaceProject(const std::function<void()>& replace);
-    void chooseProjectToOpen();
-    // Holds off the tabs and the project commands, without touching the status text.
-    void holdOff(bool held);
+    FileListSort fileListSort() const override;
+    void showLoaded(LoadedProject& loaded) override;
+    void holdOff(bool held) override;
     void registerStyling();
     void showScanControls(bool scanning);
     // Build and Check links share the checks of Test and the Stop of the scan.
@@ -137,24 +107,14 @@ private:
     bool m_shown = false;
     bool m_tabChangeByCode = false;
     bool m_busy = false;
-    // A close asked for while work ran; it comes back, closing question and all, at the end.
+    // A close asked for while a scan or a book's work ran; it comes back, closing question and
+    // all, at the end.
     bool m_closeAfterWork = false;
-    // The closing question's Yes is saving; the window closes when that save has succeeded.
-    bool m_savingToClose = false;
-    bool m_closeConfirmed = false;
     BookCommands* m_book = nullptr;
     QString m_statusBeforeBusy;
     QString m_defaultStartMessage;
     QString m_defaultCloseMessage;
-    QString m_projectFileName;
-    bool m_hasProjectFile = false;
     QString m_commandLineProject;
-    // Each file dialog opens with the name last chosen in it during this run.
-    QString m_lastSaveName;
-    QString m_lastOpenName;
-    // A save or an open on the worker; the window waits for it before it goes.
-    QFuture<void> m_fileWork;
-    bool m_fileWorkRunning = false;
 
     HeaderStrip* Panel6;
     QTabWidget* PageControl1;
@@ -168,4 +128,6 @@ private:
     QPushButton* ExitBut;
     QPushButton* StopBut;
     QShortcut* m_stopShortcut;
+    // Last, so that it goes first: a save under way reaches the disk while the tabs still stand.
+    std::unique_ptr<ProjectCommands> m_project;
 };

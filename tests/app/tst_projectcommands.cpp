@@ -220,7 +220,7 @@ struct Editor : StartedEditor {
     void saveAs(const QString& path)
     {
         fake.prompts.fileAnswers << path;
-        form.SavPrButClick();
+        form.projectCommands().save();
         waitForTheCommand(form);
     }
     void open(const QString& path, bool saveFirst = false)
@@ -257,7 +257,7 @@ void TestProjectCommands::gardenNotesByteForByte()
     {
         Editor editor;
         editor.open(first);
-        editor.form.SavPrButClick(); // named by the open: no dialog
+        editor.form.projectCommands().save(); // named by the open: no dialog
         waitForTheCommand(editor.form);
         QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
         QVERIFY(QFile::rename(first, again));
@@ -303,8 +303,8 @@ void TestProjectCommands::everySettingAndListComesBack()
     expected.compile.outputFolder = m_dir.path();
     QVERIFY2(editor.form.settings() == expected,
              qPrintable(settingsDiff(editor.form.settings(), expected)));
-    QVERIFY(editor.form.hasProjectFile());
-    QCOMPARE(editor.form.projectFileName(), file);
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
     QCOMPARE(editor.status(), QStringLiteral("project ") + file.toLower());
     QVERIFY(editor.tabsEnabled());
     // An opened project offers the move buttons whatever its lists hold.
@@ -340,7 +340,7 @@ void TestProjectCommands::saveAsksForANameOnce()
              QStringList{"Select the filename to save the project... | Quillora Project "
                          "(*.qlp)|*.qlp"});
     QVERIFY(QFile::exists(file));
-    QVERIFY(editor.form.hasProjectFile());
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + file.toLower() + QStringLiteral(" saved"));
 
@@ -352,7 +352,7 @@ void TestProjectCommands::saveAsksForANameOnce()
     // New forgets the name; the save dialog starts at the name chosen in it last.
     editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
     editor.click("NewPRBut");
-    QVERIFY(!editor.form.hasProjectFile());
+    QVERIFY(!editor.form.projectCommands().hasProjectFile());
     editor.click("SavPrBut");
     QCOMPARE(editor.fake.prompts.dialogStarts, (QStringList{QString(), file}));
 }
@@ -370,7 +370,7 @@ void TestProjectCommands::newSavesANamedProjectThenResets()
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
     QVERIFY(contents(file).contains("Caption=Kept\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), ProjectSettings::DefaultTitle);
-    QVERIFY(editor.form.projectFileName().isEmpty());
+    QVERIFY(editor.form.projectCommands().projectFileName().isEmpty());
 }
 
 void TestProjectCommands::openOffersToSaveFirst()
@@ -429,7 +429,7 @@ void TestProjectCommands::aNameThatGetsItsEndingAsksBeforeReplacing()
         QStringList{
             QStringLiteral("yes/no: %1 already exists.\nDo you want to replace it?").arg(file)});
     QCOMPARE(contents(file) == old, !replace);
-    QCOMPARE(editor.form.hasProjectFile(), replace);
+    QCOMPARE(editor.form.projectCommands().hasProjectFile(), replace);
 }
 
 // What toPlainText() would change, a non-breaking space, comes back from the text boxes as it
@@ -456,8 +456,8 @@ void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()
     QCOMPARE(editor.status(),
              QStringLiteral("project %1 is new: Save Project writes it").arg(file.toLower()));
     QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no/cancel: Save current project?"});
-    QVERIFY(editor.form.hasProjectFile());
-    QCOMPARE(editor.form.projectFileName(), file);
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
     QCOMPARE(editor.form.settings().pageList, QStringList{QString()});
     editor.click("SavPrBut");
     QVERIFY(QFile::exists(file));
@@ -481,8 +481,8 @@ void TestProjectCommands::commandLineOpen()
     QCOMPARE(findControl<QLineEdit>(form, "CaptionEdit")->text(),
              QStringLiteral("From the command line"));
     QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), dir.path());
-    QVERIFY(form.hasProjectFile());
-    form.SavPrButClick();
+    QVERIFY(form.projectCommands().hasProjectFile());
+    form.projectCommands().save();
     waitForTheCommand(form);
     QVERIFY(fake.prompts.dialogs.isEmpty());
     QVERIFY(contents(file).contains("Caption=From the command line\r\n"));
@@ -499,7 +499,7 @@ void TestProjectCommands::commandLineOpenOfAFileThatCannotBeRead()
     QTRY_VERIFY(form.firstActivationDone());
     QCOMPARE(fake.prompts.shown.size(), 1);
     QVERIFY(fake.prompts.shown.first().startsWith(QStringLiteral("error: ")));
-    QVERIFY(!form.hasProjectFile());
+    QVERIFY(!form.projectCommands().hasProjectFile());
     QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), fake.documents.folder);
 }
 
@@ -582,7 +582,7 @@ void TestProjectCommands::saveAndOpenReturnAtOnce()
     QVERIFY(editor.tabsEnabled());
     QVERIFY(contents(file).contains("Caption=" + caption.toUtf8() + "\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), caption);
-    QCOMPARE(editor.form.projectFileName(), file);
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
 }
 
 void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt_data()
@@ -624,7 +624,7 @@ void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt()
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
     QVERIFY(contents(file).contains("Caption=" + caption.toUtf8() + "\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), caption);
-    QCOMPARE(editor.form.projectFileName(), file);
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
 }
 
 void TestProjectCommands::aFailedSaveKeepsTheOldFile_data()
@@ -663,7 +663,7 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
         QVERIFY(dir.remove());
     }
     editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("New work"));
-    const bool wasNamed = editor.form.hasProjectFile();
+    const bool wasNamed = editor.form.projectCommands().hasProjectFile();
     editor.fake.prompts.shown.clear();
     {
         std::optional<DiskFull> full;
@@ -681,7 +681,7 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + file.toLower() + QStringLiteral(" not saved"));
     QVERIFY(editor.tabsEnabled());
-    QCOMPARE(editor.form.hasProjectFile(), wasNamed);
+    QCOMPARE(editor.form.projectCommands().hasProjectFile(), wasNamed);
     user.reset();
     QThreadPool::globalInstance()->waitForDone();
     if (target == QStringLiteral("readonly"))
@@ -725,7 +725,7 @@ void TestProjectCommands::aSaveThatFailsOffersAnotherPlace()
     QVERIFY(editor.fake.prompts.shown.last().startsWith(QStringLiteral("error: ")));
     QCOMPARE(editor.fake.prompts.dialogStarts, QStringList{first});
     QVERIFY(contents(elsewhere).contains("Caption=New work\r\n"));
-    QCOMPARE(editor.form.projectFileName(), elsewhere);
+    QCOMPARE(editor.form.projectCommands().projectFileName(), elsewhere);
     QCOMPARE(editor.form.isVisible(), command == QStringLiteral("SavPrBut"));
 }
 
@@ -778,7 +778,7 @@ void TestProjectCommands::aFileThatCannotBeReadIsReported()
     editor.open(dir.path()); // a folder stands where the file should be
     QCOMPARE(editor.fake.prompts.shown.size(), 2);
     QVERIFY(editor.fake.prompts.shown.last().startsWith(QStringLiteral("error: ")));
-    QVERIFY(!editor.form.hasProjectFile());
+    QVERIFY(!editor.form.projectCommands().hasProjectFile());
     QVERIFY(editor.tabsEnabled());
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + dir.path().toLower() + QStringLiteral(" not opened"));
@@ -814,8 +814,8 @@ void TestProjectCommands::aFileThatIsNoProjectIsNotOpened()
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + other.toLower() + QStringLiteral(" not opened"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("Kept"));
-    QCOMPARE(editor.form.projectFileName(), named);
-    QVERIFY(editor.form.hasProjectFile());
+    QCOMPARE(editor.form.projectCommands().projectFileName(), named);
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
     QCOMPARE(contents(other), bytes);
 }
 
@@ -840,7 +840,7 @@ void TestProjectCommands::aNameThatIsNotUtf8OpensAndSavesThatFile()
     QTRY_VERIFY(form.firstActivationDone());
     QCOMPARE(findControl<QLineEdit>(form, "CaptionEdit")->text(), QStringLiteral("Latin-1 name"));
     findControl<QLineEdit>(form, "CaptionEdit")->setText(QStringLiteral("Saved back"));
-    form.SavPrButClick();
+    form.projectCommands().save();
     waitForTheCommand(form);
     QVERIFY(fake.prompts.dialogs.isEmpty());
     QVERIFY(NativeFile::read(NativeFile::decodeName(raw), 1 << 20)
@@ -886,7 +886,7 @@ void TestProjectCommands::brokenPicturesAndColoursStopNothing()
     QCOMPARE(s.toolbarColor.text, QStringLiteral("navy"));
     QVERIFY(!editor.find<QLabel>("IcImag")->pixmap().isNull());
     QCOMPARE(editor.find<QComboBox>("ColorDialog")->currentText(), QStringLiteral("Custom: navy"));
-    QVERIFY(editor.form.hasProjectFile());
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
 
     editor.click("SavPrBut");
     const QByteArray again = contents(file);

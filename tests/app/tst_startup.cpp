@@ -96,7 +96,7 @@ void TestStartup::laterActivationsChangeNothing()
              QStringLiteral("/home/author/Documents"));
 
     // The default message texts are the ones kept at the first activation, not the edited one.
-    form.ResetProject();
+    form.projectCommands().resetProject();
     QCOMPARE(findControl<QTextEdit>(form, "StMemo")->toPlainText(), ProductInfo::greetingText());
 }
 
@@ -129,7 +129,7 @@ void TestStartup::newProjectMatchesStartUpState()
     QVERIFY(!settingsDiff(form.settings(), fresh).isEmpty());
 
     fake.documents.folder = QStringLiteral("/home/author/Books");
-    form.ResetProject();
+    form.projectCommands().resetProject();
     ProjectSettings expected = fresh;
     expected.compile.outputFolder = QStringLiteral("/home/author/Books");
     QCOMPARE(settingsDiff(form.settings(), expected), QString());
