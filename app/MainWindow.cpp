@@ -41,6 +41,7 @@
 namespace {
 
 const QString StartStatus = QStringLiteral("Select first the folder with your HTML or TXT files");
+const QString ScanStopTip = QStringLiteral("Stop the scan and keep the files found so far");
 
 // Tabs of a fixed width, as wide as their longest caption needs and no wider.
 class FixedTabBar : public QTabBar {
@@ -54,9 +55,9 @@ protected:
     }
 };
 
-class PageControl : public QTabWidget {
+class TabArea : public QTabWidget {
 public:
-    explicit PageControl(QWidget* parent)
+    explicit TabArea(QWidget* parent)
         : QTabWidget(parent)
     {
         auto* bar = new FixedTabBar(this);
@@ -81,74 +82,108 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     setFont(compact);
     setFixedSize(606, 383);
 
-    Panel6 = new HeaderStrip(this);
-    PageControl1 = new PageControl(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_options = new OptionsTab(platform, PageControl1);
-    m_pages = new PagesTab(PageControl1);
-    m_files = new FilesTab(platform.prompts, PageControl1);
-    m_toolBar = new ToolBarTab(platform, PageControl1);
-    m_compile = new CompileTab(PageControl1);
-    PageControl1->addTab(m_options, QStringLiteral("Options"));
-    PageControl1->addTab(m_files, QStringLiteral("Files"));
-    PageControl1->addTab(m_pages, QStringLiteral("Pages"));
-    PageControl1->addTab(m_toolBar, QStringLiteral("ToolBar"));
-    PageControl1->addTab(m_compile, QStringLiteral("Compile"));
+    m_header = new HeaderStrip(this);
+    buildTabs();
+    QWidget* bottom = buildBottomButtons();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_header);
+    layout->addWidget(m_tabs, 1);
+    layout->addWidget(bottom);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    SB = new QStatusBar(panel2);
-    SB->setObjectName(QStringLiteral("SB"));
-    SB->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(SB);
+    // The window as designed: a new project's settings, before any output folder is known.
+    const SplashEditor* splash = m_options->splashEditor();
+    showProject(ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText()));
+    setStatusText(StartStatus);
+    registerStyling();
+
+    m_book = new BookCommands(platform.prompts, platform.desktop, this);
+    ProjectView& view = *this;
+    m_project = std::make_unique<ProjectCommands>(platform.prompts, view);
+    connectTabs();
+    connectBookWork();
+    connectScan();
+    connectHeader();
+
+    showStartupSplash();
+    setWindowTitle(ProductInfo::WindowCaption);
+    StartupTrace::note(QStringLiteral("MainForm created"));
+}
+
+void MainWindow::buildTabs()
+{
+    m_tabs = new TabArea(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_options = new OptionsTab(m_platform, m_tabs);
+    m_pages = new PagesTab(m_tabs);
+    m_files = new FilesTab(m_platform.prompts, m_tabs);
+    m_toolBar = new ToolBarTab(m_platform, m_tabs);
+    m_compile = new CompileTab(m_tabs);
+    m_tabs->addTab(m_options, QStringLiteral("Options"));
+    m_tabs->addTab(m_files, QStringLiteral("Files"));
+    m_tabs->addTab(m_pages, QStringLiteral("Pages"));
+    m_tabs->addTab(m_toolBar, QStringLiteral("ToolBar"));
+    m_tabs->addTab(m_compile, QStringLiteral("Compile"));
+}
+
+QWidget* MainWindow::buildBottomButtons()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    buildStatusBar(panel);
+    m_exitButton = new QPushButton(QStringLiteral("Exit"), panel);
+    m_exitButton->setObjectName(QStringLiteral("ExitBut"));
+    m_exitButton->setToolTip(QStringLiteral("Close Quillora"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 4, 2);
+    layout->addWidget(m_statusBar, 1);
+    layout->addWidget(m_exitButton);
+    return panel;
+}
+
+void MainWindow::buildStatusBar(QWidget* panel)
+{
+    m_statusBar = new QStatusBar(panel);
+    m_statusBar->setObjectName(QStringLiteral("SB"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(m_statusBar);
     m_statusPanel->setObjectName(QStringLiteral("SBPanel"));
-    SB->addWidget(m_statusPanel, 1);
-    StopBut = new QPushButton(QStringLiteral("Stop"), SB);
-    StopBut->setObjectName(QStringLiteral("StopBut"));
-    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
-    StopBut->hide();
-    SB->addPermanentWidget(StopBut);
+    m_statusBar->addWidget(m_statusPanel, 1);
+    m_stopButton = new QPushButton(QStringLiteral("Stop"), m_statusBar);
+    m_stopButton->setObjectName(QStringLiteral("StopBut"));
+    m_stopButton->setToolTip(ScanStopTip);
+    m_stopButton->hide();
+    m_statusBar->addPermanentWidget(m_stopButton);
     // Escape stops a scan wherever the focus is, even with the tabbed area held off.
     m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_stopShortcut->setContext(Qt::WindowShortcut);
     m_stopShortcut->setEnabled(false);
-    ExitBut = new QPushButton(QStringLiteral("Exit"), panel2);
-    ExitBut->setObjectName(QStringLiteral("ExitBut"));
-    ExitBut->setToolTip(QStringLiteral("Close Quillora"));
-    auto* bottom = new QHBoxLayout(panel2);
-    bottom->setContentsMargins(0, 0, 4, 2);
-    bottom->addWidget(SB, 1);
-    bottom->addWidget(ExitBut);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(Panel6);
-    layout->addWidget(PageControl1, 1);
-    layout->addWidget(panel2);
-
-    // The window as designed: a new project's settings, before any output folder is known.
-    const SplashEditor* splash = m_options->splashEditor();
-    const ProjectSettings designed =
-        ProjectSettings::defaults({}, splash->startMemoText(), splash->closeMemoText());
-    showProject(designed);
-    setStatusText(StartStatus);
-    registerStyling();
-
-    connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
-    connect(m_compile, &CompileTab::testRequested, this, &MainWindow::TestButClick);
-    m_book = new BookCommands(platform.prompts, platform.desktop, this);
-    ProjectView& view = *this;
-    m_project = std::make_unique<ProjectCommands>(platform.prompts, view);
-    connect(m_compile, &CompileTab::buildRequested, this, &MainWindow::BuildButClick);
-    connect(m_compile, &CompileTab::checkLinksRequested, this, &MainWindow::CheckButClick);
-    connect(m_book, &BookCommands::progressText, this, &MainWindow::setStatusText);
-    connect(m_book, &BookCommands::finished, this, &MainWindow::bookWorkEnded);
-    connect(StopBut, &QPushButton::clicked, m_book, &BookCommands::stop);
-    connect(m_stopShortcut, &QShortcut::activated, m_book, &BookCommands::stop);
+void MainWindow::connectTabs()
+{
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::checkOptionsOnTabChange);
+    connect(m_options, &OptionsTab::captionChanged, m_compile, &CompileTab::setExeName);
     connect(m_files, &FilesTab::busyChanged, this, &MainWindow::setBusy);
     connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
+}
+
+// Test, Build and Check links; Stop and Escape end the book's work as they end a scan.
+void MainWindow::connectBookWork()
+{
+    connect(m_compile, &CompileTab::testRequested, this, &MainWindow::testBook);
+    connect(m_compile, &CompileTab::buildRequested, this, &MainWindow::buildBook);
+    connect(m_compile, &CompileTab::checkLinksRequested, this, &MainWindow::checkLinks);
+    connect(m_book, &BookCommands::progressText, this, &MainWindow::setStatusText);
+    connect(m_book, &BookCommands::finished, this, &MainWindow::bookWorkEnded);
+    connect(m_stopButton, &QPushButton::clicked, m_book, &BookCommands::stop);
+    connect(m_stopShortcut, &QShortcut::activated, m_book, &BookCommands::stop);
+}
+
+void MainWindow::connectScan()
+{
     connect(m_files, &FilesTab::scanStarted, this, [this] { showScanControls(true); });
     connect(m_files, &FilesTab::scanProgress, this, [this](qsizetype found) {
         setStatusText(found == 1
@@ -156,20 +191,22 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
                           : QStringLiteral("Scanning the folder: %1 files found").arg(found));
     });
     connect(m_files, &FilesTab::scanEnded, this, &MainWindow::scanEnded);
-    connect(StopBut, &QPushButton::clicked, m_files, &FilesTab::stopScan);
+    connect(m_stopButton, &QPushButton::clicked, m_files, &FilesTab::stopScan);
     connect(m_stopShortcut, &QShortcut::activated, m_files, &FilesTab::stopScan);
-    connect(m_options, &OptionsTab::captionChanged, this, &MainWindow::CaptionEditChange);
-    connect(ExitBut, &QPushButton::clicked, this, &MainWindow::ExitButClick);
-    connect(Panel6, &HeaderStrip::aboutRequested, this, &MainWindow::AbButClick);
-    connect(Panel6, &HeaderStrip::productNameClicked, this, &MainWindow::MainLabelClick);
-    connect(Panel6, &HeaderStrip::newProjectRequested, m_project.get(),
-            &ProjectCommands::newProject);
-    connect(Panel6, &HeaderStrip::openProjectRequested, m_project.get(),
-            &ProjectCommands::openProject);
-    connect(Panel6, &HeaderStrip::saveProjectRequested, m_project.get(), &ProjectCommands::save);
-    connect(m_project.get(), &ProjectCommands::closeRequested, this, &QWidget::close);
+}
 
-    FormCreate();
+// The header's commands, and Exit, whose close the project commands may hold up with the
+// closing question.
+void MainWindow::connectHeader()
+{
+    ProjectCommands* project = m_project.get();
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_header, &HeaderStrip::aboutRequested, this, &MainWindow::showAbout);
+    connect(m_header, &HeaderStrip::productNameClicked, this, &MainWindow::openWebSite);
+    connect(m_header, &HeaderStrip::newProjectRequested, project, &ProjectCommands::newProject);
+    connect(m_header, &HeaderStrip::openProjectRequested, project, &ProjectCommands::openProject);
+    connect(m_header, &HeaderStrip::saveProjectRequested, project, &ProjectCommands::save);
+    connect(project, &ProjectCommands::closeRequested, this, &QWidget::close);
 }
 
 MainWindow::~MainWindow() = default;
@@ -188,12 +225,10 @@ SplashSettings MainWindow::splashSettings(SplashRole role) const
     return m_options->splashEditor()->settingsOf(role);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::showStartupSplash()
 {
-    OpSForm = std::make_unique<StartupSplash>();
-    OpSForm->exec();
-    setWindowTitle(ProductInfo::WindowCaption);
-    StartupTrace::note(QStringLiteral("MainForm created"));
+    m_startupSplash = std::make_unique<StartupSplash>();
+    m_startupSplash->exec();
 }
 
 void MainWindow::registerStyling()
@@ -204,9 +239,9 @@ void MainWindow::registerStyling()
     m_toolBar->registerStyling(*m_focusColouring, *m_hoverStyling);
     m_compile->registerStyling(*m_focusColouring, *m_hoverStyling);
     // Exit belongs to both groups; the status bar resets the settings buttons.
-    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Settings);
-    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Lists);
-    m_hoverStyling->addResetSurface(SB, HoverStyling::Group::Settings);
+    m_hoverStyling->addButton(m_exitButton, HoverStyling::Group::Settings);
+    m_hoverStyling->addButton(m_exitButton, HoverStyling::Group::Lists);
+    m_hoverStyling->addResetSurface(m_statusBar, HoverStyling::Group::Settings);
 }
 
 ProjectSettings MainWindow::settings() const
@@ -250,14 +285,16 @@ void MainWindow::setStatusText(const QString& text)
 void MainWindow::setActiveTab(int index)
 {
     m_tabChangeByCode = true;
-    PageControl1->setCurrentIndex(index);
+    m_tabs->setCurrentIndex(index);
     m_tabChangeByCode = false;
 }
 
 bool MainWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+    // Only the first activation sets things up; returning from a message box, a splash or the
+    // About box must leave the editor exactly as it was.
+    if (event->type() == QEvent::WindowActivate && !m_activated)
+        onFirstActivation();
     return QWidget::event(event);
 }
 
@@ -270,13 +307,10 @@ void MainWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void MainWindow::FormActivate()
+void MainWindow::onFirstActivation()
 {
-    // Only the first activation sets things up; returning from a message box, a splash or the
-    // About box must leave the editor exactly as it was. It is marked at once, since further
-    // activations may come while the project named on the command line opens.
-    if (m_activated)
-        return;
+    // Marked at once, since further activations may come while the project named on the command
+    // line opens.
     m_activated = true;
     if (const QString message = m_platform.registration.registerProjectFileType();
         !message.isEmpty())
@@ -307,8 +341,8 @@ void MainWindow::holdOff(bool held)
 {
     // While a long operation runs, nothing may start another one or change what it works on.
     m_busy = held;
-    PageControl1->setEnabled(!held);
-    Panel6->setProjectCommandsEnabled(!held);
+    m_tabs->setEnabled(!held);
+    m_header->setProjectCommandsEnabled(!held);
 }
 
 void MainWindow::setBusy(bool busy)
@@ -322,7 +356,7 @@ void MainWindow::setBusy(bool busy)
 
 void MainWindow::showScanControls(bool scanning)
 {
-    StopBut->setVisible(scanning);
+    m_stopButton->setVisible(scanning);
     m_stopShortcut->setEnabled(scanning);
 }
 
@@ -378,18 +412,18 @@ bool MainWindow::startPageChosen(const ProjectSettings& settings)
     if (chosenStartPage(settings))
         return true;
     m_platform.prompts.information(QStringLiteral("Select start page please!"));
-    setActiveTab(PageControl1->indexOf(m_pages));
+    setActiveTab(m_tabs->indexOf(m_pages));
     return false;
 }
 
-void MainWindow::TestButClick()
+void MainWindow::testBook()
 {
     const ProjectSettings current = settings();
     if (startPageChosen(current) && m_bookPreview)
         m_bookPreview->run(current);
 }
 
-void MainWindow::BuildButClick()
+void MainWindow::buildBook()
 {
     const ProjectSettings current = settings();
     if (m_busy || !startPageChosen(current))
@@ -398,7 +432,7 @@ void MainWindow::BuildButClick()
     m_book->build(current);
 }
 
-void MainWindow::CheckButClick()
+void MainWindow::checkLinks()
 {
     const ProjectSettings current = settings();
     if (m_busy || !startPageChosen(current))
@@ -410,14 +444,14 @@ void MainWindow::CheckButClick()
 void MainWindow::startBookWork()
 {
     setBusy(true);
-    StopBut->setToolTip(QStringLiteral("Stop the work; nothing is written"));
+    m_stopButton->setToolTip(QStringLiteral("Stop the work; nothing is written"));
     showScanControls(true);
 }
 
 void MainWindow::bookWorkEnded(const QString& text)
 {
     showScanControls(false);
-    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
+    m_stopButton->setToolTip(ScanStopTip);
     m_statusBeforeBusy = text;
     setBusy(false);
     if (m_closeAfterWork) {
@@ -426,7 +460,7 @@ void MainWindow::bookWorkEnded(const QString& text)
     }
 }
 
-void MainWindow::PageControl1Change()
+void MainWindow::checkOptionsOnTabChange()
 {
     if (m_tabChangeByCode || m_options->holdsValidSettings())
         return;
@@ -434,23 +468,13 @@ void MainWindow::PageControl1Change()
     setActiveTab(0);
 }
 
-void MainWindow::CaptionEditChange(const QString& caption)
-{
-    m_compile->setExeName(caption);
-}
-
-void MainWindow::ExitButClick()
-{
-    close();
-}
-
-void MainWindow::AbButClick()
+void MainWindow::showAbout()
 {
     if (m_aboutBox)
         m_aboutBox->exec();
 }
 
-void MainWindow::MainLabelClick()
+void MainWindow::openWebSite()
 {
     m_platform.desktop.open(ProductInfo::WebAddress);
 }

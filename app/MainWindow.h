@@ -66,12 +66,13 @@ public:
     void setBusy(bool busy);
 
 public slots:
-    void ExitButClick();
-    void AbButClick();
-    void MainLabelClick();
-    void TestButClick();
-    void BuildButClick();
-    void CheckButClick();
+    void showAbout();
+    void openWebSite();
+    // Test runs the book in its reader window; Build writes its EPUB; Check links checks its
+    // pages' links. Each first makes sure a start page is chosen.
+    void testBook();
+    void buildBook();
+    void checkLinks();
 
 protected:
     bool event(QEvent* event) override;
@@ -79,10 +80,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormActivate();
-    void PageControl1Change();
-    void CaptionEditChange(const QString& caption);
+    // One builder per area of the window, and one per group of connections.
+    void buildTabs();
+    QWidget* buildBottomButtons();
+    void buildStatusBar(QWidget* panel);
+    void connectTabs();
+    void connectBookWork();
+    void connectScan();
+    void connectHeader();
+
+    void showStartupSplash();
+    void onFirstActivation();
+    // A tab chosen by the author shows only while the Options tab holds valid settings.
+    void checkOptionsOnTabChange();
     void firstActivationEnded();
     FileListSort fileListSort() const override;
     void showLoaded(LoadedProject& loaded) override;
@@ -100,7 +110,7 @@ private:
     HoverStyling* m_hoverStyling;
     EditorAboutDialog* m_aboutBox = nullptr;
     BookPreview* m_bookPreview = nullptr;
-    std::unique_ptr<StartupSplash> OpSForm;
+    std::unique_ptr<StartupSplash> m_startupSplash;
 
     bool m_activated = false;
     bool m_firstActivationDone = false;
@@ -116,17 +126,17 @@ private:
     QString m_defaultCloseMessage;
     QString m_commandLineProject;
 
-    HeaderStrip* Panel6;
-    QTabWidget* PageControl1;
+    HeaderStrip* m_header;
+    QTabWidget* m_tabs;
     OptionsTab* m_options;
     FilesTab* m_files;
     PagesTab* m_pages;
     ToolBarTab* m_toolBar;
     CompileTab* m_compile;
-    QStatusBar* SB;
+    QStatusBar* m_statusBar;
     QLabel* m_statusPanel;
-    QPushButton* ExitBut;
-    QPushButton* StopBut;
+    QPushButton* m_exitButton;
+    QPushButton* m_stopButton;
     QShortcut* m_stopShortcut;
     // Last, so that it goes first: a save under way reaches the disk while the tabs still stand.
     std::unique_ptr<ProjectCommands> m_project;
