@@ -1,9 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/BookCommands.h"
-#include "app/BookPreview.h"
 #include "app/CompileTab.h"
-#include "app/EditorAboutDialog.h"
 #include "app/HeaderStrip.h"
 #include "app/OptionsTab.h"
 #include "app/ProjectCommands.h"
@@ -20,17 +18,14 @@
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
-#include "splash/ui/SplashPreviews.h"
 #include "viewer/core/PreviewSetup.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -105,6 +100,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     connectBookWork();
     connectScan();
     connectHeader();
+    connectPreviews();
 
     showStartupSplash();
     setWindowTitle(ProductInfo::WindowCaption);
@@ -161,6 +157,15 @@ void MainWindow::buildStatusBar(QWidget* panel)
     m_stopShortcut->setEnabled(false);
 }
 
+void MainWindow::connectPreviews()
+{
+    const SplashEditor* splash = m_options->splashEditor();
+    connect(splash, &SplashEditor::imagePreviewRequested, this,
+            &MainWindow::splashImagePreviewRequested);
+    connect(splash, &SplashEditor::messagePreviewRequested, this,
+            &MainWindow::splashMessagePreviewRequested);
+}
+
 void MainWindow::connectTabs()
 {
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::checkOptionsOnTabChange);
@@ -201,7 +206,7 @@ void MainWindow::connectHeader()
 {
     ProjectCommands* project = m_project.get();
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_header, &HeaderStrip::aboutRequested, this, &MainWindow::showAbout);
+    connect(m_header, &HeaderStrip::aboutRequested, this, &MainWindow::aboutRequested);
     connect(m_header, &HeaderStrip::productNameClicked, this, &MainWindow::openWebSite);
     connect(m_header, &HeaderStrip::newProjectRequested, project, &ProjectCommands::newProject);
     connect(m_header, &HeaderStrip::openProjectRequested, project, &ProjectCommands::openProject);
@@ -210,15 +215,6 @@ void MainWindow::connectHeader()
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::setSplashPreviews(SplashPreviews* previews)
-{
-    SplashEditor* splash = m_options->splashEditor();
-    connect(splash, &SplashEditor::imagePreviewRequested, this,
-            [previews](SplashRole role) { previews->previewImage(role); });
-    connect(splash, &SplashEditor::messagePreviewRequested, this,
-            [previews](SplashRole role) { previews->previewMessage(role); });
-}
 
 SplashSettings MainWindow::splashSettings(SplashRole role) const
 {
@@ -419,8 +415,8 @@ bool MainWindow::startPageChosen(const ProjectSettings& settings)
 void MainWindow::testBook()
 {
     const ProjectSettings current = settings();
-    if (startPageChosen(current) && m_bookPreview)
-        m_bookPreview->run(current);
+    if (startPageChosen(current))
+        emit testRequested(current);
 }
 
 void MainWindow::buildBook()
@@ -466,12 +462,6 @@ void MainWindow::checkOptionsOnTabChange()
         return;
     m_platform.prompts.information(QStringLiteral("Incorrect information, please check it!"));
     setActiveTab(0);
-}
-
-void MainWindow::showAbout()
-{
-    if (m_aboutBox)
-        m_aboutBox->exec();
 }
 
 void MainWindow::openWebSite()

@@ -8,7 +8,6 @@
 #include <memory>
 
 class BookCommands;
-class BookPreview;
 class CompileTab;
 class FilesTab;
 class FocusColouring;
@@ -22,8 +21,6 @@ class QShortcut;
 class QStatusBar;
 class QTabWidget;
 class SplashEditor;
-class SplashPreviews;
-class EditorAboutDialog;
 class StartupSplash;
 class ToolBarTab;
 struct Platform;
@@ -36,12 +33,6 @@ public:
     explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The editor's About box; it is created after the main window.
-    void setAboutBox(EditorAboutDialog* aboutBox) { m_aboutBox = aboutBox; }
-    // The previews the Options tab's Preview buttons run; they are made after the main window.
-    void setSplashPreviews(SplashPreviews* previews);
-    // Test runs the book in its reader window; the preview is made after the main window.
-    void setBookPreview(BookPreview* preview) { m_bookPreview = preview; }
     // The start or close splash settings as the Options tab holds them now.
     SplashSettings splashSettings(SplashRole role) const;
 
@@ -65,11 +56,19 @@ public:
     // Holds off the tabs and the project commands while a long operation runs.
     void setBusy(bool busy);
 
+signals:
+    // The windows these open are made after the main window, by whoever made it.
+    void aboutRequested();
+    // Test: the book in its reader window, with the project's settings as they stand.
+    void testRequested(const ProjectSettings& settings);
+    // The Options tab's Preview buttons: the start or close splash as it is set now.
+    void splashImagePreviewRequested(SplashRole role);
+    void splashMessagePreviewRequested(SplashRole role);
+
 public slots:
-    void showAbout();
     void openWebSite();
-    // Test runs the book in its reader window; Build writes its EPUB; Check links checks its
-    // pages' links. Each first makes sure a start page is chosen.
+    // Test asks for the book's preview; Build writes its EPUB; Check links checks its pages'
+    // links. Each first makes sure a start page is chosen.
     void testBook();
     void buildBook();
     void checkLinks();
@@ -88,6 +87,7 @@ private:
     void connectBookWork();
     void connectScan();
     void connectHeader();
+    void connectPreviews();
 
     void showStartupSplash();
     void onFirstActivation();
@@ -108,8 +108,6 @@ private:
     Platform& m_platform;
     FocusColouring* m_focusColouring;
     HoverStyling* m_hoverStyling;
-    EditorAboutDialog* m_aboutBox = nullptr;
-    BookPreview* m_bookPreview = nullptr;
     std::unique_ptr<StartupSplash> m_startupSplash;
 
     bool m_activated = false;

@@ -32,14 +32,29 @@ Startup::Startup(Platform& platform)
     , AboutForm(createHidden<BookAboutDialog>())
     , AbForm(createHidden<EditorAboutDialog>(platform.desktop))
 {
-    MainForm->setAboutBox(AbForm.get());
     AboutForm->setDesktop(&platform.desktop);
     Previews = std::make_unique<SplashPreviews>(
         platform.prompts, platform.pictures, *SpForm, *SlpStMesForm, *SlpMesForm,
         [form = MainForm.get()](SplashRole role) { return form->splashSettings(role); });
-    MainForm->setSplashPreviews(Previews.get());
     Preview = std::make_unique<BookPreview>(platform, *Previews, *AboutForm);
-    MainForm->setBookPreview(Preview.get());
+    connectMainWindow();
+}
+
+// The main window asks for the windows made after it; they answer here.
+void Startup::connectMainWindow()
+{
+    MainWindow* form = MainForm.get();
+    QObject::connect(form, &MainWindow::aboutRequested, AbForm.get(),
+                     [about = AbForm.get()] { about->exec(); });
+    QObject::connect(
+        form, &MainWindow::testRequested, form,
+        [preview = Preview.get()](const ProjectSettings& settings) { preview->run(settings); });
+    QObject::connect(
+        form, &MainWindow::splashImagePreviewRequested, form,
+        [previews = Previews.get()](SplashRole role) { previews->previewImage(role); });
+    QObject::connect(
+        form, &MainWindow::splashMessagePreviewRequested, form,
+        [previews = Previews.get()](SplashRole role) { previews->previewMessage(role); });
 }
 
 Startup::~Startup() = default;

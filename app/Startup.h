@@ -28,6 +28,8 @@ public:
     BookPreview& bookPreview() const { return *Preview; }
 
 private:
+    void connectMainWindow();
+
     std::unique_ptr<MainWindow> MainForm;
     std::unique_ptr<PictureSplash> SpForm;
     std::unique_ptr<MessageSplash> SlpMesForm;
