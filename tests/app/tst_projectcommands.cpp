@@ -1,5 +1,7 @@
+#include "app/ProjectCommands.h"
 #include "platform/core/NativeFile.h"
 #include "project/core/ProductInfo.h"
+#include "sources/core/ProjectFileIO.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FilesTab.h"
 #include "support/SettingsDiff.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -60,6 +63,10 @@ private slots:
     void aFileThatIsNoProjectIsNotOpened();
     void aNameThatIsNotUtf8OpensAndSavesThatFile();
     void brokenPicturesAndColoursStopNothing();
+    void theClosingQuestionNeedsNoWindow_data();
+    void theClosingQuestionNeedsNoWindow();
+    void aCloseDuringASaveFollowsIt_data();
+    void aCloseDuringASaveFollowsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -231,6 +238,32 @@ struct Editor : StartedEditor {
     }
     QString status() const { return form.statusText(); }
     bool tabsEnabled() const { return find<QTabWidget>("PageControl1")->isEnabled(); }
+};
+
+// The editor as the project commands see it: the project in a plain struct, no window.
+struct FakeProjectView : ProjectView {
+    ProjectSettings project = newProjectSettings();
+    QString status;
+    bool held = false;
+
+    ProjectSettings settings() const override { return project; }
+    ProjectSettings newProjectSettings() const override
+    {
+        return ProjectSettings::defaults(QStringLiteral("/home/author/Documents"), {}, {});
+    }
+    FileListSort fileListSort() const override { return {}; }
+    void showProject(const ProjectSettings& settings) override { project = settings; }
+    void showLoaded(LoadedProject& loaded) override { project = loaded.settings; }
+    void holdOff(bool hold) override { held = hold; }
+    void setStatusText(const QString& text) override { status = text; }
+};
+
+// The project commands alone, over the fake editor and scripted prompts.
+struct Commands {
+    FakePrompts prompts;
+    FakeProjectView view;
+    ProjectCommands commands{prompts, view};
+    QSignalSpy closes{&commands, &ProjectCommands::closeRequested};
 };
 
 } // namespace
@@ -893,6 +926,77 @@ void TestProjectCommands::brokenPicturesAndColoursStopNothing()
     QVERIFY(again.contains("Icon=" + icon.toUtf8() + "\r\n"));
     QVERIFY(again.contains("Color=navy\r\n"));
     QVERIFY(again.contains("LogoPath=" + logo.toUtf8() + "\r\n"));
+}
+
+void TestProjectCommands::theClosingQuestionNeedsNoWindow_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("nameChosen");
+    QTest::addColumn<bool>("goesAtOnce");
+    QTest::addColumn<bool>("goesOnceSaved");
+
+    QTest::newRow("Cancel") << int(Prompts::Answer::Cancel) << false << false << false;
+    QTest::newRow("No") << int(Prompts::Answer::No) << false << true << false;
+    QTest::newRow("Yes, saved") << int(Prompts::Answer::Yes) << true << false << true;
+    QTest::newRow("Yes, save dialog cancelled")
+        << int(Prompts::Answer::Yes) << false << false << false;
+}
+
+// Yes keeps the editor until the project is on disk, then asks for the close again, which goes
+// without a second question; a save that did not happen keeps the editor open.
+void TestProjectCommands::theClosingQuestionNeedsNoWindow()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, nameChosen);
+    QFETCH(bool, goesAtOnce);
+    QFETCH(bool, goesOnceSaved);
+
+    const QString file = path(QStringLiteral("closing-alone.qlp"));
+    QFile::remove(file);
+    Commands c;
+    c.view.project.general.bookTitle = QStringLiteral("Kept at the close");
+    c.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
+    c.prompts.fileAnswers << (nameChosen ? std::optional(file) : std::nullopt);
+
+    QCOMPARE(c.commands.mayClose(), goesAtOnce);
+    QCOMPARE(c.prompts.shown,
+             QStringList{"yes/no/cancel: Would You like to save project before exit?"});
+    QTRY_VERIFY(!c.commands.isWorking());
+    QCOMPARE(c.closes.size(), int(goesOnceSaved));
+    QCOMPARE(contents(file).contains("Caption=Kept at the close\r\n"), goesOnceSaved);
+    if (goesOnceSaved) {
+        QVERIFY(c.commands.mayClose());
+        QCOMPARE(c.prompts.shown.size(), 1);
+        QCOMPARE(c.commands.projectFileName(), file);
+    }
+}
+
+void TestProjectCommands::aCloseDuringASaveFollowsIt_data()
+{
+    QTest::addColumn<bool>("closingSave");
+    QTest::newRow("the Save command's save") << false;
+    QTest::newRow("the closing question's own save") << true;
+}
+
+// A close asked for while a save runs comes back once when the save has ended; the closing
+// question's own save asks for its close itself, and no second close follows it.
+void TestProjectCommands::aCloseDuringASaveFollowsIt()
+{
+    QFETCH(bool, closingSave);
+    Commands c;
+    c.prompts.yesNoCancelAnswers << Prompts::Answer::Yes;
+    c.prompts.fileAnswers << path(QStringLiteral("during-close.qlp"));
+    if (closingSave)
+        QVERIFY(!c.commands.mayClose());
+    else
+        c.commands.save();
+    QVERIFY(c.commands.isWorking());
+    QVERIFY(c.view.held);
+    c.commands.closeWhenWorkEnds();
+    QTRY_COMPARE(c.closes.size(), 1);
+    QVERIFY(!c.view.held);
+    QCoreApplication::processEvents(); // a second close would be queued behind the first
+    QCOMPARE(c.closes.size(), 1);
 }
 
 QTEST_MAIN(TestProjectCommands)
