@@ -20,13 +20,13 @@ class QPushButton;
 class QShortcut;
 class QStatusBar;
 class QTabWidget;
-class SplashEditor;
 class StartupSplash;
 class ToolBarTab;
 struct Platform;
 
 // The project editor: the header with the project commands, the five tabs that hold the open
-// project's settings, the status bar and Exit. Closing it ends the program.
+// project's settings, the status bar and Exit, and the wiring between them; New, Open and Save
+// are ProjectCommands'. Closing it ends the program.
 class MainWindow : public QWidget, private ProjectView {
     Q_OBJECT
 public:
@@ -65,14 +65,6 @@ signals:
     void splashImagePreviewRequested(SplashRole role);
     void splashMessagePreviewRequested(SplashRole role);
 
-public slots:
-    void openWebSite();
-    // Test asks for the book's preview; Build writes its EPUB; Check links checks its pages'
-    // links. Each first makes sure a start page is chosen.
-    void testBook();
-    void buildBook();
-    void checkLinks();
-
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -93,13 +85,19 @@ private:
     void onFirstActivation();
     // A tab chosen by the author shows only while the Options tab holds valid settings.
     void checkOptionsOnTabChange();
+    void openWebSite();
+    // Test asks for the book's preview; Build writes its EPUB; Check links checks its pages'
+    // links. Each first makes sure a start page is chosen.
+    void testBook();
+    void buildBook();
+    void checkLinks();
     void firstActivationEnded();
     FileListSort fileListSort() const override;
     void showLoaded(LoadedProject& loaded) override;
     void holdOff(bool held) override;
     void registerStyling();
     void showScanControls(bool scanning);
-    // Build and Check links share the checks of Test and the Stop of the scan.
+    // Build and Check links share the check of Test and the Stop of the scan.
     bool startPageChosen(const ProjectSettings& settings);
     void startBookWork();
     void bookWorkEnded(const QString& text);
