@@ -53,7 +53,8 @@ bool ProjectCommands::mayClose()
     case Prompts::Answer::Cancel:
         return false;
     case Prompts::Answer::Yes:
-        // Closing waits for the work the author just asked to keep.
+        // Closing waits for the work the author just asked to keep: a save dialog cancelled or
+        // a write that failed leaves the editor open.
         m_savingToClose = true;
         saveCommand([this](bool saved) {
             m_savingToClose = false;
