@@ -58,14 +58,14 @@ EditorAboutDialog::EditorAboutDialog(Desktop& desktop, QWidget* parent)
     auto* rights =
         new QLabel(ProductInfo::RightsNotice + QStringLiteral(".\nAll rights reserved."), this);
     rights->setWordWrap(true);
-    WLabel = link(this, "WLabel", ProductInfo::WebAddress);
-    MLabel = link(this, "MLabel", ProductInfo::SupportEmail);
+    m_webLink = link(this, "WLabel", ProductInfo::WebAddress);
+    m_mailLink = link(this, "MLabel", ProductInfo::SupportEmail);
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Raised);
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
+    m_okButton = new QPushButton(QStringLiteral("Ok"), this);
+    m_okButton->setObjectName(QStringLiteral("Button1"));
+    m_okButton->setDefault(true);
 
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 8, 10, 10);
@@ -74,35 +74,30 @@ EditorAboutDialog::EditorAboutDialog(Desktop& desktop, QWidget* parent)
     text->addWidget(new QLabel(ProductInfo::VersionLine, this));
     text->addWidget(rights);
     text->addSpacing(6);
-    text->addWidget(WLabel);
-    text->addWidget(MLabel);
+    text->addWidget(m_webLink);
+    text->addWidget(m_mailLink);
     text->addStretch();
     text->addWidget(rule);
-    text->addWidget(Button1, 0, Qt::AlignRight);
+    text->addWidget(m_okButton, 0, Qt::AlignRight);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(strip);
     layout->addLayout(text, 1);
 
-    connect(WLabel, &ClickLabel::clicked, this, &EditorAboutDialog::WLabelClick);
-    connect(MLabel, &ClickLabel::clicked, this, &EditorAboutDialog::MLabelClick);
-    connect(Button1, &QPushButton::clicked, this, &EditorAboutDialog::Button1Click);
+    connect(m_webLink, &ClickLabel::clicked, this, &EditorAboutDialog::openWebAddress);
+    connect(m_mailLink, &ClickLabel::clicked, this, &EditorAboutDialog::writeMail);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void EditorAboutDialog::WLabelClick()
+void EditorAboutDialog::openWebAddress()
 {
-    m_desktop.open(WLabel->text());
+    m_desktop.open(m_webLink->text());
 }
 
-void EditorAboutDialog::MLabelClick()
+void EditorAboutDialog::writeMail()
 {
-    m_desktop.open(QStringLiteral("mailto:") + MLabel->text());
-}
-
-void EditorAboutDialog::Button1Click()
-{
-    accept();
+    m_desktop.open(QStringLiteral("mailto:") + m_mailLink->text());
 }
 
 void EditorAboutDialog::showEvent(QShowEvent* event)

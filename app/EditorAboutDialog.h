@@ -13,18 +13,17 @@ public:
     EditorAboutDialog(Desktop& desktop, QWidget* parent = nullptr);
 
 private slots:
-    void WLabelClick();
-    void MLabelClick();
-    void Button1Click();
+    void openWebAddress();
+    void writeMail();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     Desktop& m_desktop;
-    ClickLabel* WLabel;
-    ClickLabel* MLabel;
-    QPushButton* Button1;
+    ClickLabel* m_webLink;
+    ClickLabel* m_mailLink;
+    QPushButton* m_okButton;
     bool m_placed = false;
     QPoint m_place;
 };

@@ -30,62 +30,62 @@ QToolButton* commandButton(QWidget* parent, const char* name, const QString& cap
 
 HeaderStrip::HeaderStrip(QWidget* parent)
     : QFrame(parent)
-    , Image1(new QLabel(this))
-    , MainLabel(new ClickLabel(ProductInfo::Name, this))
+    , m_background(new QLabel(this))
+    , m_productName(new ClickLabel(ProductInfo::Name, this))
 {
     setObjectName(QStringLiteral("Panel6"));
     setFixedHeight(58);
 
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/header.png")));
-    Image1->lower();
+    m_background->setObjectName(QStringLiteral("Image1"));
+    m_background->setScaledContents(true);
+    m_background->setPixmap(QPixmap(QStringLiteral(":/images/header.png")));
+    m_background->lower();
 
-    MainLabel->setObjectName(QStringLiteral("MainLabel"));
-    QFont font = MainLabel->font();
+    m_productName->setObjectName(QStringLiteral("MainLabel"));
+    QFont font = m_productName->font();
     font.setPixelSize(30);
     font.setBold(true);
-    MainLabel->setFont(font);
-    MainLabel->setStyleSheet(QStringLiteral("color: white;"));
-    MainLabel->setCursor(Qt::PointingHandCursor);
-    MainLabel->setToolTip(ProductInfo::WebAddress);
+    m_productName->setFont(font);
+    m_productName->setStyleSheet(QStringLiteral("color: white;"));
+    m_productName->setCursor(Qt::PointingHandCursor);
+    m_productName->setToolTip(ProductInfo::WebAddress);
 
-    NewPRBut = commandButton(this, "NewPRBut", QStringLiteral("New Project"), "new");
-    OpenPRBut = commandButton(this, "OpenPRBut", QStringLiteral("Open Project"), "open");
-    SavPrBut = commandButton(this, "SavPrBut", QStringLiteral("Save Project"), "save");
-    AbBut = commandButton(this, "AbBut", QString(), "about");
-    AbBut->setMinimumWidth(0);
-    AbBut->setIconSize(QSize(20, 20));
-    AbBut->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    AbBut->setToolTip(QStringLiteral("About Quillora"));
-    AbBut->setAccessibleName(QStringLiteral("About Quillora"));
+    m_newButton = commandButton(this, "NewPRBut", QStringLiteral("New Project"), "new");
+    m_openButton = commandButton(this, "OpenPRBut", QStringLiteral("Open Project"), "open");
+    m_saveButton = commandButton(this, "SavPrBut", QStringLiteral("Save Project"), "save");
+    m_aboutButton = commandButton(this, "AbBut", QString(), "about");
+    m_aboutButton->setMinimumWidth(0);
+    m_aboutButton->setIconSize(QSize(20, 20));
+    m_aboutButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_aboutButton->setToolTip(QStringLiteral("About Quillora"));
+    m_aboutButton->setAccessibleName(QStringLiteral("About Quillora"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 2, 6, 2);
     layout->setSpacing(4);
-    layout->addWidget(MainLabel);
+    layout->addWidget(m_productName);
     layout->addStretch();
-    layout->addWidget(NewPRBut);
-    layout->addWidget(OpenPRBut);
-    layout->addWidget(SavPrBut);
+    layout->addWidget(m_newButton);
+    layout->addWidget(m_openButton);
+    layout->addWidget(m_saveButton);
     layout->addSpacing(12);
-    layout->addWidget(AbBut, 0, Qt::AlignTop);
+    layout->addWidget(m_aboutButton, 0, Qt::AlignTop);
 
-    connect(MainLabel, &ClickLabel::clicked, this, &HeaderStrip::productNameClicked);
-    connect(NewPRBut, &QToolButton::clicked, this, &HeaderStrip::newProjectRequested);
-    connect(OpenPRBut, &QToolButton::clicked, this, &HeaderStrip::openProjectRequested);
-    connect(SavPrBut, &QToolButton::clicked, this, &HeaderStrip::saveProjectRequested);
-    connect(AbBut, &QToolButton::clicked, this, &HeaderStrip::aboutRequested);
+    connect(m_productName, &ClickLabel::clicked, this, &HeaderStrip::productNameClicked);
+    connect(m_newButton, &QToolButton::clicked, this, &HeaderStrip::newProjectRequested);
+    connect(m_openButton, &QToolButton::clicked, this, &HeaderStrip::openProjectRequested);
+    connect(m_saveButton, &QToolButton::clicked, this, &HeaderStrip::saveProjectRequested);
+    connect(m_aboutButton, &QToolButton::clicked, this, &HeaderStrip::aboutRequested);
 }
 
 void HeaderStrip::setProjectCommandsEnabled(bool enabled)
 {
-    for (QToolButton* command : {NewPRBut, OpenPRBut, SavPrBut})
+    for (QToolButton* command : {m_newButton, m_openButton, m_saveButton})
         command->setEnabled(enabled);
 }
 
 void HeaderStrip::resizeEvent(QResizeEvent* event)
 {
-    Image1->setGeometry(rect());
+    m_background->setGeometry(rect());
     QFrame::resizeEvent(event);
 }

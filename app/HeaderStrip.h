@@ -27,10 +27,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* Image1;
-    ClickLabel* MainLabel;
-    QToolButton* NewPRBut;
-    QToolButton* OpenPRBut;
-    QToolButton* SavPrBut;
-    QToolButton* AbBut;
+    QLabel* m_background;
+    ClickLabel* m_productName;
+    QToolButton* m_newButton;
+    QToolButton* m_openButton;
+    QToolButton* m_saveButton;
+    QToolButton* m_aboutButton;
 };

@@ -1,11 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "app/BookCommands.h"
-#include "app/BookPreview.h"
 #include "app/CompileTab.h"
-#include "app/EditorAboutDialog.h"
 #include "app/HeaderStrip.h"
 #include "app/OptionsTab.h"
+#include "app/ProjectCommands.h"
 #include "app/StartupSplash.h"
 #include "app/StartupTrace.h"
 #include "app/ToolBarTab.h"
@@ -15,25 +14,18 @@
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProductInfo.h"
-#include "project/core/ProjectFile.h"
 #include "sources/core/ProjectFileIO.h"
-#include "sources/ui/BackgroundWork.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
 #include "splash/ui/SplashEditor.h"
-#include "splash/ui/SplashPreviews.h"
 #include "viewer/core/PreviewSetup.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -44,7 +36,7 @@
 namespace {
 
 const QString StartStatus = QStringLiteral("Select first the folder with your HTML or TXT files");
-const QString ProjectFilter = QStringLiteral("Quillora Project (*.qlp)|*.qlp");
+const QString ScanStopTip = QStringLiteral("Stop the scan and keep the files found so far");
 
 // Tabs of a fixed width, as wide as their longest caption needs and no wider.
 class FixedTabBar : public QTabBar {
@@ -58,9 +50,9 @@ protected:
     }
 };
 
-class PageControl : public QTabWidget {
+class TabArea : public QTabWidget {
 public:
-    explicit PageControl(QWidget* parent)
+    explicit TabArea(QWidget* parent)
         : QTabWidget(parent)
     {
         auto* bar = new FixedTabBar(this);
@@ -85,72 +77,119 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     setFont(compact);
     setFixedSize(606, 383);
 
-    Panel6 = new HeaderStrip(this);
-    PageControl1 = new PageControl(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_options = new OptionsTab(platform, PageControl1);
-    m_pages = new PagesTab(PageControl1);
-    m_files = new FilesTab(platform.prompts, PageControl1);
-    m_toolBar = new ToolBarTab(platform, PageControl1);
-    m_compile = new CompileTab(PageControl1);
-    PageControl1->addTab(m_options, QStringLiteral("Options"));
-    PageControl1->addTab(m_files, QStringLiteral("Files"));
-    PageControl1->addTab(m_pages, QStringLiteral("Pages"));
-    PageControl1->addTab(m_toolBar, QStringLiteral("ToolBar"));
-    PageControl1->addTab(m_compile, QStringLiteral("Compile"));
+    m_header = new HeaderStrip(this);
+    buildTabs();
+    QWidget* bottom = buildBottomButtons();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_header);
+    layout->addWidget(m_tabs, 1);
+    layout->addWidget(bottom);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    SB = new QStatusBar(panel2);
-    SB->setObjectName(QStringLiteral("SB"));
-    SB->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(SB);
+    // The window as designed: a new project's settings, before any output folder is known.
+    const SplashEditor* splash = m_options->splashEditor();
+    showProject(
+        ProjectSettings::defaults({}, splash->startMessageText(), splash->closeMessageText()));
+    setStatusText(StartStatus);
+    registerStyling();
+
+    m_book = new BookCommands(platform.prompts, platform.desktop, this);
+    ProjectView& view = *this;
+    m_project = std::make_unique<ProjectCommands>(platform.prompts, view);
+    connectTabs();
+    connectBookWork();
+    connectScan();
+    connectHeader();
+    connectPreviews();
+
+    showStartupSplash();
+    setWindowTitle(ProductInfo::WindowCaption);
+    StartupTrace::note(QStringLiteral("MainForm created"));
+}
+
+void MainWindow::buildTabs()
+{
+    m_tabs = new TabArea(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_options = new OptionsTab(m_platform, m_tabs);
+    m_pages = new PagesTab(m_tabs);
+    m_files = new FilesTab(m_platform.prompts, m_tabs);
+    m_toolBar = new ToolBarTab(m_platform, m_tabs);
+    m_compile = new CompileTab(m_tabs);
+    m_tabs->addTab(m_options, QStringLiteral("Options"));
+    m_tabs->addTab(m_files, QStringLiteral("Files"));
+    m_tabs->addTab(m_pages, QStringLiteral("Pages"));
+    m_tabs->addTab(m_toolBar, QStringLiteral("ToolBar"));
+    m_tabs->addTab(m_compile, QStringLiteral("Compile"));
+}
+
+QWidget* MainWindow::buildBottomButtons()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    buildStatusBar(panel);
+    m_exitButton = new QPushButton(QStringLiteral("Exit"), panel);
+    m_exitButton->setObjectName(QStringLiteral("ExitBut"));
+    m_exitButton->setToolTip(QStringLiteral("Close Quillora"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 4, 2);
+    layout->addWidget(m_statusBar, 1);
+    layout->addWidget(m_exitButton);
+    return panel;
+}
+
+void MainWindow::buildStatusBar(QWidget* panel)
+{
+    m_statusBar = new QStatusBar(panel);
+    m_statusBar->setObjectName(QStringLiteral("SB"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(m_statusBar);
     m_statusPanel->setObjectName(QStringLiteral("SBPanel"));
-    SB->addWidget(m_statusPanel, 1);
-    StopBut = new QPushButton(QStringLiteral("Stop"), SB);
-    StopBut->setObjectName(QStringLiteral("StopBut"));
-    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
-    StopBut->hide();
-    SB->addPermanentWidget(StopBut);
+    m_statusBar->addWidget(m_statusPanel, 1);
+    m_stopButton = new QPushButton(QStringLiteral("Stop"), m_statusBar);
+    m_stopButton->setObjectName(QStringLiteral("StopBut"));
+    m_stopButton->setToolTip(ScanStopTip);
+    m_stopButton->hide();
+    m_statusBar->addPermanentWidget(m_stopButton);
     // Escape stops a scan wherever the focus is, even with the tabbed area held off.
     m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_stopShortcut->setContext(Qt::WindowShortcut);
     m_stopShortcut->setEnabled(false);
-    ExitBut = new QPushButton(QStringLiteral("Exit"), panel2);
-    ExitBut->setObjectName(QStringLiteral("ExitBut"));
-    ExitBut->setToolTip(QStringLiteral("Close Quillora"));
-    auto* bottom = new QHBoxLayout(panel2);
-    bottom->setContentsMargins(0, 0, 4, 2);
-    bottom->addWidget(SB, 1);
-    bottom->addWidget(ExitBut);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(Panel6);
-    layout->addWidget(PageControl1, 1);
-    layout->addWidget(panel2);
-
-    // The window as designed: a new project's settings, before any output folder is known.
+void MainWindow::connectPreviews()
+{
     const SplashEditor* splash = m_options->splashEditor();
-    const ProjectSettings designed =
-        ProjectSettings::defaults({}, splash->startMessageText(), splash->closeMessageText());
-    showProject(designed);
-    setStatusText(StartStatus);
-    registerStyling();
+    connect(splash, &SplashEditor::imagePreviewRequested, this,
+            &MainWindow::splashImagePreviewRequested);
+    connect(splash, &SplashEditor::messagePreviewRequested, this,
+            &MainWindow::splashMessagePreviewRequested);
+}
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
-    connect(m_compile, &CompileTab::testRequested, this, &MainWindow::TestButClick);
-    m_book = new BookCommands(platform.prompts, platform.desktop, this);
-    connect(m_compile, &CompileTab::buildRequested, this, &MainWindow::BuildButClick);
-    connect(m_compile, &CompileTab::checkLinksRequested, this, &MainWindow::CheckButClick);
-    connect(m_book, &BookCommands::progressText, this, &MainWindow::setStatusText);
-    connect(m_book, &BookCommands::finished, this, &MainWindow::bookWorkEnded);
-    connect(StopBut, &QPushButton::clicked, m_book, &BookCommands::stop);
-    connect(m_stopShortcut, &QShortcut::activated, m_book, &BookCommands::stop);
+void MainWindow::connectTabs()
+{
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::checkOptionsOnTabChange);
+    connect(m_options, &OptionsTab::captionChanged, m_compile, &CompileTab::setBookFileName);
     connect(m_files, &FilesTab::busyChanged, this, &MainWindow::setBusy);
     connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
+}
+
+// Test, Build and Check links; Stop and Escape end the book's work as they end a scan.
+void MainWindow::connectBookWork()
+{
+    connect(m_compile, &CompileTab::testRequested, this, &MainWindow::testBook);
+    connect(m_compile, &CompileTab::buildRequested, this, &MainWindow::buildBook);
+    connect(m_compile, &CompileTab::checkLinksRequested, this, &MainWindow::checkLinks);
+    connect(m_book, &BookCommands::progressText, this, &MainWindow::setStatusText);
+    connect(m_book, &BookCommands::finished, this, &MainWindow::bookWorkEnded);
+    connect(m_stopButton, &QPushButton::clicked, m_book, &BookCommands::stop);
+    connect(m_stopShortcut, &QShortcut::activated, m_book, &BookCommands::stop);
+}
+
+void MainWindow::connectScan()
+{
     connect(m_files, &FilesTab::scanStarted, this, [this] { showScanControls(true); });
     connect(m_files, &FilesTab::scanProgress, this, [this](qsizetype found) {
         setStatusText(found == 1
@@ -158,45 +197,35 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
                           : QStringLiteral("Scanning the folder: %1 files found").arg(found));
     });
     connect(m_files, &FilesTab::scanEnded, this, &MainWindow::scanEnded);
-    connect(StopBut, &QPushButton::clicked, m_files, &FilesTab::stopScan);
+    connect(m_stopButton, &QPushButton::clicked, m_files, &FilesTab::stopScan);
     connect(m_stopShortcut, &QShortcut::activated, m_files, &FilesTab::stopScan);
-    connect(m_options, &OptionsTab::captionChanged, this, &MainWindow::CaptionEditChange);
-    connect(ExitBut, &QPushButton::clicked, this, &MainWindow::ExitButClick);
-    connect(Panel6, &HeaderStrip::aboutRequested, this, &MainWindow::AbButClick);
-    connect(Panel6, &HeaderStrip::productNameClicked, this, &MainWindow::MainLabelClick);
-    connect(Panel6, &HeaderStrip::newProjectRequested, this, &MainWindow::NewPRButClick);
-    connect(Panel6, &HeaderStrip::openProjectRequested, this, &MainWindow::OpenPRButClick);
-    connect(Panel6, &HeaderStrip::saveProjectRequested, this, &MainWindow::SavPrButClick);
-
-    FormCreate();
 }
 
-MainWindow::~MainWindow()
+// The header's commands, and Exit, whose close the project commands may hold up with the
+// closing question.
+void MainWindow::connectHeader()
 {
-    // A save under way reaches the disk whole before the program goes.
-    m_fileWork.waitForFinished();
+    ProjectCommands* project = m_project.get();
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_header, &HeaderStrip::aboutRequested, this, &MainWindow::aboutRequested);
+    connect(m_header, &HeaderStrip::productNameClicked, this, &MainWindow::openWebSite);
+    connect(m_header, &HeaderStrip::newProjectRequested, project, &ProjectCommands::newProject);
+    connect(m_header, &HeaderStrip::openProjectRequested, project, &ProjectCommands::openProject);
+    connect(m_header, &HeaderStrip::saveProjectRequested, project, &ProjectCommands::save);
+    connect(project, &ProjectCommands::closeRequested, this, &QWidget::close);
 }
 
-void MainWindow::setSplashPreviews(SplashPreviews* previews)
-{
-    SplashEditor* splash = m_options->splashEditor();
-    connect(splash, &SplashEditor::imagePreviewRequested, this,
-            [previews](SplashRole role) { previews->previewImage(role); });
-    connect(splash, &SplashEditor::messagePreviewRequested, this,
-            [previews](SplashRole role) { previews->previewMessage(role); });
-}
+MainWindow::~MainWindow() = default;
 
 SplashSettings MainWindow::splashSettings(SplashRole role) const
 {
     return m_options->splashEditor()->settingsOf(role);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::showStartupSplash()
 {
-    OpSForm = std::make_unique<StartupSplash>();
-    OpSForm->exec();
-    setWindowTitle(ProductInfo::WindowCaption);
-    StartupTrace::note(QStringLiteral("MainForm created"));
+    m_startupSplash = std::make_unique<StartupSplash>();
+    m_startupSplash->exec();
 }
 
 void MainWindow::registerStyling()
@@ -207,9 +236,9 @@ void MainWindow::registerStyling()
     m_toolBar->registerStyling(*m_focusColouring, *m_hoverStyling);
     m_compile->registerStyling(*m_focusColouring, *m_hoverStyling);
     // Exit belongs to both groups; the status bar resets the settings buttons.
-    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Settings);
-    m_hoverStyling->addButton(ExitBut, HoverStyling::Group::Lists);
-    m_hoverStyling->addResetSurface(SB, HoverStyling::Group::Settings);
+    m_hoverStyling->addButton(m_exitButton, HoverStyling::Group::Settings);
+    m_hoverStyling->addButton(m_exitButton, HoverStyling::Group::Lists);
+    m_hoverStyling->addResetSurface(m_statusBar, HoverStyling::Group::Settings);
 }
 
 ProjectSettings MainWindow::settings() const
@@ -227,14 +256,6 @@ ProjectSettings MainWindow::newProjectSettings() const
 {
     return ProjectSettings::defaults(DefaultOutputFolder(m_platform.documents),
                                      m_defaultStartMessage, m_defaultCloseMessage);
-}
-
-void MainWindow::ResetProject()
-{
-    showProject(newProjectSettings());
-    setStatusText({});
-    m_projectFileName.clear();
-    m_hasProjectFile = false;
 }
 
 // Every tab takes its settings in the order a new project sets them: the Options tab, the splash
@@ -261,14 +282,16 @@ void MainWindow::setStatusText(const QString& text)
 void MainWindow::setActiveTab(int index)
 {
     m_tabChangeByCode = true;
-    PageControl1->setCurrentIndex(index);
+    m_tabs->setCurrentIndex(index);
     m_tabChangeByCode = false;
 }
 
 bool MainWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+    // Only the first activation sets things up; returning from a message box, a splash or the
+    // About box must leave the editor exactly as it was.
+    if (event->type() == QEvent::WindowActivate && !m_activated)
+        onFirstActivation();
     return QWidget::event(event);
 }
 
@@ -281,13 +304,10 @@ void MainWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void MainWindow::FormActivate()
+void MainWindow::onFirstActivation()
 {
-    // Only the first activation sets things up; returning from a message box, a splash or the
-    // About box must leave the editor exactly as it was. It is marked at once, since further
-    // activations may come while the project named on the command line opens.
-    if (m_activated)
-        return;
+    // Marked at once, since further activations may come while the project named on the command
+    // line opens.
     m_activated = true;
     if (const QString message = m_platform.registration.registerProjectFileType();
         !message.isEmpty())
@@ -302,18 +322,12 @@ void MainWindow::FormActivate()
         firstActivationEnded();
         return;
     }
-    LoadProjectFile(m_commandLineProject, [this](bool opened) {
-        if (opened) {
-            m_projectFileName = m_commandLineProject;
-            m_hasProjectFile = true;
-        }
-        firstActivationEnded();
-    });
+    m_project->openProjectFile(m_commandLineProject, [this](bool) { firstActivationEnded(); });
 }
 
 void MainWindow::firstActivationEnded()
 {
-    if (!m_hasProjectFile)
+    if (!m_project->hasProjectFile())
         m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
     m_toolBar->syncSeparators();
     m_firstActivationDone = true;
@@ -324,8 +338,8 @@ void MainWindow::holdOff(bool held)
 {
     // While a long operation runs, nothing may start another one or change what it works on.
     m_busy = held;
-    PageControl1->setEnabled(!held);
-    Panel6->setProjectCommandsEnabled(!held);
+    m_tabs->setEnabled(!held);
+    m_header->setProjectCommandsEnabled(!held);
 }
 
 void MainWindow::setBusy(bool busy)
@@ -339,7 +353,7 @@ void MainWindow::setBusy(bool busy)
 
 void MainWindow::showScanControls(bool scanning)
 {
-    StopBut->setVisible(scanning);
+    m_stopButton->setVisible(scanning);
     m_stopShortcut->setEnabled(scanning);
 }
 
@@ -364,12 +378,6 @@ void MainWindow::scanEnded(bool foundPages, const QString& report)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The closing question has been answered and the save it asked for is on disk.
-    if (m_closeConfirmed) {
-        m_closeConfirmed = false;
-        event->accept();
-        return;
-    }
     // A scan is stopped first; the closing question follows once its rows are in place.
     if (m_files->isScanning()) {
         event->ignore();
@@ -383,37 +391,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_book->stop();
         return;
     }
-    // A save or an open is finished first, so neither the file nor the project read is lost;
-    // the save of the closing question's Yes closes the window itself.
-    if (m_fileWorkRunning) {
+    // A save or an open is finished first, so neither the file nor the project read is lost.
+    if (m_project->isWorking()) {
         event->ignore();
-        m_closeAfterWork = !m_savingToClose;
+        m_project->closeWhenWorkEnds();
         return;
     }
-    if (m_busy) {
+    if (m_busy || !m_project->mayClose()) {
         event->ignore();
         return;
-    }
-    switch (m_platform.prompts.askYesNoCancel(
-        QStringLiteral("Would You like to save project before exit?"))) {
-    case Prompts::Answer::Cancel:
-        event->ignore();
-        return;
-    case Prompts::Answer::Yes:
-        // Closing waits for the work the author just asked to keep: a save dialog cancelled or
-        // a write that failed leaves the editor open.
-        event->ignore();
-        m_savingToClose = true;
-        saveCommand([this](bool saved) {
-            m_savingToClose = false;
-            if (!saved)
-                return;
-            m_closeConfirmed = true;
-            close();
-        });
-        return;
-    case Prompts::Answer::No:
-        break;
     }
     event->accept();
 }
@@ -423,18 +409,18 @@ bool MainWindow::startPageChosen(const ProjectSettings& settings)
     if (chosenStartPage(settings))
         return true;
     m_platform.prompts.information(QStringLiteral("Select start page please!"));
-    setActiveTab(PageControl1->indexOf(m_pages));
+    setActiveTab(m_tabs->indexOf(m_pages));
     return false;
 }
 
-void MainWindow::TestButClick()
+void MainWindow::testBook()
 {
     const ProjectSettings current = settings();
-    if (startPageChosen(current) && m_bookPreview)
-        m_bookPreview->run(current);
+    if (startPageChosen(current))
+        emit testRequested(current);
 }
 
-void MainWindow::BuildButClick()
+void MainWindow::buildBook()
 {
     const ProjectSettings current = settings();
     if (m_busy || !startPageChosen(current))
@@ -443,7 +429,7 @@ void MainWindow::BuildButClick()
     m_book->build(current);
 }
 
-void MainWindow::CheckButClick()
+void MainWindow::checkLinks()
 {
     const ProjectSettings current = settings();
     if (m_busy || !startPageChosen(current))
@@ -455,14 +441,14 @@ void MainWindow::CheckButClick()
 void MainWindow::startBookWork()
 {
     setBusy(true);
-    StopBut->setToolTip(QStringLiteral("Stop the work; nothing is written"));
+    m_stopButton->setToolTip(QStringLiteral("Stop the work; nothing is written"));
     showScanControls(true);
 }
 
 void MainWindow::bookWorkEnded(const QString& text)
 {
     showScanControls(false);
-    StopBut->setToolTip(QStringLiteral("Stop the scan and keep the files found so far"));
+    m_stopButton->setToolTip(ScanStopTip);
     m_statusBeforeBusy = text;
     setBusy(false);
     if (m_closeAfterWork) {
@@ -471,7 +457,7 @@ void MainWindow::bookWorkEnded(const QString& text)
     }
 }
 
-void MainWindow::PageControl1Change()
+void MainWindow::checkOptionsOnTabChange()
 {
     if (m_tabChangeByCode || m_options->holdsValidSettings())
         return;
@@ -479,192 +465,14 @@ void MainWindow::PageControl1Change()
     setActiveTab(0);
 }
 
-void MainWindow::CaptionEditChange(const QString& caption)
-{
-    m_compile->setBookFileName(caption);
-}
-
-void MainWindow::ExitButClick()
-{
-    close();
-}
-
-void MainWindow::AbButClick()
-{
-    if (m_aboutBox)
-        m_aboutBox->exec();
-}
-
-void MainWindow::MainLabelClick()
+void MainWindow::openWebSite()
 {
     m_platform.desktop.open(ProductInfo::WebAddress);
 }
 
-void MainWindow::SavPrButClick()
+FileListSort MainWindow::fileListSort() const
 {
-    saveCommand({});
-}
-
-void MainWindow::saveCommand(Outcome done)
-{
-    if (!m_hasProjectFile) {
-        saveElsewhere(std::move(done));
-        return;
-    }
-    SaveProjectFile(m_projectFileName, [this, done = std::move(done)](bool saved) {
-        if (saved) {
-            if (done)
-                done(true);
-        } else {
-            saveElsewhere(done);
-        }
-    });
-}
-
-// A project without a file, or one whose file could not be written (its folder turned
-// read-only, the disk filled up): the author picks a place, as often as a write fails, so the
-// work can always be kept somewhere.
-void MainWindow::saveElsewhere(Outcome done)
-{
-    const auto gaveUp = [&done] {
-        if (done)
-            done(false);
-    };
-    const auto chosen = m_platform.prompts.saveFile(
-        QStringLiteral("Select the filename to save the project..."), ProjectFilter,
-        QStringLiteral("qlp"), m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName);
-    if (!chosen)
-        return gaveUp();
-    // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only
-    // the name it returns; a name that gets its ending here is asked about here.
-    const QString path = ProjectFile::withExtension(*chosen, false);
-    if (path != *chosen && QFileInfo::exists(path) &&
-        !m_platform.prompts.askYesNo(
-            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path)))
-        return gaveUp();
-    m_lastSaveName = path;
-    SaveProjectFile(path, [this, path, done = std::move(done)](bool saved) {
-        if (!saved) {
-            saveElsewhere(done);
-            return;
-        }
-        m_projectFileName = path;
-        m_hasProjectFile = true;
-        if (done)
-            done(true);
-    });
-}
-
-// New and Open replace the project; the author may keep it first or take the command back, and
-// a save that did not happen (its dialog cancelled, its write failed) keeps it as well.
-void MainWindow::mayReplaceProject(const std::function<void()>& replace)
-{
-    switch (m_platform.prompts.askYesNoCancel(QStringLiteral("Save current project?"))) {
-    case Prompts::Answer::Cancel:
-        return;
-    case Prompts::Answer::Yes:
-        saveCommand([replace](bool saved) {
-            if (saved)
-                replace();
-        });
-        return;
-    case Prompts::Answer::No:
-        break;
-    }
-    replace();
-}
-
-void MainWindow::NewPRButClick()
-{
-    mayReplaceProject([this] { ResetProject(); });
-}
-
-void MainWindow::OpenPRButClick()
-{
-    mayReplaceProject([this] { chooseProjectToOpen(); });
-}
-
-void MainWindow::chooseProjectToOpen()
-{
-    const auto chosen =
-        m_platform.prompts.openFile(QStringLiteral("Select the Quillora Project file to open..."),
-                                    ProjectFilter, {m_lastOpenName, true});
-    if (!chosen)
-        return;
-    m_lastOpenName = ProjectFile::withExtension(*chosen, QFileInfo::exists(*chosen));
-    LoadProjectFile(m_lastOpenName, [this, path = m_lastOpenName](bool opened) {
-        if (opened) {
-            m_projectFileName = path;
-            m_hasProjectFile = true;
-        }
-    });
-}
-
-void MainWindow::SaveProjectFile(const QString& path, Outcome done)
-{
-    setStatusText(QStringLiteral("saving project %1...").arg(ProjectFile::statusPath(path)));
-    holdOff(true);
-    m_fileWorkRunning = true;
-    m_fileWork = runInBackground(
-        this, [project = settings(), path] { return saveProject(project, path); },
-        [this, path, done = std::move(done)](const QString& error) {
-            m_fileWorkRunning = false;
-            holdOff(false);
-            if (!error.isEmpty()) {
-                setStatusText(
-                    QStringLiteral("project %1 not saved").arg(ProjectFile::statusPath(path)));
-                m_platform.prompts.error(error);
-                fileWorkEnded(done, false);
-                return;
-            }
-            setStatusText(QStringLiteral("project %1 saved").arg(ProjectFile::statusPath(path)));
-            fileWorkEnded(done, true);
-        });
-}
-
-void MainWindow::LoadProjectFile(const QString& path, Outcome done)
-{
-    setStatusText(QStringLiteral("opening project %1...").arg(ProjectFile::statusPath(path)));
-    holdOff(true);
-    m_fileWorkRunning = true;
-    m_fileWork = runInBackground(
-        this,
-        [path, project = newProjectSettings(), sort = m_files->fileList().sortState(),
-         folder = QDir::currentPath()]() mutable {
-            return loadProject(path, std::move(project), sort, folder);
-        },
-        [this, path, done = std::move(done)](LoadedProject loaded) {
-            m_fileWorkRunning = false;
-            fileWorkEnded(done, showOpened(path, loaded));
-        });
-}
-
-void MainWindow::fileWorkEnded(const Outcome& done, bool succeeded)
-{
-    if (done)
-        done(succeeded);
-    if (m_closeAfterWork && !m_fileWorkRunning) {
-        m_closeAfterWork = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
-bool MainWindow::showOpened(const QString& path, LoadedProject& loaded)
-{
-    if (!loaded.error.isEmpty()) {
-        holdOff(false);
-        setStatusText(QStringLiteral("project %1 not opened").arg(ProjectFile::statusPath(path)));
-        m_platform.prompts.error(loaded.error);
-        return false;
-    }
-    // The project in the editor gives way only to one that could be read.
-    ResetProject();
-    showLoaded(loaded);
-    holdOff(false);
-    setStatusText(loaded.isNew ? QStringLiteral("project %1 is new: Save Project writes it")
-                                     .arg(ProjectFile::statusPath(path))
-                               : QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
-    return true;
+    return m_files->fileList().sortState();
 }
 
 // The settings go to the tabs as a new project's would; a picture that does not load, or a

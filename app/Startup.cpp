@@ -25,31 +25,48 @@ template <typename T, typename... Args> std::unique_ptr<T> createHidden(Args&&..
 } // namespace
 
 Startup::Startup(Platform& platform)
-    : MainForm(std::make_unique<MainWindow>(platform))
-    , SpForm(createHidden<PictureSplash>())
-    , SlpMesForm(createHidden<MessageSplash>(SplashRole::Close))
-    , SlpStMesForm(createHidden<MessageSplash>(SplashRole::Start))
-    , AboutForm(createHidden<BookAboutDialog>())
-    , AbForm(createHidden<EditorAboutDialog>(platform.desktop))
+    : m_mainWindow(std::make_unique<MainWindow>(platform))
+    , m_pictureSplash(createHidden<PictureSplash>())
+    , m_closeMessageSplash(createHidden<MessageSplash>(SplashRole::Close))
+    , m_startMessageSplash(createHidden<MessageSplash>(SplashRole::Start))
+    , m_bookAbout(createHidden<BookAboutDialog>())
+    , m_editorAbout(createHidden<EditorAboutDialog>(platform.desktop))
 {
-    MainForm->setAboutBox(AbForm.get());
-    AboutForm->setDesktop(&platform.desktop);
-    Previews = std::make_unique<SplashPreviews>(
-        platform.prompts, platform.pictures, *SpForm, *SlpStMesForm, *SlpMesForm,
-        [form = MainForm.get()](SplashRole role) { return form->splashSettings(role); });
-    MainForm->setSplashPreviews(Previews.get());
-    Preview = std::make_unique<BookPreview>(platform, *Previews, *AboutForm);
-    MainForm->setBookPreview(Preview.get());
+    m_bookAbout->setDesktop(&platform.desktop);
+    m_splashPreviews = std::make_unique<SplashPreviews>(
+        platform.prompts, platform.pictures, *m_pictureSplash, *m_startMessageSplash,
+        *m_closeMessageSplash,
+        [form = m_mainWindow.get()](SplashRole role) { return form->splashSettings(role); });
+    m_bookPreview = std::make_unique<BookPreview>(platform, *m_splashPreviews, *m_bookAbout);
+    connectMainWindow();
+}
+
+// The main window asks for the windows made after it; they answer here.
+void Startup::connectMainWindow()
+{
+    MainWindow* form = m_mainWindow.get();
+    QObject::connect(form, &MainWindow::aboutRequested, m_editorAbout.get(),
+                     [about = m_editorAbout.get()] { about->exec(); });
+    QObject::connect(form, &MainWindow::testRequested, form,
+                     [preview = m_bookPreview.get()](const ProjectSettings& settings) {
+                         preview->run(settings);
+                     });
+    QObject::connect(
+        form, &MainWindow::splashImagePreviewRequested, form,
+        [previews = m_splashPreviews.get()](SplashRole role) { previews->previewImage(role); });
+    QObject::connect(
+        form, &MainWindow::splashMessagePreviewRequested, form,
+        [previews = m_splashPreviews.get()](SplashRole role) { previews->previewMessage(role); });
 }
 
 Startup::~Startup() = default;
 
 void Startup::showMainWindow()
 {
-    MainForm->setActiveTab(0);
+    m_mainWindow->setActiveTab(0);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        MainForm->move(screen->availableGeometry().center() - MainForm->rect().center());
-    MainForm->show();
-    MainForm->raise();
-    MainForm->activateWindow();
+        m_mainWindow->move(screen->availableGeometry().center() - m_mainWindow->rect().center());
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
 }

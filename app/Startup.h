@@ -22,18 +22,20 @@ public:
     // Shows the main window centred on the desktop with the Options tab active.
     void showMainWindow();
 
-    MainWindow& mainForm() const { return *MainForm; }
-    EditorAboutDialog& aboutBox() const { return *AbForm; }
-    SplashPreviews& splashPreviews() const { return *Previews; }
-    BookPreview& bookPreview() const { return *Preview; }
+    MainWindow& mainForm() const { return *m_mainWindow; }
+    EditorAboutDialog& aboutBox() const { return *m_editorAbout; }
+    SplashPreviews& splashPreviews() const { return *m_splashPreviews; }
+    BookPreview& bookPreview() const { return *m_bookPreview; }
 
 private:
-    std::unique_ptr<MainWindow> MainForm;
-    std::unique_ptr<PictureSplash> SpForm;
-    std::unique_ptr<MessageSplash> SlpMesForm;
-    std::unique_ptr<MessageSplash> SlpStMesForm;
-    std::unique_ptr<BookAboutDialog> AboutForm;
-    std::unique_ptr<EditorAboutDialog> AbForm;
-    std::unique_ptr<SplashPreviews> Previews;
-    std::unique_ptr<BookPreview> Preview;
+    void connectMainWindow();
+
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<PictureSplash> m_pictureSplash;
+    std::unique_ptr<MessageSplash> m_closeMessageSplash;
+    std::unique_ptr<MessageSplash> m_startMessageSplash;
+    std::unique_ptr<BookAboutDialog> m_bookAbout;
+    std::unique_ptr<EditorAboutDialog> m_editorAbout;
+    std::unique_ptr<SplashPreviews> m_splashPreviews;
+    std::unique_ptr<BookPreview> m_bookPreview;
 };

@@ -18,16 +18,15 @@ public:
     static int tickInterval();
 
 private slots:
-    void Timer1Timer();
-    void Image1Click();
+    void onTick();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
-    ClickLabel* Image1;
-    QLabel* Label1;
-    QTimer* Timer1;
+    ClickLabel* m_picture;
+    QLabel* m_clickHint;
+    QTimer* m_timer;
     int m_ticks = 0;
 };

@@ -69,6 +69,7 @@ int main(int argc, char* argv[])
 
     BenchEditor editor;
     MainWindow& form = editor.form;
+    ProjectCommands& project = form.projectCommands();
 
     GapMeter meter;
     const auto always = [] {
@@ -83,11 +84,11 @@ int main(int argc, char* argv[])
     double saveGap = 0;
     double resetGap = 0;
     for (int i = 0; i < runs; ++i) {
-        resets.push_back(meter.run([&form] { form.ResetProject(); }, always));
+        resets.push_back(meter.run([&project] { project.resetProject(); }, always));
         resetGap = std::max(resetGap, meter.longest());
-        opens.push_back(meter.run([&form, &file] { form.LoadProjectFile(file); }, free));
+        opens.push_back(meter.run([&project, &file] { project.loadProjectFile(file); }, free));
         openGap = std::max(openGap, meter.longest());
-        saves.push_back(meter.run([&form, &copy] { form.SaveProjectFile(copy); }, free));
+        saves.push_back(meter.run([&project, &copy] { project.saveProjectFile(copy); }, free));
         saveGap = std::max(saveGap, meter.longest());
     }
     const auto* files = form.findChild<FilesTab*>(QStringLiteral("TabSheet2"));
@@ -110,11 +111,11 @@ int main(int argc, char* argv[])
         settings.allKeys();
     });
 
-    report("LoadProjectFile, lists shown", opens, 300);
+    report("loadProjectFile, lists shown", opens, 300);
     out << "  longest unserved gap " << openGap << " ms (goal under 100)\n";
-    report("SaveProjectFile", saves, 300);
+    report("saveProjectFile", saves, 300);
     out << "  longest unserved gap " << saveGap << " ms (goal under 100)\n";
-    report("ResetProject before an open", resets, 0);
+    report("resetProject before an open", resets, 0);
     out << "  longest unserved gap " << resetGap << " ms (goal under 100)\n";
     report("file into an IniDocument", iniReads, 0);
     report("file into QSettings (IniFormat)", qsettingsReads, 0);

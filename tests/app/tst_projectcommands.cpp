@@ -1,5 +1,7 @@
+#include "app/ProjectCommands.h"
 #include "platform/core/NativeFile.h"
 #include "project/core/ProductInfo.h"
+#include "sources/core/ProjectFileIO.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FilesTab.h"
 #include "support/SettingsDiff.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -60,6 +63,10 @@ private slots:
     void aFileThatIsNoProjectIsNotOpened();
     void aNameThatIsNotUtf8OpensAndSavesThatFile();
     void brokenPicturesAndColoursStopNothing();
+    void theClosingQuestionNeedsNoWindow_data();
+    void theClosingQuestionNeedsNoWindow();
+    void aCloseDuringASaveFollowsIt_data();
+    void aCloseDuringASaveFollowsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -220,7 +227,7 @@ struct Editor : StartedEditor {
     void saveAs(const QString& path)
     {
         fake.prompts.fileAnswers << path;
-        form.SavPrButClick();
+        form.projectCommands().save();
         waitForTheCommand(form);
     }
     void open(const QString& path, bool saveFirst = false)
@@ -231,6 +238,32 @@ struct Editor : StartedEditor {
     }
     QString status() const { return form.statusText(); }
     bool tabsEnabled() const { return find<QTabWidget>("PageControl1")->isEnabled(); }
+};
+
+// The editor as the project commands see it: the project in a plain struct, no window.
+struct FakeProjectView : ProjectView {
+    ProjectSettings project = newProjectSettings();
+    QString status;
+    bool held = false;
+
+    ProjectSettings settings() const override { return project; }
+    ProjectSettings newProjectSettings() const override
+    {
+        return ProjectSettings::defaults(QStringLiteral("/home/author/Documents"), {}, {});
+    }
+    FileListSort fileListSort() const override { return {}; }
+    void showProject(const ProjectSettings& settings) override { project = settings; }
+    void showLoaded(LoadedProject& loaded) override { project = loaded.settings; }
+    void holdOff(bool hold) override { held = hold; }
+    void setStatusText(const QString& text) override { status = text; }
+};
+
+// The project commands alone, over the fake editor and scripted prompts.
+struct Commands {
+    FakePrompts prompts;
+    FakeProjectView view;
+    ProjectCommands commands{prompts, view};
+    QSignalSpy closes{&commands, &ProjectCommands::closeRequested};
 };
 
 } // namespace
@@ -257,7 +290,7 @@ void TestProjectCommands::gardenNotesByteForByte()
     {
         Editor editor;
         editor.open(first);
-        editor.form.SavPrButClick(); // named by the open: no dialog
+        editor.form.projectCommands().save(); // named by the open: no dialog
         waitForTheCommand(editor.form);
         QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
         QVERIFY(QFile::rename(first, again));
@@ -303,8 +336,8 @@ void TestProjectCommands::everySettingAndListComesBack()
     expected.compile.outputFolder = m_dir.path();
     QVERIFY2(editor.form.settings() == expected,
              qPrintable(settingsDiff(editor.form.settings(), expected)));
-    QVERIFY(editor.form.hasProjectFile());
-    QCOMPARE(editor.form.projectFileName(), file);
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
     QCOMPARE(editor.status(), QStringLiteral("project ") + file.toLower());
     QVERIFY(editor.tabsEnabled());
     // An opened project offers the move buttons whatever its lists hold.
@@ -340,7 +373,7 @@ void TestProjectCommands::saveAsksForANameOnce()
              QStringList{"Select the filename to save the project... | Quillora Project "
                          "(*.qlp)|*.qlp"});
     QVERIFY(QFile::exists(file));
-    QVERIFY(editor.form.hasProjectFile());
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + file.toLower() + QStringLiteral(" saved"));
 
@@ -352,7 +385,7 @@ void TestProjectCommands::saveAsksForANameOnce()
     // New forgets the name; the save dialog starts at the name chosen in it last.
     editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
     editor.click("NewPRBut");
-    QVERIFY(!editor.form.hasProjectFile());
+    QVERIFY(!editor.form.projectCommands().hasProjectFile());
     editor.click("SavPrBut");
     QCOMPARE(editor.fake.prompts.dialogStarts, (QStringList{QString(), file}));
 }
@@ -370,7 +403,7 @@ void TestProjectCommands::newSavesANamedProjectThenResets()
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
     QVERIFY(contents(file).contains("Caption=Kept\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), ProjectSettings::DefaultTitle);
-    QVERIFY(editor.form.projectFileName().isEmpty());
+    QVERIFY(editor.form.projectCommands().projectFileName().isEmpty());
 }
 
 void TestProjectCommands::openOffersToSaveFirst()
@@ -429,7 +462,7 @@ void TestProjectCommands::aNameThatGetsItsEndingAsksBeforeReplacing()
         QStringList{
             QStringLiteral("yes/no: %1 already exists.\nDo you want to replace it?").arg(file)});
     QCOMPARE(contents(file) == old, !replace);
-    QCOMPARE(editor.form.hasProjectFile(), replace);
+    QCOMPARE(editor.form.projectCommands().hasProjectFile(), replace);
 }
 
 // What toPlainText() would change, a non-breaking space, comes back from the text boxes as it
@@ -456,8 +489,8 @@ void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()
     QCOMPARE(editor.status(),
              QStringLiteral("project %1 is new: Save Project writes it").arg(file.toLower()));
     QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no/cancel: Save current project?"});
-    QVERIFY(editor.form.hasProjectFile());
-    QCOMPARE(editor.form.projectFileName(), file);
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
     QCOMPARE(editor.form.settings().pageList, QStringList{QString()});
     editor.click("SavPrBut");
     QVERIFY(QFile::exists(file));
@@ -481,8 +514,8 @@ void TestProjectCommands::commandLineOpen()
     QCOMPARE(findControl<QLineEdit>(form, "CaptionEdit")->text(),
              QStringLiteral("From the command line"));
     QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), dir.path());
-    QVERIFY(form.hasProjectFile());
-    form.SavPrButClick();
+    QVERIFY(form.projectCommands().hasProjectFile());
+    form.projectCommands().save();
     waitForTheCommand(form);
     QVERIFY(fake.prompts.dialogs.isEmpty());
     QVERIFY(contents(file).contains("Caption=From the command line\r\n"));
@@ -499,7 +532,7 @@ void TestProjectCommands::commandLineOpenOfAFileThatCannotBeRead()
     QTRY_VERIFY(form.firstActivationDone());
     QCOMPARE(fake.prompts.shown.size(), 1);
     QVERIFY(fake.prompts.shown.first().startsWith(QStringLiteral("error: ")));
-    QVERIFY(!form.hasProjectFile());
+    QVERIFY(!form.projectCommands().hasProjectFile());
     QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), fake.documents.folder);
 }
 
@@ -582,7 +615,7 @@ void TestProjectCommands::saveAndOpenReturnAtOnce()
     QVERIFY(editor.tabsEnabled());
     QVERIFY(contents(file).contains("Caption=" + caption.toUtf8() + "\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), caption);
-    QCOMPARE(editor.form.projectFileName(), file);
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
 }
 
 void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt_data()
@@ -624,7 +657,7 @@ void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt()
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
     QVERIFY(contents(file).contains("Caption=" + caption.toUtf8() + "\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), caption);
-    QCOMPARE(editor.form.projectFileName(), file);
+    QCOMPARE(editor.form.projectCommands().projectFileName(), file);
 }
 
 void TestProjectCommands::aFailedSaveKeepsTheOldFile_data()
@@ -663,7 +696,7 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
         QVERIFY(dir.remove());
     }
     editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("New work"));
-    const bool wasNamed = editor.form.hasProjectFile();
+    const bool wasNamed = editor.form.projectCommands().hasProjectFile();
     editor.fake.prompts.shown.clear();
     {
         std::optional<DiskFull> full;
@@ -681,7 +714,7 @@ void TestProjectCommands::aFailedSaveKeepsTheOldFile()
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + file.toLower() + QStringLiteral(" not saved"));
     QVERIFY(editor.tabsEnabled());
-    QCOMPARE(editor.form.hasProjectFile(), wasNamed);
+    QCOMPARE(editor.form.projectCommands().hasProjectFile(), wasNamed);
     user.reset();
     QThreadPool::globalInstance()->waitForDone();
     if (target == QStringLiteral("readonly"))
@@ -725,7 +758,7 @@ void TestProjectCommands::aSaveThatFailsOffersAnotherPlace()
     QVERIFY(editor.fake.prompts.shown.last().startsWith(QStringLiteral("error: ")));
     QCOMPARE(editor.fake.prompts.dialogStarts, QStringList{first});
     QVERIFY(contents(elsewhere).contains("Caption=New work\r\n"));
-    QCOMPARE(editor.form.projectFileName(), elsewhere);
+    QCOMPARE(editor.form.projectCommands().projectFileName(), elsewhere);
     QCOMPARE(editor.form.isVisible(), command == QStringLiteral("SavPrBut"));
 }
 
@@ -778,7 +811,7 @@ void TestProjectCommands::aFileThatCannotBeReadIsReported()
     editor.open(dir.path()); // a folder stands where the file should be
     QCOMPARE(editor.fake.prompts.shown.size(), 2);
     QVERIFY(editor.fake.prompts.shown.last().startsWith(QStringLiteral("error: ")));
-    QVERIFY(!editor.form.hasProjectFile());
+    QVERIFY(!editor.form.projectCommands().hasProjectFile());
     QVERIFY(editor.tabsEnabled());
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + dir.path().toLower() + QStringLiteral(" not opened"));
@@ -814,8 +847,8 @@ void TestProjectCommands::aFileThatIsNoProjectIsNotOpened()
     QCOMPARE(editor.status(),
              QStringLiteral("project ") + other.toLower() + QStringLiteral(" not opened"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("Kept"));
-    QCOMPARE(editor.form.projectFileName(), named);
-    QVERIFY(editor.form.hasProjectFile());
+    QCOMPARE(editor.form.projectCommands().projectFileName(), named);
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
     QCOMPARE(contents(other), bytes);
 }
 
@@ -840,7 +873,7 @@ void TestProjectCommands::aNameThatIsNotUtf8OpensAndSavesThatFile()
     QTRY_VERIFY(form.firstActivationDone());
     QCOMPARE(findControl<QLineEdit>(form, "CaptionEdit")->text(), QStringLiteral("Latin-1 name"));
     findControl<QLineEdit>(form, "CaptionEdit")->setText(QStringLiteral("Saved back"));
-    form.SavPrButClick();
+    form.projectCommands().save();
     waitForTheCommand(form);
     QVERIFY(fake.prompts.dialogs.isEmpty());
     QVERIFY(NativeFile::read(NativeFile::decodeName(raw), 1 << 20)
@@ -886,13 +919,84 @@ void TestProjectCommands::brokenPicturesAndColoursStopNothing()
     QCOMPARE(s.toolbarColor.text, QStringLiteral("navy"));
     QVERIFY(!editor.find<QLabel>("IcImag")->pixmap().isNull());
     QCOMPARE(editor.find<QComboBox>("ColorDialog")->currentText(), QStringLiteral("Custom: navy"));
-    QVERIFY(editor.form.hasProjectFile());
+    QVERIFY(editor.form.projectCommands().hasProjectFile());
 
     editor.click("SavPrBut");
     const QByteArray again = contents(file);
     QVERIFY(again.contains("Icon=" + icon.toUtf8() + "\r\n"));
     QVERIFY(again.contains("Color=navy\r\n"));
     QVERIFY(again.contains("LogoPath=" + logo.toUtf8() + "\r\n"));
+}
+
+void TestProjectCommands::theClosingQuestionNeedsNoWindow_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("nameChosen");
+    QTest::addColumn<bool>("goesAtOnce");
+    QTest::addColumn<bool>("goesOnceSaved");
+
+    QTest::newRow("Cancel") << int(Prompts::Answer::Cancel) << false << false << false;
+    QTest::newRow("No") << int(Prompts::Answer::No) << false << true << false;
+    QTest::newRow("Yes, saved") << int(Prompts::Answer::Yes) << true << false << true;
+    QTest::newRow("Yes, save dialog cancelled")
+        << int(Prompts::Answer::Yes) << false << false << false;
+}
+
+// Yes keeps the editor until the project is on disk, then asks for the close again, which goes
+// without a second question; a save that did not happen keeps the editor open.
+void TestProjectCommands::theClosingQuestionNeedsNoWindow()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, nameChosen);
+    QFETCH(bool, goesAtOnce);
+    QFETCH(bool, goesOnceSaved);
+
+    const QString file = path(QStringLiteral("closing-alone.qlp"));
+    QFile::remove(file);
+    Commands c;
+    c.view.project.general.bookTitle = QStringLiteral("Kept at the close");
+    c.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
+    c.prompts.fileAnswers << (nameChosen ? std::optional(file) : std::nullopt);
+
+    QCOMPARE(c.commands.mayClose(), goesAtOnce);
+    QCOMPARE(c.prompts.shown,
+             QStringList{"yes/no/cancel: Would You like to save project before exit?"});
+    QTRY_VERIFY(!c.commands.isWorking());
+    QCOMPARE(c.closes.size(), int(goesOnceSaved));
+    QCOMPARE(contents(file).contains("Caption=Kept at the close\r\n"), goesOnceSaved);
+    if (goesOnceSaved) {
+        QVERIFY(c.commands.mayClose());
+        QCOMPARE(c.prompts.shown.size(), 1);
+        QCOMPARE(c.commands.projectFileName(), file);
+    }
+}
+
+void TestProjectCommands::aCloseDuringASaveFollowsIt_data()
+{
+    QTest::addColumn<bool>("closingSave");
+    QTest::newRow("the Save command's save") << false;
+    QTest::newRow("the closing question's own save") << true;
+}
+
+// A close asked for while a save runs comes back once when the save has ended; the closing
+// question's own save asks for its close itself, and no second close follows it.
+void TestProjectCommands::aCloseDuringASaveFollowsIt()
+{
+    QFETCH(bool, closingSave);
+    Commands c;
+    c.prompts.yesNoCancelAnswers << Prompts::Answer::Yes;
+    c.prompts.fileAnswers << path(QStringLiteral("during-close.qlp"));
+    if (closingSave)
+        QVERIFY(!c.commands.mayClose());
+    else
+        c.commands.save();
+    QVERIFY(c.commands.isWorking());
+    QVERIFY(c.view.held);
+    c.commands.closeWhenWorkEnds();
+    QTRY_COMPARE(c.closes.size(), 1);
+    QVERIFY(!c.view.held);
+    QCoreApplication::processEvents(); // a second close would be queued behind the first
+    QCOMPARE(c.closes.size(), 1);
 }
 
 QTEST_MAIN(TestProjectCommands)

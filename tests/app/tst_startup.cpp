@@ -30,6 +30,7 @@ private slots:
     void splashClosesOnPictureClickOnly();
     void splashClosesOnItsThirdTick();
     void aboutBoxLinksAndPlace();
+    void theAboutButtonOpensTheAboutBox();
 };
 
 void TestStartup::windowsComeInOrder()
@@ -96,7 +97,7 @@ void TestStartup::laterActivationsChangeNothing()
              QStringLiteral("/home/author/Documents"));
 
     // The default message texts are the ones kept at the first activation, not the edited one.
-    form.ResetProject();
+    form.projectCommands().resetProject();
     QCOMPARE(findControl<QTextEdit>(form, "StMemo")->toPlainText(), ProductInfo::greetingText());
 }
 
@@ -129,7 +130,7 @@ void TestStartup::newProjectMatchesStartUpState()
     QVERIFY(!settingsDiff(form.settings(), fresh).isEmpty());
 
     fake.documents.folder = QStringLiteral("/home/author/Books");
-    form.ResetProject();
+    form.projectCommands().resetProject();
     ProjectSettings expected = fresh;
     expected.compile.outputFolder = QStringLiteral("/home/author/Books");
     QCOMPARE(settingsDiff(form.settings(), expected), QString());
@@ -221,6 +222,26 @@ void TestStartup::aboutBoxLinksAndPlace()
     QApplication::setActiveWindow(&mainWindow);
     about.open();
     QCOMPARE(about.pos(), firstPlace);
+}
+
+// The About box is made after the main window; the header's About button reaches it all the same.
+void TestStartup::theAboutButtonOpensTheAboutBox()
+{
+    FakePlatform fake;
+    Startup startup(fake.platform);
+    startup.showMainWindow();
+    MainWindow& form = startup.mainForm();
+    QTRY_VERIFY(form.firstActivationDone());
+    EditorAboutDialog& about = startup.aboutBox();
+    bool shown = false;
+    // The box is modal: it is looked at, and closed, from inside its own event loop.
+    QTimer::singleShot(0, &about, [&about, &shown] {
+        shown = about.isVisible();
+        QTest::mouseClick(findControl<QAbstractButton>(about, "Button1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(findControl<QAbstractButton>(form, "AbBut"), Qt::LeftButton);
+    QVERIFY(shown);
+    QVERIFY(!about.isVisible());
 }
 
 QTEST_MAIN(TestStartup)

@@ -401,7 +401,7 @@ void TestSourceTabs::newProjectEmptiesBothTabs()
     makeFiles(e.root.path(), {"a.htm", "b.htm"});
     e.choose();
     e.click("AdAll");
-    e.form.ResetProject();
+    e.form.projectCommands().resetProject();
     QCOMPARE(e.find<QLineEdit>("Edit3")->text(), QStringLiteral("Not selected"));
     QVERIFY(e.rows().isEmpty());
     QVERIFY(e.listed("FirstList").isEmpty() && e.listed("HTMLList").isEmpty());
