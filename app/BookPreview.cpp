@@ -2,6 +2,7 @@
 
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
+#include "platform/core/WebView.h"
 #include "project/core/ProjectSettings.h"
 #include "splash/ui/SplashPreviews.h"
 #include "viewer/core/PreviewSetup.h"
@@ -35,6 +36,10 @@ BookPreview::BookPreview(Platform& platform, SplashPreviews& splashes, BookAbout
 
 void BookPreview::run(const ProjectSettings& settings)
 {
+    if (const QString missing = m_platform.webViews.prepare(); !missing.isEmpty()) {
+        m_platform.prompts.error(missing);
+        return;
+    }
     ReaderWindow viewer(m_platform.webViews, m_platform.desktop);
     const PreviewSetup setup = setUpPreview(settings, m_state);
     // Everything that can fail is tried before the start splash, so a broken logo or colour

@@ -4,12 +4,20 @@
 #include "platform/core/NativeFile.h"
 #include "platform/ui/QtPlatform.h"
 #include "platform/ui/QtPrompts.h"
+#include "platform/ui/WebEngineLibrary.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// Long enough for the window to be drawn before the engine takes the event loop for a while.
+constexpr int EngineWarmUpDelayMs = 250;
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -18,14 +26,18 @@ int main(int argc, char* argv[])
     if (CommandLine::isRequested(argc, argv))
         return CommandLine::exec(argc, argv);
 
+    // Qt WebEngine draws through an OpenGL context shared with the application's, which must be
+    // asked for before the application object exists, though the engine is loaded only later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setDesktopFileName(QStringLiteral("org.quillora.Quillora"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillora.png")));
 
+    WebEngineLibrary engine;
     QtPrompts prompts;
-    QtPlatform desktop(prompts);
+    QtPlatform desktop(prompts, engine);
 
     Startup startup(desktop.platform);
     // The desktop opens a project file by passing it first; any further argument is ignored.
@@ -44,5 +56,8 @@ int main(int argc, char* argv[])
             QApplication::exit(0);
         });
     }
+    // Once the window is drawn and the author reads it, the engine is loaded and started, so the
+    // first Test opens without that wait.
+    engine.warmUpLater(EngineWarmUpDelayMs);
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "bench/BenchSupport.h"
 #include "platform/ui/QtPlatform.h"
+#include "platform/ui/WebEngineLibrary.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +14,9 @@ namespace bench {
 // activation and showing the Files tab.
 struct BenchEditor {
     SilentPrompts prompts;
-    QtPlatform desktop{prompts};
+    // The engine's library as the program loads it, from the build folder above the benchmarks.
+    WebEngineLibrary engine{{QCoreApplication::applicationDirPath() + QStringLiteral("/..")}};
+    QtPlatform desktop{prompts, engine};
     Startup startup{desktop.platform};
     MainWindow& form = startup.mainForm();
 

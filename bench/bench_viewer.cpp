@@ -1,6 +1,8 @@
 // Times Test against a bare QWebEngineView loading the same pages, each in fresh processes:
-// the cold first preview, a warm second one, Forward in sequence mode, and the editor's memory
-// after ten previews. Run: bench_viewer [runs].
+// the cold first preview (after the editor, idle a while, has started the engine, as it does once
+// its window is up), a warm second one, Forward in sequence mode, the longest the editor's events
+// waited while it started the engine and during the first Test, and the editor's memory after ten
+// previews. Run: bench_viewer [runs].
 #include "bench/BenchEditor.h"
 #include "platform/core/WebView.h"
 #include "project/core/ProjectSettings.h"
@@ -132,16 +134,26 @@ int editorProcess(const QString& root)
     settings.general.browserNavigation = false;
     editor.form.showProject(settings);
     settle();
+    // The author reads the editor a while before pressing Test; the editor starts its engine
+    // then, as the program does once its window is up, and holds up the events for that long.
+    GapMeter warming;
+    QElapsedTimer reading;
+    reading.start();
+    warming.run([&] { editor.engine.warmUpLater(0); }, [&] { return reading.elapsed() > 2000; });
 
-    const TestRun cold = runTest(editor.form, true);
+    // The longest the editor's events waited while the first Test opened its window and page.
+    GapMeter meter;
+    TestRun cold;
+    meter.run([&] { cold = runTest(editor.form, true); }, [] { return true; });
     settle();
     const double firstClose = rssMb();
     const TestRun warm = runTest(editor.form, false);
     for (int i = 2; i < 10; ++i)
         runTest(editor.form, false);
     settle();
-    out << "cold " << cold.open << "\nforward " << cold.forward << "\nwarm " << warm.open
-        << "\nrss1 " << firstClose << "\nrss10 " << rssMb() << '\n';
+    out << "cold " << cold.open << "\ngap " << meter.longest() << "\nwarmgap " << warming.longest()
+        << "\nforward " << cold.forward << "\nwarm " << warm.open << "\nrss1 " << firstClose
+        << "\nrss10 " << rssMb() << '\n';
     return 0;
 }
 
@@ -244,6 +256,9 @@ int main(int argc, char* argv[])
         out << e / b << " (goal at most " << c.goal << ")\n";
         out.setRealNumberPrecision(1);
     }
+    out << "Longest wait of the editor's events (medians): in the first Test "
+        << median(editor[QStringLiteral("gap")]) << " ms, while it starts the engine beforehand "
+        << median(editor[QStringLiteral("warmgap")]) << " ms\n";
     const double first = median(editor[QStringLiteral("rss1")]);
     const double tenth = median(editor[QStringLiteral("rss10")]);
     out << "Memory: RSS after the first close " << first << " MB, after the tenth " << tenth

@@ -86,6 +86,9 @@ signals:
 class WebViewFactory {
 public:
     virtual ~WebViewFactory() = default;
+    // Readies the making of views (the real factory loads the browser engine here) and returns
+    // why no view can be made, or an empty text when views can be made.
+    virtual QString prepare() { return QString(); }
     // A view whose widget is a child of parent and is destroyed with it.
     virtual WebView* create(QWidget* parent) = 0;
 };

@@ -16,14 +16,27 @@ namespace {
 const QByteArray DefaultsGroup = QByteArrayLiteral("[Default Applications]");
 const QByteArray EntryGroup = QByteArrayLiteral("[Desktop Entry]");
 
-enum class Outcome { Written, Skipped, Failed };
+enum class Outcome { Written, Unchanged, Skipped, Failed };
+
+// Whether the file at `path` holds exactly `bytes`.
+bool holds(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
 
 // QSaveFile writes beside the target and renames on commit, so a write that fails part way leaves
 // the earlier file as it was instead of half a file. The explicit flush is needed: commit() does
 // not see a failure of the final buffered write and renames the cut-off file into place
 // (QTBUG-75077, still so in Qt 6.4).
+//
+// A file that already holds the bytes is left alone: the editor registers at every start, and
+// rewriting the same files would each time cost a sync to disk and a rebuild of the desktop's
+// caches.
 Outcome writeWhole(const QString& path, const QByteArray& bytes)
 {
+    if (holds(path, bytes))
+        return Outcome::Unchanged;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Outcome::Skipped;
     QSaveFile file(path);

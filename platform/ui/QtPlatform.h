@@ -6,16 +6,16 @@
 #include "platform/core/QtPictureLoader.h"
 #include "platform/core/XdgFileTypeRegistration.h"
 #include "platform/ui/QtDesktop.h"
-#include "platform/ui/QtWebView.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 
-// The desktop as the program meets it, around prompts chosen by the caller: the real dialogs in
-// the program, silent ones where nobody is there to answer. Made after the application object,
-// which knows the program's path.
+// The desktop as the program meets it, around prompts and web views chosen by the caller: the
+// real dialogs in the program, silent ones where nobody is there to answer; the engine's views
+// from its library when loaded, or linked in. Made after the application object, which knows the
+// program's path.
 struct QtPlatform {
-    explicit QtPlatform(Prompts& prompts)
+    QtPlatform(Prompts& prompts, WebViewFactory& webViews)
         : platform{prompts, desktop, pictures, documents, registration, webViews}
     {
     }
@@ -28,6 +28,5 @@ struct QtPlatform {
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
         XdgFileTypeRegistration::Caches::Refresh};
-    QtWebViewFactory webViews;
     Platform platform;
 };

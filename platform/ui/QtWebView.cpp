@@ -407,3 +407,10 @@ WebView* QtWebViewFactory::create(QWidget* parent)
     prepareEngine();
     return new QtWebView(parent);
 }
+
+// Making the profile builds the browser context, which is most of the wait of a first view.
+void QtWebViewFactory::warmUp()
+{
+    prepareEngine();
+    QWebEngineProfile::defaultProfile();
+}

@@ -78,6 +78,7 @@ private slots:
     void sequenceFromTheStartPage();
     void twoPreviewsInARow();
     void aColourThatIsNoColourStopsTest();
+    void anEngineThatCannotLoadStopsTest();
     void splashesAroundTheViewer();
     void aboutShowsTheBooksTexts();
 };
@@ -132,6 +133,17 @@ void TestPreview::twoPreviewsInARow()
     }));
     QCOMPARE(navigations, (QStringList{"/book\\b.htm", "/book\\c.htm"}));
     QCOMPARE(editor.fake.webViews.made, 2);
+}
+
+void TestPreview::anEngineThatCannotLoadStopsTest()
+{
+    StartedEditor editor;
+    editor.fake.webViews.unavailable = QStringLiteral("The reader window cannot open: gone");
+    editor.form.showProject(book(QStringLiteral("/book"), true, 0));
+    QVERIFY(!runTest(editor));
+    QCOMPARE(editor.fake.prompts.shown, QStringList{"error: The reader window cannot open: gone"});
+    QCOMPARE(editor.fake.webViews.made, 0);
+    QVERIFY(editor.form.isEnabled());
 }
 
 void TestPreview::aColourThatIsNoColourStopsTest()

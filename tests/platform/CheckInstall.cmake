@@ -2,7 +2,7 @@
 # prefix) and checks that exactly the expected files arrive there, so a rule that misses a file,
 # or writes past DESTDIR, shows up.
 #
-# Takes BUILD_DIR and STAGE_DIR.
+# Takes BUILD_DIR, STAGE_DIR and LIBDIR (the library folder below the prefix).
 file(REMOVE_RECURSE ${STAGE_DIR})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE_DIR}
@@ -15,6 +15,7 @@ endif()
 
 set(expected
     usr/bin/quillora
+    usr/${LIBDIR}/quillora/libquillora_reader.so
     usr/share/applications/org.quillora.Quillora.desktop
     usr/share/icons/hicolor/scalable/apps/org.quillora.Quillora.svg
     usr/share/metainfo/org.quillora.Quillora.metainfo.xml

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +22,17 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file a path names now: a file written anew through a rename is another file, even with
+// the same bytes.
+QString fileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QString::number(info.st_ino) + ':' + QString::number(info.st_mtim.tv_sec) + '.' +
+           QString::number(info.st_mtim.tv_nsec);
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes)
@@ -183,6 +195,7 @@ private slots:
     void initTestCase();
     void writesTheThreeFiles();
     void repeatedStarts();
+    void repeatedStartRewritesNothing();
     void execLine_data();
     void execLine();
     void generatedEntryValidates_data();
@@ -269,6 +282,21 @@ void TestRegistration::repeatedStarts()
              QStringList({moved, "%f"}));
     QCOMPARE(readAll(homes.package()), package);
     QCOMPARE(readAll(homes.mimeApps()), mimeApps);
+}
+
+void TestRegistration::repeatedStartRewritesNothing()
+{
+    Homes homes;
+    QCOMPARE(homes.registerFor(), QString());
+    QMap<QString, QString> before;
+    for (const QString& name : QStringList{"package", "entry", "mimeApps"})
+        before.insert(name, fileIdentity(homes.file(name)));
+
+    QCOMPARE(homes.registerFor(), QString());
+    for (const QString& name : QStringList{"package", "entry", "mimeApps"}) {
+        QVERIFY2(!before[name].isEmpty(), qPrintable(name));
+        QCOMPARE(fileIdentity(homes.file(name)), before[name]);
+    }
 }
 
 void TestRegistration::execLine_data()

@@ -85,6 +85,9 @@ class FakeWebViewFactory : public WebViewFactory {
 public:
     FakeWebView* last = nullptr; // the view made most recently
     int made = 0;
+    QString unavailable; // what prepare() returns: why no view can be made
+
+    QString prepare() override { return unavailable; }
 
     WebView* create(QWidget* parent) override
     {
