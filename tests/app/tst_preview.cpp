@@ -139,7 +139,7 @@ void TestPreview::anEngineThatCannotLoadStopsTest()
 {
     StartedEditor editor;
     editor.fake.webViews.unavailable = QStringLiteral("The reader window cannot open: gone");
-    editor.form.showProject(book(QStringLiteral("/book"), true, 0));
+    editor.form.showProject(navigatedBook(QStringLiteral("/book"), true, 0));
     QVERIFY(!runTest(editor));
     QCOMPARE(editor.fake.prompts.shown, QStringList{"error: The reader window cannot open: gone"});
     QCOMPARE(editor.fake.webViews.made, 0);
