@@ -1,8 +1,6 @@
 #include "sources/ui/FilesTab.h"
 
 #include "platform/core/Prompts.h"
-#include "sources/core/FolderScan.h"
-#include "sources/core/PageListEditor.h"
 #include "sources/ui/BackgroundWork.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FileListModel.h"
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <thread>
 
 FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
@@ -88,19 +85,6 @@ namespace {
 constexpr qsizetype RebuildInPlaceLimit = 20000;
 
 const QString NoPagesMessage = QStringLiteral("No HTML-files found! Try again!");
-
-struct ScanResult {
-    FileList list;
-    QStringList available;
-    ScanOutcome outcome;
-};
-
-QStringList availableNames(const FileList& list)
-{
-    QStringList names = list.tickedPageNames();
-    sortPageNames(names);
-    return names;
-}
 
 } // namespace
 
@@ -192,38 +176,18 @@ void FilesTab::LoadRootFolder(const QString& path)
     m_work = runInBackground(
         this,
         [this, path, sort] {
-            std::vector<FileRow> rows;
             ScanControl control;
             control.stop = &m_stop;
-            control.batch = [this, &rows](std::vector<FileRow> batch) {
-                for (FileRow& row : batch)
-                    row.ticked = true;
-                // The window's copies share their texts with these rows.
-                rows.insert(rows.end(), batch.begin(), batch.end());
+            control.batch = [this](std::vector<FileRow> batch) {
                 QMetaObject::invokeMethod(
                     this, [this, batch = std::move(batch)] { showScanned(batch); },
                     Qt::QueuedConnection);
             };
-            ScanResult result;
-            result.outcome = ScanFolderTree(path, control);
-            // The available list does not depend on the rows' order: it is made beside the sort.
-            QStringList available;
-            std::thread pages([&rows, &available] {
-                FileList found; // unsorted: the rows in the order the walk gave them
-                found.appendUnsorted(rows);
-                available = availableNames(found);
-            });
-            FileList sorted;
-            sorted.setSortState(sort);
-            sorted.addRows(rows); // a copy that shares its texts with the rows above
-            pages.join();
-            result.list = std::move(sorted);
-            result.available = std::move(available);
-            return result;
+            return scanRootFolder(path, sort, control);
         },
         [this](ScanResult result) {
             m_workRunning = false;
-            finishScan(std::move(result.list), result.available, result.outcome);
+            finishScan(std::move(result));
         });
 }
 
@@ -235,18 +199,18 @@ void FilesTab::showScanned(const std::vector<FileRow>& rows)
     emit scanProgress(m_list.size());
 }
 
-void FilesTab::finishScan(FileList list, const QStringList& available, const ScanOutcome& outcome)
+void FilesTab::finishScan(ScanResult result)
 {
     m_model->beginChange();
-    m_list = std::move(list);
+    m_list = std::move(result.list);
     m_model->endChange();
-    emit availableChanged(available);
+    emit availableChanged(result.available);
 
-    const bool found = !available.isEmpty();
+    const bool found = !result.available.isEmpty();
     // A scan the author stopped has said why it holds no pages.
-    const bool stopped = outcome.stopped || m_stop;
+    const bool stopped = result.outcome.stopped || m_stop;
     m_scanning = false;
-    emit scanEnded(found, outcome.report());
+    emit scanEnded(found, result.outcome.report());
     if (found || stopped) {
         emit busyChanged(false);
     } else {

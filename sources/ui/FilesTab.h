@@ -2,7 +2,7 @@
 
 #include "project/core/ProjectSettings.h"
 #include "sources/core/FileList.h"
-#include "sources/core/FolderScan.h"
+#include "sources/core/RootFolderScan.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -73,7 +73,7 @@ signals:
 private:
     void showSortMark();
     void showScanned(const std::vector<FileRow>& rows);
-    void finishScan(FileList list, const QStringList& available, const ScanOutcome& outcome);
+    void finishScan(ScanResult result);
 
     Prompts& m_prompts;
     FileList m_list;
