@@ -28,7 +28,22 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     m_chooseRootFolderButton->setFixedWidth(32);
     m_chooseRootFolderButton->setAccessibleName(QStringLiteral("Choose the root folder"));
     m_reloadButton = Widgets::button(this, "ReldBut", QStringLiteral("Reload"));
+    createFileView();
+    m_tickAllButton = Widgets::button(this, "SelAlBut", QStringLiteral("Select All"));
+    m_untickAllButton = Widgets::button(this, "UnSelAlBut", QStringLiteral("UnSelect All"));
+    layOut();
 
+    connect(m_chooseRootFolderButton, &QPushButton::clicked, this, &FilesTab::chooseRootFolder);
+    connect(m_reloadButton, &QPushButton::clicked, this, &FilesTab::reloadRootFolder);
+    connect(m_tickAllButton, &QPushButton::clicked, this, &FilesTab::tickAll);
+    connect(m_untickAllButton, &QPushButton::clicked, this, &FilesTab::untickAll);
+    connect(m_header, &QHeaderView::sectionClicked, this, &FilesTab::sortByColumn);
+    connect(m_model, &FileListModel::ticksEdited, this, &FilesTab::rebuildAvailableList);
+    showSortMark();
+}
+
+void FilesTab::createFileView()
+{
     m_fileView = new FileListView(this);
     m_fileView->setObjectName(QStringLiteral("FileListV"));
     m_fileView->setAccessibleName(QStringLiteral("Files found"));
@@ -48,10 +63,10 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     m_fileView->setAttribute(Qt::WA_Hover); // hot tracking of the row under the mouse
     m_fileView->setColumnWidth(0, 200);
     m_fileView->setColumnWidth(1, 80);
+}
 
-    m_tickAllButton = Widgets::button(this, "SelAlBut", QStringLiteral("Select All"));
-    m_untickAllButton = Widgets::button(this, "UnSelAlBut", QStringLiteral("UnSelect All"));
-
+void FilesTab::layOut()
+{
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(4);
@@ -69,14 +84,6 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     grid->addLayout(buttons, 2, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
-
-    connect(m_chooseRootFolderButton, &QPushButton::clicked, this, &FilesTab::chooseRootFolder);
-    connect(m_reloadButton, &QPushButton::clicked, this, &FilesTab::reloadRootFolder);
-    connect(m_tickAllButton, &QPushButton::clicked, this, &FilesTab::tickAll);
-    connect(m_untickAllButton, &QPushButton::clicked, this, &FilesTab::untickAll);
-    connect(m_header, &QHeaderView::sectionClicked, this, &FilesTab::sortByColumn);
-    connect(m_model, &FileListModel::ticksEdited, this, &FilesTab::rebuildAvailableList);
-    showSortMark();
 }
 
 namespace {

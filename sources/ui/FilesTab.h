@@ -70,6 +70,8 @@ signals:
     void scanEnded(bool foundPages, const QString& report);
 
 private:
+    void createFileView();
+    void layOut();
     void showSortMark();
     void showScanned(const std::vector<FileRow>& rows);
     void finishScan(ScanResult result);
