@@ -151,8 +151,8 @@ int main(int argc, char* argv[])
         pages->rebuildAvailable(tenThousand);
         pages->finishScan();
         QCoreApplication::processEvents();
-        addAllTimes.push_back(timeMs([&] { pages->AdAllClick(); }));
-        removeAllTimes.push_back(timeMs([&] { pages->RemAllClick(); }));
+        addAllTimes.push_back(timeMs([&] { pages->addAll(); }));
+        removeAllTimes.push_back(timeMs([&] { pages->removeAll(); }));
     }
 
     // The cases where the window must never freeze.
@@ -164,7 +164,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         pages->apply(book);
         QCoreApplication::processEvents();
-        removeAll.times.push_back(meter.run([&] { pages->RemAllClick(); }, [] { return true; }));
+        removeAll.times.push_back(meter.run([&] { pages->removeAll(); }, [] { return true; }));
         removeAll.gap = std::max(removeAll.gap, meter.longest());
     }
     form.setActiveTab(1);
