@@ -68,6 +68,14 @@ PagesTab::PagesTab(QWidget* parent)
     , m_pagesModel(new QStringListModel(this))
 {
     setObjectName(QStringLiteral("TabSheet3"));
+    createControls();
+    layOut();
+    connectCommands();
+    showState();
+}
+
+void PagesTab::createControls()
+{
     m_availableList = list(this, "FirstList", m_availableModel);
     m_pageList = list(this, "HTMLList", m_pagesModel);
     m_pageList->setAccessibleName(QStringLiteral("Ebook pages"));
@@ -86,7 +94,10 @@ PagesTab::PagesTab(QWidget* parent)
     m_startPageBox = new QComboBox(this);
     m_startPageBox->setObjectName(QStringLiteral("StartBox"));
     m_startPageBox->setModel(m_pagesModel);
+}
 
+void PagesTab::layOut()
+{
     auto* moves = new QVBoxLayout;
     moves->setSpacing(4);
     moves->addStretch();
@@ -120,7 +131,10 @@ PagesTab::PagesTab(QWidget* parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
+}
 
+void PagesTab::connectCommands()
+{
     connect(m_addAllButton, &QPushButton::clicked, this, &PagesTab::addAll);
     connect(m_addButton, &QPushButton::clicked, this, &PagesTab::addSelected);
     connect(m_removeAllButton, &QPushButton::clicked, this, &PagesTab::removeAll);
@@ -142,8 +156,6 @@ PagesTab::PagesTab(QWidget* parent)
         if (!m_showing)
             followPageSelection();
     });
-
-    showState();
 }
 
 template <typename Command> void PagesTab::run(Command command)

@@ -52,6 +52,9 @@ public slots:
     void chooseStartPage(int index);
 
 private:
+    void createControls();
+    void layOut();
+    void connectCommands();
     template <typename Command> void run(Command command);
     void restore(const ProjectSettings& settings, bool listButtonsOn);
     void showState();
