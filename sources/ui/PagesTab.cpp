@@ -173,7 +173,7 @@ void PagesTab::followAvailableSelection()
         const QModelIndex current = m_availableList->currentIndex();
         m_editor.selectAvailable(
             m_availableList->selectionModel()->isSelected(current) ? current.row() : -1);
-        m_editor.FirstListClick();
+        m_editor.followAvailableSelection();
     });
 }
 
@@ -182,37 +182,37 @@ void PagesTab::followPageSelection()
     run([this] {
         const QModelIndex current = m_pageList->currentIndex();
         m_editor.selectPage(m_pageList->selectionModel()->isSelected(current) ? current.row() : -1);
-        m_editor.HTMLListClick();
+        m_editor.followPageSelection();
     });
 }
 
 void PagesTab::addAll()
 {
-    run([this] { m_editor.AdAllClick(); });
+    run([this] { m_editor.addAll(); });
 }
 void PagesTab::addSelected()
 {
-    run([this] { m_editor.AdClick(); });
+    run([this] { m_editor.addSelected(); });
 }
 void PagesTab::removeAll()
 {
-    run([this] { m_editor.RemAllClick(); });
+    run([this] { m_editor.removeAll(); });
 }
 void PagesTab::removeSelected()
 {
-    run([this] { m_editor.RemClick(); });
+    run([this] { m_editor.removeSelected(); });
 }
 void PagesTab::movePageUp()
 {
-    run([this] { m_editor.UpFilClick(); });
+    run([this] { m_editor.movePageUp(); });
 }
 void PagesTab::movePageDown()
 {
-    run([this] { m_editor.DownFilClick(); });
+    run([this] { m_editor.movePageDown(); });
 }
 void PagesTab::chooseStartPage(int index)
 {
-    run([this, index] { m_editor.StartBoxChange(index); });
+    run([this, index] { m_editor.chooseStartPage(index); });
 }
 
 void PagesTab::startScan()
@@ -285,16 +285,16 @@ void PagesTab::showState()
     using Focus = PageListEditor::Focus;
     QWidget* focus = nullptr;
     switch (state.focus) {
-    case Focus::AdAll:
+    case Focus::AddAll:
         focus = m_addAllButton;
         break;
-    case Focus::Ad:
+    case Focus::Add:
         focus = m_addButton;
         break;
-    case Focus::RemAll:
+    case Focus::RemoveAll:
         focus = m_removeAllButton;
         break;
-    case Focus::Rem:
+    case Focus::Remove:
         focus = m_removeButton;
         break;
     case Focus::AvailableList:
