@@ -372,13 +372,13 @@ QString ScanOutcome::report() const
     return parts.join(QStringLiteral("; "));
 }
 
-ScanOutcome ScanFolderTree(const QString& root, const ScanControl& control)
+ScanOutcome scanFolderTree(const QString& root, const ScanControl& control)
 {
     FolderWalk walk(control);
     return walk.run(root);
 }
 
-QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome)
+QStringList scanFolderTree(const QString& root, ScanOutcome* outcome)
 {
     QStringList found;
     ScanControl control;
@@ -386,7 +386,7 @@ QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome)
         for (const FileRow& row : rows)
             found << row.relativeName();
     };
-    const ScanOutcome result = ScanFolderTree(root, control);
+    const ScanOutcome result = scanFolderTree(root, control);
     if (outcome)
         *outcome = result;
     return found;

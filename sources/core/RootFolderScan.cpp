@@ -24,7 +24,7 @@ ScanResult scanRootFolder(const QString& root, const FileListSort& sort, const S
             control.batch(std::move(batch));
     };
     ScanResult result;
-    result.outcome = ScanFolderTree(root, walk);
+    result.outcome = scanFolderTree(root, walk);
     // The available list does not depend on the rows' order: it is made beside the sort.
     std::thread pages([&rows, &available = result.available] {
         FileList found; // unsorted: the rows in the order the walk gave them

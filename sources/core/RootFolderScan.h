@@ -13,7 +13,7 @@ struct ScanResult {
     ScanOutcome outcome;
 };
 
-// Walks `root` (see ScanFolderTree), ticks every file found and sorts the rows by `sort`. The
+// Walks `root` (see scanFolderTree), ticks every file found and sorts the rows by `sort`. The
 // walk ends early once `control.stop` is set, keeping what it found. `control.batch` receives
 // the rows as they are found, ticked, each exactly once, so a window can show them meanwhile;
 // they share their texts with the result's rows.

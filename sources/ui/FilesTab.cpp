@@ -272,9 +272,9 @@ void FilesTab::sortByColumn(int column)
     const QModelIndex current = m_fileView->currentIndex();
     const bool selected =
         current.isValid() && m_fileView->selectionModel()->isRowSelected(current.row());
-    const QString selectedName = selected ? m_list.GetRowFileName(current.row()) : QString();
+    const QString selectedName = selected ? m_list.relativeNameAt(current.row()) : QString();
     m_model->beginChange();
-    m_list.FileListVColumnClick(column);
+    m_list.sortByColumn(column);
     m_model->endChange();
     showSortMark();
     if (selected) {
