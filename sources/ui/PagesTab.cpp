@@ -282,34 +282,32 @@ void PagesTab::showState()
     m_availableList->setScrollWidth(state.availableScroll);
     m_pageList->setScrollWidth(state.pagesScroll);
 
+    if (QWidget* focus = focusTarget(state.focus))
+        focus->setFocus();
+    state.focus = PageListEditor::Focus::Unchanged;
+    m_showing = false;
+}
+
+QWidget* PagesTab::focusTarget(PageListEditor::Focus target) const
+{
     using Focus = PageListEditor::Focus;
-    QWidget* focus = nullptr;
-    switch (state.focus) {
+    switch (target) {
     case Focus::AddAll:
-        focus = m_addAllButton;
-        break;
+        return m_addAllButton;
     case Focus::Add:
-        focus = m_addButton;
-        break;
+        return m_addButton;
     case Focus::RemoveAll:
-        focus = m_removeAllButton;
-        break;
+        return m_removeAllButton;
     case Focus::Remove:
-        focus = m_removeButton;
-        break;
+        return m_removeButton;
     case Focus::AvailableList:
-        focus = m_availableList;
-        break;
+        return m_availableList;
     case Focus::PageList:
-        focus = m_pageList;
-        break;
+        return m_pageList;
     case Focus::Unchanged:
         break;
     }
-    if (focus)
-        focus->setFocus();
-    state.focus = Focus::Unchanged;
-    m_showing = false;
+    return nullptr;
 }
 
 void PagesTab::registerStyling(FocusColouring&, HoverStyling& hover)

@@ -58,6 +58,8 @@ private:
     template <typename Command> void run(Command command);
     void restore(const ProjectSettings& settings, bool listButtonsOn);
     void showState();
+    // The control a command leaves the keyboard focus on; none when it stays where it is.
+    QWidget* focusTarget(PageListEditor::Focus target) const;
 
     PageListEditor m_editor;
     bool m_showing = false;
