@@ -132,13 +132,13 @@ int main(int argc, char* argv[])
         return result;
     };
 
-    const Case load = measure([&] { files->LoadRootFolder(root); });
+    const Case load = measure([&] { files->loadRootFolder(root); });
     const qsizetype rows = files->fileList().size();
     const qsizetype available = pages->state().available.size();
 
     int column = 0;
-    const Case sort = measure([&] { files->FileListVColumnClick(column++ % 3); });
-    const Case rebuild = measure([&] { files->FileListVClick(); });
+    const Case sort = measure([&] { files->sortByColumn(column++ % 3); });
+    const Case rebuild = measure([&] { files->rebuildAvailableList(); });
     const long peakKb = statusKb("VmHWM:");
 
     QStringList tenThousand;
@@ -151,8 +151,8 @@ int main(int argc, char* argv[])
         pages->rebuildAvailable(tenThousand);
         pages->finishScan();
         QCoreApplication::processEvents();
-        addAllTimes.push_back(timeMs([&] { pages->AdAllClick(); }));
-        removeAllTimes.push_back(timeMs([&] { pages->RemAllClick(); }));
+        addAllTimes.push_back(timeMs([&] { pages->addAll(); }));
+        removeAllTimes.push_back(timeMs([&] { pages->removeAll(); }));
     }
 
     // The cases where the window must never freeze.
@@ -164,7 +164,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         pages->apply(book);
         QCoreApplication::processEvents();
-        removeAll.times.push_back(meter.run([&] { pages->RemAllClick(); }, [] { return true; }));
+        removeAll.times.push_back(meter.run([&] { pages->removeAll(); }, [] { return true; }));
         removeAll.gap = std::max(removeAll.gap, meter.longest());
     }
     form.setActiveTab(1);
@@ -173,20 +173,20 @@ int main(int argc, char* argv[])
     out << "making 100,000 empty folders...\n";
     out.flush();
     makeEmptyFolders(emptyTree.path());
-    const Case empty = measure([&] { files->LoadRootFolder(emptyTree.path()); });
+    const Case empty = measure([&] { files->loadRootFolder(emptyTree.path()); });
 
     QTemporaryDir flatTree;
     out << "making 200,000 files in one folder...\n";
     out.flush();
     makeFlatFolder(flatTree.path());
-    const Case flat = measure([&] { files->LoadRootFolder(flatTree.path()); });
+    const Case flat = measure([&] { files->loadRootFolder(flatTree.path()); });
     const qsizetype flatRows = files->fileList().size();
-    const Case flatClick = measure([&] { files->FileListVClick(); });
+    const Case flatClick = measure([&] { files->rebuildAvailableList(); });
 
     out << "rows: " << rows << ", available pages: " << available << ", runs: " << runs << "\n";
     report("find ROOT -type f | sort", findTimes, 0);
-    report("LoadRootFolder to the list shown, ticked and offered", load.times, 500);
-    out << "LoadRootFolder / find|sort: " << median(load.times) / median(findTimes)
+    report("loadRootFolder to the list shown, ticked and offered", load.times, 500);
+    out << "loadRootFolder / find|sort: " << median(load.times) / median(findTimes)
         << " (goal: at most 1.5)\n";
     report("header click re-sorting", sort.times, 150);
     report("click rebuilding the available list", rebuild.times, 200);

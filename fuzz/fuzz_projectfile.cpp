@@ -199,9 +199,9 @@ void checkFileList(const ProjectSettings& settings, size_t inputSize)
     FileList files;
     if (const int choice = int(inputSize % 7); choice > 0) {
         const int column = (choice - 1) / 2;
-        files.FileListVColumnClick(column);
+        files.sortByColumn(column);
         if (choice % 2 == 0)
-            files.FileListVColumnClick(column);
+            files.sortByColumn(column);
     }
     const QStringList& names = settings.foundFiles;
     const QList<int>& ticked = settings.tickedRows;
@@ -211,11 +211,11 @@ void checkFileList(const ProjectSettings& settings, size_t inputSize)
     QStringList shown;
     QStringList shownTicked;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        shown << files.GetRowFileName(i);
+        shown << files.relativeNameAt(i);
         if (files.row(i).ticked)
-            shownTicked << files.GetRowFileName(i);
+            shownTicked << files.relativeNameAt(i);
         if (i > 0)
-            require(files.FileListVCompare(files.row(i - 1), files.row(i)) <= 0,
+            require(files.compareRows(files.row(i - 1), files.row(i)) <= 0,
                     "the file list is out of order");
     }
     require(sortedPlainly(shown) == sortedPlainly(names),
@@ -232,9 +232,9 @@ void checkFileList(const ProjectSettings& settings, size_t inputSize)
         FileList oneByOne;
         oneByOne.setSortState(files.sortState());
         for (const QString& name : names)
-            oneByOne.AddFileRow(name);
+            oneByOne.addFileRow(name);
         for (qsizetype i = 0; i < files.size(); ++i)
-            require(oneByOne.GetRowFileName(i) == shown.at(i),
+            require(oneByOne.relativeNameAt(i) == shown.at(i),
                     "adding rows together places them otherwise than one by one");
     }
 }

@@ -39,7 +39,7 @@ int compareFileTexts(QStringView a, QStringView b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int FileList::FileListVCompare(const FileRow& a, const FileRow& b) const
+int FileList::compareRows(const FileRow& a, const FileRow& b) const
 {
     if (m_sort.factor == 0)
         return 0;
@@ -47,12 +47,12 @@ int FileList::FileListVCompare(const FileRow& a, const FileRow& b) const
            compareFileTexts(columnText(a, m_sort.column), columnText(b, m_sort.column));
 }
 
-void FileList::AddFileRow(const QString& relativeName)
+void FileList::addFileRow(const QString& relativeName)
 {
     FileRow row = FileRow::fromRelativeName(relativeName);
     const auto place = std::upper_bound(
         m_rows.begin(), m_rows.end(), row,
-        [this](const FileRow& a, const FileRow& b) { return FileListVCompare(a, b) < 0; });
+        [this](const FileRow& a, const FileRow& b) { return compareRows(a, b) < 0; });
     m_rows.insert(place, std::move(row));
 }
 
@@ -131,7 +131,7 @@ QList<int> FileList::tickedRows() const
     return ticked;
 }
 
-void FileList::FileListVColumnClick(int column)
+void FileList::sortByColumn(int column)
 {
     if (column == m_sort.column && !m_sort.descending) {
         m_sort.factor = -1;

@@ -29,7 +29,7 @@ public:
 
     void clear() { m_rows.clear(); }
     // Appends one row, not ticked, at its sorted place: after every row it does not go before.
-    void AddFileRow(const QString& relativeName);
+    void addFileRow(const QString& relativeName);
     // The same for many names at once. The result equals adding them one by one, at a fraction of
     // the cost; each name becomes its row's own text. `tickedEntries` are positions in
     // `relativeNames` whose rows come ticked, wherever the sort puts them.
@@ -39,7 +39,7 @@ public:
     // Rows that a running scan has found, shown as they come; the scan's end replaces the whole
     // list with the same rows in sorted order.
     void appendUnsorted(const std::vector<FileRow>& rows);
-    QString GetRowFileName(qsizetype index) const { return row(index).relativeName(); }
+    QString relativeNameAt(qsizetype index) const { return row(index).relativeName(); }
 
     void setTicked(qsizetype index, bool ticked) { m_rows[size_t(index)].ticked = ticked; }
     // Whether any row changed.
@@ -52,15 +52,15 @@ public:
 
     // A click on the header of `column`: the same column again turns an ascending sort into a
     // descending one; anything else sorts ascending by the clicked column.
-    void FileListVColumnClick(int column);
+    void sortByColumn(int column);
     // A scan sorts by Name, the direction turning at every scan (as a header click does).
     void sortForScan()
     {
         m_sort.column = FileListSort::Name;
-        FileListVColumnClick(FileListSort::Name);
+        sortByColumn(FileListSort::Name);
     }
     // Negative when `a` goes before `b` under the current sort.
-    int FileListVCompare(const FileRow& a, const FileRow& b) const;
+    int compareRows(const FileRow& a, const FileRow& b) const;
 
 private:
     void sortRows();

@@ -219,26 +219,11 @@ private:
     std::vector<Folder> read(const Folder& folder)
     {
         std::vector<Folder> subfolders;
-        if (m_delayMs > 0)
-            QThread::msleep(ulong(m_delayMs));
-        Fd fd(openFolder(folder.path));
-        struct stat info {};
-        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
-            ++m_outcome.unreadable;
+        DIR* dir = open(folder);
+        if (!dir)
             return subfolders;
-        }
-        if (!m_entered.insert({info.st_dev, info.st_ino}).second)
-            return subfolders; // reached before through another link
-        DIR* dir = ::fdopendir(fd.get());
-        if (!dir) {
-            ++m_outcome.unreadable;
-            return subfolders;
-        }
-        fd.release();
         const int dirFd = ::dirfd(dir);
-        for (;;) {
-            if (stopped())
-                break;
+        while (!stopped()) {
             errno = 0;
             const dirent* entry = ::readdir(dir);
             if (!entry) {
@@ -246,44 +231,72 @@ private:
                     ++m_outcome.unreadable;
                 break;
             }
-            const char* name = entry->d_name;
-            if (name[0] == '.')
-                continue;
-            const qsizetype length = qsizetype(strlen(name));
-            bool isFolder = entry->d_type == DT_DIR;
-            bool isLink = entry->d_type == DT_LNK;
-            if (entry->d_type == DT_UNKNOWN) {
-                struct stat own {};
-                if (::fstatat(dirFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
-                    ++m_outcome.unreadable;
-                    continue;
-                }
-                isFolder = S_ISDIR(own.st_mode);
-                isLink = S_ISLNK(own.st_mode);
-            }
-            if (isLink) {
-                struct stat target {};
-                if (::fstatat(dirFd, name, &target, 0) != 0)
-                    continue; // a link that leads nowhere is no file of the book
-                isFolder = S_ISDIR(target.st_mode);
-            }
-            if (!isHoldableName(name, length)) {
-                ++m_outcome.leftOut;
-                continue;
-            }
-            if (!isFolder) {
-                addFile(folder.relative, name, length);
-                continue;
-            }
-            const QString relative = folder.relative + decodedName(name, length);
-            if (isLink)
-                queueLink(dirFd, name, relative);
-            else
-                subfolders.push_back(
-                    {folder.path + '/' + QByteArray(name, length), relative + u'\\'});
+            take(folder, dirFd, *entry, subfolders);
         }
         ::closedir(dir);
         return subfolders;
+    }
+
+    // The folder opened for reading; null when it cannot be read or was entered before.
+    DIR* open(const Folder& folder)
+    {
+        if (m_delayMs > 0)
+            QThread::msleep(ulong(m_delayMs));
+        Fd fd(openFolder(folder.path));
+        struct stat info {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+            ++m_outcome.unreadable;
+            return nullptr;
+        }
+        if (!m_entered.insert({info.st_dev, info.st_ino}).second)
+            return nullptr; // reached before through another link
+        DIR* dir = ::fdopendir(fd.get());
+        if (!dir) {
+            ++m_outcome.unreadable;
+            return nullptr;
+        }
+        fd.release();
+        return dir;
+    }
+
+    // One entry of `folder`: a file is listed, a subfolder joins `subfolders` and a link to a
+    // folder waits its turn.
+    void take(const Folder& folder, int dirFd, const dirent& entry, std::vector<Folder>& subfolders)
+    {
+        const char* name = entry.d_name;
+        if (name[0] == '.')
+            return;
+        const qsizetype length = qsizetype(strlen(name));
+        bool isFolder = entry.d_type == DT_DIR;
+        bool isLink = entry.d_type == DT_LNK;
+        if (entry.d_type == DT_UNKNOWN) {
+            struct stat own {};
+            if (::fstatat(dirFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+                ++m_outcome.unreadable;
+                return;
+            }
+            isFolder = S_ISDIR(own.st_mode);
+            isLink = S_ISLNK(own.st_mode);
+        }
+        if (isLink) {
+            struct stat target {};
+            if (::fstatat(dirFd, name, &target, 0) != 0)
+                return; // a link that leads nowhere is no file of the book
+            isFolder = S_ISDIR(target.st_mode);
+        }
+        if (!isHoldableName(name, length)) {
+            ++m_outcome.leftOut;
+            return;
+        }
+        if (!isFolder) {
+            addFile(folder.relative, name, length);
+            return;
+        }
+        const QString relative = folder.relative + decodedName(name, length);
+        if (isLink)
+            queueLink(dirFd, name, relative);
+        else
+            subfolders.push_back({folder.path + '/' + QByteArray(name, length), relative + u'\\'});
     }
 
     void queueLink(int dirFd, const char* name, const QString& relative)
@@ -359,13 +372,13 @@ QString ScanOutcome::report() const
     return parts.join(QStringLiteral("; "));
 }
 
-ScanOutcome ScanFolderTree(const QString& root, const ScanControl& control)
+ScanOutcome scanFolderTree(const QString& root, const ScanControl& control)
 {
     FolderWalk walk(control);
     return walk.run(root);
 }
 
-QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome)
+QStringList scanFolderTree(const QString& root, ScanOutcome* outcome)
 {
     QStringList found;
     ScanControl control;
@@ -373,7 +386,7 @@ QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome)
         for (const FileRow& row : rows)
             found << row.relativeName();
     };
-    const ScanOutcome result = ScanFolderTree(root, control);
+    const ScanOutcome result = scanFolderTree(root, control);
     if (outcome)
         *outcome = result;
     return found;

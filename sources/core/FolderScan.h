@@ -39,9 +39,9 @@ struct ScanControl {
 // ancestor of it, each target once, under the link name that comes first in the file list's
 // order; a folder inside the root is listed under its own name only. The walk keeps at most two
 // folders open at a time, so no depth runs it out of file handles.
-ScanOutcome ScanFolderTree(const QString& root, const ScanControl& control);
+ScanOutcome scanFolderTree(const QString& root, const ScanControl& control);
 // The same, collecting the names.
-QStringList ScanFolderTree(const QString& root, ScanOutcome* outcome = nullptr);
+QStringList scanFolderTree(const QString& root, ScanOutcome* outcome = nullptr);
 
 // Whether a path can serve as the root folder: relative file names are joined to it with a
 // backslash, it must lead back to its folder, and a project file holds it on one line, so it may

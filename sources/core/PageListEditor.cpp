@@ -12,7 +12,7 @@ QString PageListEditor::counterText() const
     return QStringLiteral("Ebook pages: %1").arg(m_state.pages.size());
 }
 
-void PageListEditor::FirstListClick()
+void PageListEditor::followAvailableSelection()
 {
     const int selected = m_state.availableSelected;
     if (selected < 0 || selected >= m_state.available.size())
@@ -21,7 +21,7 @@ void PageListEditor::FirstListClick()
     m_state.availableTip = m_state.available.at(selected);
 }
 
-void PageListEditor::HTMLListClick()
+void PageListEditor::followPageSelection()
 {
     const int selected = m_state.pageSelected;
     if (selected < 0 || selected >= m_state.pages.size())
@@ -38,7 +38,7 @@ void PageListEditor::clickAvailable()
         return;
     m_state.availableSelected =
         std::clamp(m_state.availableTop, 0, int(m_state.available.size()) - 1);
-    FirstListClick();
+    followAvailableSelection();
 }
 
 void PageListEditor::clickPages()
@@ -47,7 +47,7 @@ void PageListEditor::clickPages()
     if (m_state.pages.isEmpty())
         return;
     m_state.pageSelected = std::clamp(m_state.pagesTop, 0, int(m_state.pages.size()) - 1);
-    HTMLListClick();
+    followPageSelection();
 }
 
 void PageListEditor::rebuildStartList()
@@ -55,7 +55,7 @@ void PageListEditor::rebuildStartList()
     m_state.startIndex = -1;
 }
 
-void PageListEditor::AdAllClick()
+void PageListEditor::addAll()
 {
     m_state.pages += m_state.available;
     rebuildStartList();
@@ -66,11 +66,11 @@ void PageListEditor::AdAllClick()
     m_state.availableScroll = 0;
     m_state.pagesScroll = ScrollRange;
     clickPages();
-    m_state.focus = Focus::RemAll;
+    m_state.focus = Focus::RemoveAll;
     m_state.availableTip.clear();
 }
 
-void PageListEditor::RemAllClick()
+void PageListEditor::removeAll()
 {
     QStringList returning = m_state.pages;
     sortAvailable(returning);
@@ -88,11 +88,11 @@ void PageListEditor::RemAllClick()
     m_state.pagesScroll = 0;
     m_state.availableScroll = ScrollRange;
     clickAvailable();
-    m_state.focus = Focus::AdAll;
+    m_state.focus = Focus::AddAll;
     m_state.pagesTip.clear();
 }
 
-void PageListEditor::AdClick()
+void PageListEditor::addSelected()
 {
     const int i = m_state.availableSelected;
     if (i >= 0 && i < m_state.available.size()) {
@@ -105,7 +105,7 @@ void PageListEditor::AdClick()
         if (!m_state.available.isEmpty()) {
             if (i < m_state.available.size())
                 m_state.availableSelected = i;
-            m_state.focus = Focus::Ad;
+            m_state.focus = Focus::Add;
         }
     }
     if (m_state.available.isEmpty()) {
@@ -115,7 +115,7 @@ void PageListEditor::AdClick()
     }
 }
 
-void PageListEditor::RemClick()
+void PageListEditor::removeSelected()
 {
     const int i = m_state.pageSelected;
     if (i >= 0 && i < m_state.pages.size()) {
@@ -128,7 +128,7 @@ void PageListEditor::RemClick()
         if (!m_state.pages.isEmpty()) {
             if (i < m_state.pages.size())
                 m_state.pageSelected = i;
-            m_state.focus = Focus::Rem;
+            m_state.focus = Focus::Remove;
         }
     }
     if (m_state.pages.isEmpty()) {
@@ -138,7 +138,7 @@ void PageListEditor::RemClick()
     }
 }
 
-void PageListEditor::UpFilClick()
+void PageListEditor::movePageUp()
 {
     const int i = m_state.pageSelected;
     if (i <= 0 || i >= m_state.pages.size())
@@ -148,7 +148,7 @@ void PageListEditor::UpFilClick()
     rebuildStartList();
 }
 
-void PageListEditor::DownFilClick()
+void PageListEditor::movePageDown()
 {
     const int i = m_state.pageSelected;
     if (i < 0 || i >= m_state.pages.size() - 1)
@@ -158,7 +158,7 @@ void PageListEditor::DownFilClick()
     rebuildStartList();
 }
 
-void PageListEditor::StartBoxChange(int index)
+void PageListEditor::chooseStartPage(int index)
 {
     m_state.startIndex = index;
     const QString text =

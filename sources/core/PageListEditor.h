@@ -9,7 +9,7 @@
 class PageListEditor {
 public:
     // Where a command leaves the keyboard focus.
-    enum class Focus { Unchanged, AdAll, Ad, RemAll, Rem, AvailableList, PageList };
+    enum class Focus { Unchanged, AddAll, Add, RemoveAll, Remove, AvailableList, PageList };
 
     struct State {
         QStringList available; // ticked page files not in the book, kept sorted
@@ -48,16 +48,16 @@ public:
     // The author's selection in either list, then its click.
     void selectAvailable(int index) { m_state.availableSelected = index; }
     void selectPage(int index) { m_state.pageSelected = index; }
-    void FirstListClick();
-    void HTMLListClick();
+    void followAvailableSelection();
+    void followPageSelection();
 
-    void AdAllClick();
-    void RemAllClick();
-    void AdClick();
-    void RemClick();
-    void UpFilClick();
-    void DownFilClick();
-    void StartBoxChange(int index);
+    void addAll();
+    void removeAll();
+    void addSelected();
+    void removeSelected();
+    void movePageUp();
+    void movePageDown();
+    void chooseStartPage(int index);
 
     // The file list's ticks have changed; `tickedPages` are the ticked page files, sorted. The book
     // keeps the pages still ticked and the rest are available (keepTickedPages); selections stay

@@ -1,8 +1,6 @@
 #include "sources/ui/FilesTab.h"
 
 #include "platform/core/Prompts.h"
-#include "sources/core/FolderScan.h"
-#include "sources/core/PageListEditor.h"
 #include "sources/ui/BackgroundWork.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FileListModel.h"
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <thread>
 
 FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
@@ -23,62 +20,70 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     , m_model(new FileListModel(m_list, this))
 {
     setObjectName(QStringLiteral("TabSheet2"));
-    Edit3 = Widgets::lineEdit(
+    m_rootFolderEdit = Widgets::lineEdit(
         this, "Edit3", QStringLiteral("Directory containig your HTML files to create EBook from"));
-    Edit3->setReadOnly(true);
-    HTBut = Widgets::button(this, "HTBut", QStringLiteral(">>"),
-                            QStringLiteral("Select folder containig HTML files"));
-    HTBut->setFixedWidth(32);
-    HTBut->setAccessibleName(QStringLiteral("Choose the root folder"));
-    ReldBut = Widgets::button(this, "ReldBut", QStringLiteral("Reload"));
+    m_rootFolderEdit->setReadOnly(true);
+    m_chooseRootFolderButton = Widgets::button(
+        this, "HTBut", QStringLiteral(">>"), QStringLiteral("Select folder containig HTML files"));
+    m_chooseRootFolderButton->setFixedWidth(32);
+    m_chooseRootFolderButton->setAccessibleName(QStringLiteral("Choose the root folder"));
+    m_reloadButton = Widgets::button(this, "ReldBut", QStringLiteral("Reload"));
+    createFileView();
+    m_tickAllButton = Widgets::button(this, "SelAlBut", QStringLiteral("Select All"));
+    m_untickAllButton = Widgets::button(this, "UnSelAlBut", QStringLiteral("UnSelect All"));
+    layOut();
 
-    FileListV = new FileListView(this);
-    FileListV->setObjectName(QStringLiteral("FileListV"));
-    FileListV->setAccessibleName(QStringLiteral("Files found"));
-    m_header = new FileListHeader(FileListV);
+    connect(m_chooseRootFolderButton, &QPushButton::clicked, this, &FilesTab::chooseRootFolder);
+    connect(m_reloadButton, &QPushButton::clicked, this, &FilesTab::reloadRootFolder);
+    connect(m_tickAllButton, &QPushButton::clicked, this, &FilesTab::tickAll);
+    connect(m_untickAllButton, &QPushButton::clicked, this, &FilesTab::untickAll);
+    connect(m_header, &QHeaderView::sectionClicked, this, &FilesTab::sortByColumn);
+    connect(m_model, &FileListModel::ticksEdited, this, &FilesTab::rebuildAvailableList);
+    showSortMark();
+}
+
+void FilesTab::createFileView()
+{
+    m_fileView = new FileListView(this);
+    m_fileView->setObjectName(QStringLiteral("FileListV"));
+    m_fileView->setAccessibleName(QStringLiteral("Files found"));
+    m_header = new FileListHeader(m_fileView);
     m_header->setObjectName(QStringLiteral("FileListVHeader"));
     m_header->setAccessibleName(QStringLiteral("File list columns"));
-    FileListV->setHeader(m_header);
-    FileListV->setModel(m_model);
+    m_fileView->setHeader(m_header);
+    m_fileView->setModel(m_model);
     m_header->setSectionsClickable(true); // the tree view turns this off when it takes a model
-    FileListV->setRootIsDecorated(false);
-    FileListV->setItemsExpandable(false);
-    FileListV->setUniformRowHeights(true);
-    FileListV->setAllColumnsShowFocus(true);
-    FileListV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FileListV->setSelectionMode(QAbstractItemView::SingleSelection);
-    FileListV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FileListV->setAttribute(Qt::WA_Hover); // hot tracking of the row under the mouse
-    FileListV->setColumnWidth(0, 200);
-    FileListV->setColumnWidth(1, 80);
+    m_fileView->setRootIsDecorated(false);
+    m_fileView->setItemsExpandable(false);
+    m_fileView->setUniformRowHeights(true);
+    m_fileView->setAllColumnsShowFocus(true);
+    m_fileView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_fileView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_fileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fileView->setAttribute(Qt::WA_Hover); // hot tracking of the row under the mouse
+    m_fileView->setColumnWidth(0, 200);
+    m_fileView->setColumnWidth(1, 80);
+}
 
-    SelAlBut = Widgets::button(this, "SelAlBut", QStringLiteral("Select All"));
-    UnSelAlBut = Widgets::button(this, "UnSelAlBut", QStringLiteral("UnSelect All"));
-
+void FilesTab::layOut()
+{
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(4);
-    grid->addWidget(Widgets::label(this, QStringLiteral("Ebook root folder"), Edit3, "Label3"), 0,
-                    0);
-    grid->addWidget(Edit3, 0, 1);
-    grid->addWidget(HTBut, 0, 2);
-    grid->addWidget(ReldBut, 0, 3);
-    grid->addWidget(FileListV, 1, 0, 1, 4);
+    grid->addWidget(
+        Widgets::label(this, QStringLiteral("Ebook root folder"), m_rootFolderEdit, "Label3"), 0,
+        0);
+    grid->addWidget(m_rootFolderEdit, 0, 1);
+    grid->addWidget(m_chooseRootFolderButton, 0, 2);
+    grid->addWidget(m_reloadButton, 0, 3);
+    grid->addWidget(m_fileView, 1, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SelAlBut);
-    buttons->addWidget(UnSelAlBut);
+    buttons->addWidget(m_tickAllButton);
+    buttons->addWidget(m_untickAllButton);
     buttons->addStretch();
     grid->addLayout(buttons, 2, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
-
-    connect(HTBut, &QPushButton::clicked, this, &FilesTab::HTButClick);
-    connect(ReldBut, &QPushButton::clicked, this, &FilesTab::ReldButClick);
-    connect(SelAlBut, &QPushButton::clicked, this, &FilesTab::SelAlButClick);
-    connect(UnSelAlBut, &QPushButton::clicked, this, &FilesTab::UnSelAlButClick);
-    connect(m_header, &QHeaderView::sectionClicked, this, &FilesTab::FileListVColumnClick);
-    connect(m_model, &FileListModel::ticksEdited, this, &FilesTab::FileListVClick);
-    showSortMark();
 }
 
 namespace {
@@ -88,19 +93,6 @@ namespace {
 constexpr qsizetype RebuildInPlaceLimit = 20000;
 
 const QString NoPagesMessage = QStringLiteral("No HTML-files found! Try again!");
-
-struct ScanResult {
-    FileList list;
-    QStringList available;
-    ScanOutcome outcome;
-};
-
-QStringList availableNames(const FileList& list)
-{
-    QStringList names = list.tickedPageNames();
-    sortPageNames(names);
-    return names;
-}
 
 } // namespace
 
@@ -113,7 +105,7 @@ FilesTab::~FilesTab()
 
 void FilesTab::apply(const ProjectSettings& settings)
 {
-    Edit3->setText(settings.pages.rootFolder);
+    m_rootFolderEdit->setText(settings.pages.rootFolder);
     m_model->beginChange();
     m_list.clear();
     m_list.addFileRows(settings.foundFiles, settings.tickedRows);
@@ -122,7 +114,7 @@ void FilesTab::apply(const ProjectSettings& settings)
 
 void FilesTab::showLoaded(const QString& rootFolder, FileList rows)
 {
-    Edit3->setText(rootFolder);
+    m_rootFolderEdit->setText(rootFolder);
     m_model->beginChange();
     m_list = std::move(rows);
     m_model->endChange();
@@ -131,7 +123,7 @@ void FilesTab::showLoaded(const QString& rootFolder, FileList rows)
 
 void FilesTab::readInto(ProjectSettings& settings) const
 {
-    settings.pages.rootFolder = Edit3->text();
+    settings.pages.rootFolder = m_rootFolderEdit->text();
     settings.foundFiles.clear();
     settings.foundFiles.reserve(m_list.size());
     for (const FileRow& row : m_list.rows())
@@ -141,7 +133,7 @@ void FilesTab::readInto(ProjectSettings& settings) const
 
 QString FilesTab::rootFolder() const
 {
-    return Edit3->text();
+    return m_rootFolderEdit->text();
 }
 
 bool FilesTab::isScanning() const
@@ -149,20 +141,20 @@ bool FilesTab::isScanning() const
     return m_scanning;
 }
 
-void FilesTab::HTButClick()
+void FilesTab::chooseRootFolder()
 {
     if (const auto folder =
             m_prompts.chooseFolder(QStringLiteral("Select a directory containig HTML files...")))
-        LoadRootFolder(*folder);
+        loadRootFolder(*folder);
 }
 
-void FilesTab::ReldButClick()
+void FilesTab::reloadRootFolder()
 {
-    if (Edit3->text() != ProjectSettings::NoFolder)
-        LoadRootFolder(Edit3->text());
+    if (m_rootFolderEdit->text() != ProjectSettings::NoFolder)
+        loadRootFolder(m_rootFolderEdit->text());
 }
 
-void FilesTab::LoadRootFolder(const QString& path)
+void FilesTab::loadRootFolder(const QString& path)
 {
     if (m_workRunning)
         return;
@@ -185,45 +177,25 @@ void FilesTab::LoadRootFolder(const QString& path)
     m_list.sortForScan();
     m_model->endChange();
     showSortMark();
-    Edit3->setText(path);
+    m_rootFolderEdit->setText(path);
 
     const FileListSort sort = m_list.sortState();
     m_workRunning = true;
     m_work = runInBackground(
         this,
         [this, path, sort] {
-            std::vector<FileRow> rows;
             ScanControl control;
             control.stop = &m_stop;
-            control.batch = [this, &rows](std::vector<FileRow> batch) {
-                for (FileRow& row : batch)
-                    row.ticked = true;
-                // The window's copies share their texts with these rows.
-                rows.insert(rows.end(), batch.begin(), batch.end());
+            control.batch = [this](std::vector<FileRow> batch) {
                 QMetaObject::invokeMethod(
                     this, [this, batch = std::move(batch)] { showScanned(batch); },
                     Qt::QueuedConnection);
             };
-            ScanResult result;
-            result.outcome = ScanFolderTree(path, control);
-            // The available list does not depend on the rows' order: it is made beside the sort.
-            QStringList available;
-            std::thread pages([&rows, &available] {
-                FileList found; // unsorted: the rows in the order the walk gave them
-                found.appendUnsorted(rows);
-                available = availableNames(found);
-            });
-            FileList sorted;
-            sorted.setSortState(sort);
-            sorted.addRows(rows); // a copy that shares its texts with the rows above
-            pages.join();
-            result.list = std::move(sorted);
-            result.available = std::move(available);
-            return result;
+            return scanRootFolder(path, sort, control);
         },
         [this](ScanResult result) {
             m_workRunning = false;
-            finishScan(std::move(result.list), result.available, result.outcome);
+            finishScan(std::move(result));
         });
 }
 
@@ -235,24 +207,24 @@ void FilesTab::showScanned(const std::vector<FileRow>& rows)
     emit scanProgress(m_list.size());
 }
 
-void FilesTab::finishScan(FileList list, const QStringList& available, const ScanOutcome& outcome)
+void FilesTab::finishScan(ScanResult result)
 {
     m_model->beginChange();
-    m_list = std::move(list);
+    m_list = std::move(result.list);
     m_model->endChange();
-    emit availableChanged(available);
+    emit availableChanged(result.available);
 
-    const bool found = !available.isEmpty();
+    const bool found = !result.available.isEmpty();
     // A scan the author stopped has said why it holds no pages.
-    const bool stopped = outcome.stopped || m_stop;
+    const bool stopped = result.outcome.stopped || m_stop;
     m_scanning = false;
-    emit scanEnded(found, outcome.report());
+    emit scanEnded(found, result.outcome.report());
     if (found || stopped) {
         emit busyChanged(false);
     } else {
         m_prompts.information(NoPagesMessage);
         emit busyChanged(false);
-        HTBut->setFocus();
+        m_chooseRootFolderButton->setFocus();
     }
 }
 
@@ -262,7 +234,7 @@ void FilesTab::stopScan()
         m_stop = true;
 }
 
-void FilesTab::RebuildAvailableList()
+void FilesTab::rebuildAvailableList()
 {
     if (m_workRunning)
         return;
@@ -282,40 +254,35 @@ void FilesTab::RebuildAvailableList()
         });
 }
 
-void FilesTab::SelAlButClick()
+void FilesTab::tickAll()
 {
     if (m_list.setAllTicked(true))
         m_model->ticksChanged();
 }
 
-void FilesTab::UnSelAlButClick()
+void FilesTab::untickAll()
 {
     if (m_list.setAllTicked(false))
         m_model->ticksChanged();
 }
 
-void FilesTab::FileListVColumnClick(int column)
+void FilesTab::sortByColumn(int column)
 {
     // The file the author had selected stays selected and in view wherever the sort puts it.
-    const QModelIndex current = FileListV->currentIndex();
+    const QModelIndex current = m_fileView->currentIndex();
     const bool selected =
-        current.isValid() && FileListV->selectionModel()->isRowSelected(current.row());
-    const QString selectedName = selected ? m_list.GetRowFileName(current.row()) : QString();
+        current.isValid() && m_fileView->selectionModel()->isRowSelected(current.row());
+    const QString selectedName = selected ? m_list.relativeNameAt(current.row()) : QString();
     m_model->beginChange();
-    m_list.FileListVColumnClick(column);
+    m_list.sortByColumn(column);
     m_model->endChange();
     showSortMark();
     if (selected) {
         const QModelIndex moved = m_model->index(int(m_list.indexOf(selectedName)), 0);
-        FileListV->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
-        FileListV->scrollTo(moved);
+        m_fileView->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        m_fileView->scrollTo(moved);
     }
-}
-
-void FilesTab::FileListVClick()
-{
-    RebuildAvailableList();
 }
 
 void FilesTab::showSortMark()
@@ -325,10 +292,11 @@ void FilesTab::showSortMark()
 
 void FilesTab::registerStyling(FocusColouring&, HoverStyling& hover)
 {
-    FocusColouring::addFixedField(Edit3);
-    for (QAbstractButton* button :
-         {static_cast<QAbstractButton*>(HTBut), static_cast<QAbstractButton*>(ReldBut),
-          static_cast<QAbstractButton*>(SelAlBut), static_cast<QAbstractButton*>(UnSelAlBut)})
+    FocusColouring::addFixedField(m_rootFolderEdit);
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_chooseRootFolderButton),
+                                    static_cast<QAbstractButton*>(m_reloadButton),
+                                    static_cast<QAbstractButton*>(m_tickAllButton),
+                                    static_cast<QAbstractButton*>(m_untickAllButton)})
         hover.addButton(button, HoverStyling::Group::Lists);
     hover.addResetSurface(this, HoverStyling::Group::Lists);
 }

@@ -2,7 +2,7 @@
 
 #include "project/core/ProjectSettings.h"
 #include "sources/core/FileList.h"
-#include "sources/core/FolderScan.h"
+#include "sources/core/RootFolderScan.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -36,24 +36,23 @@ public:
 
     // Makes `path` the root folder: scans it, ticks every file and rebuilds the available list.
     // The walk runs on a worker thread; this returns at once and scanEnded() follows.
-    void LoadRootFolder(const QString& path);
+    void loadRootFolder(const QString& path);
     bool isScanning() const;
-    // Hands the Pages tab the ticked page files; a long list is sorted on the worker, with the
-    // tabs held off until it is back.
-    void RebuildAvailableList();
 
     // The tab's fields and buttons take part in the main window's focus and hover styling.
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
 public slots:
-    void HTButClick();
-    void ReldButClick();
-    void SelAlButClick();
-    void UnSelAlButClick();
-    void FileListVColumnClick(int column);
-    // Ticks changed, however the author changed them: the Pages tab follows at once. A click that
-    // changes no tick does not come here, so it changes nothing.
-    void FileListVClick();
+    void chooseRootFolder();
+    void reloadRootFolder();
+    void tickAll();
+    void untickAll();
+    // A click on a column's header sorts the rows by it.
+    void sortByColumn(int column);
+    // Hands the Pages tab the ticked page files; a long list is sorted on the worker, with the
+    // tabs held off until it is back. Ticks changed, however the author changed them, come here,
+    // so the Pages tab follows at once; a click that changes no tick does not, and changes nothing.
+    void rebuildAvailableList();
     // Asks a running scan to stop; the rows found so far are kept. Returns at once; scanEnded()
     // follows when they are listed.
     void stopScan();
@@ -71,9 +70,11 @@ signals:
     void scanEnded(bool foundPages, const QString& report);
 
 private:
+    void createFileView();
+    void layOut();
     void showSortMark();
     void showScanned(const std::vector<FileRow>& rows);
-    void finishScan(FileList list, const QStringList& available, const ScanOutcome& outcome);
+    void finishScan(ScanResult result);
 
     Prompts& m_prompts;
     FileList m_list;
@@ -85,11 +86,11 @@ private:
     std::atomic_bool m_stop = false;
     bool m_scanning = false;
 
-    QLineEdit* Edit3;
-    QPushButton* HTBut;
-    QPushButton* ReldBut;
-    FileListView* FileListV;
+    QLineEdit* m_rootFolderEdit;
+    QPushButton* m_chooseRootFolderButton;
+    QPushButton* m_reloadButton;
+    FileListView* m_fileView;
     FileListHeader* m_header;
-    QPushButton* SelAlBut;
-    QPushButton* UnSelAlBut;
+    QPushButton* m_tickAllButton;
+    QPushButton* m_untickAllButton;
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString StartBoxHint = QStringLiteral("Start page of your EBook");
+const QString StartPageHint = QStringLiteral("Start page of your EBook");
 
 QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type, const QString& hint)
 {
@@ -68,137 +68,151 @@ PagesTab::PagesTab(QWidget* parent)
     , m_pagesModel(new QStringListModel(this))
 {
     setObjectName(QStringLiteral("TabSheet3"));
-    FirstList = list(this, "FirstList", m_availableModel);
-    HTMLList = list(this, "HTMLList", m_pagesModel);
-    HTMLList->setAccessibleName(QStringLiteral("Ebook pages"));
-    AdAll = Widgets::button(this, "AdAll", QStringLiteral("Add All >>"),
-                            QStringLiteral("Add all files to EBook"));
-    Ad = Widgets::button(this, "Ad", QStringLiteral("Add >>"),
-                         QStringLiteral("Add selected file to EBook"));
-    RemAll = Widgets::button(this, "RemAll", QStringLiteral("<< Remove all"),
-                             QStringLiteral("Remove all pages from EBook"));
-    Rem = Widgets::button(this, "Rem", QStringLiteral("<< Remove"),
-                          QStringLiteral("Remove selected page from EBook"));
-    UpFil = arrow(this, "UpFil", Qt::UpArrow, QStringLiteral("Move page up"));
-    DownFil = arrow(this, "DownFil", Qt::DownArrow, QStringLiteral("Move page down"));
-    TotLab = new QLabel(this);
-    TotLab->setObjectName(QStringLiteral("TotLab"));
-    StartBox = new QComboBox(this);
-    StartBox->setObjectName(QStringLiteral("StartBox"));
-    StartBox->setModel(m_pagesModel);
+    createControls();
+    layOut();
+    connectCommands();
+    showState();
+}
 
+void PagesTab::createControls()
+{
+    m_availableList = list(this, "FirstList", m_availableModel);
+    m_pageList = list(this, "HTMLList", m_pagesModel);
+    m_pageList->setAccessibleName(QStringLiteral("Ebook pages"));
+    m_addAllButton = Widgets::button(this, "AdAll", QStringLiteral("Add All >>"),
+                                     QStringLiteral("Add all files to EBook"));
+    m_addButton = Widgets::button(this, "Ad", QStringLiteral("Add >>"),
+                                  QStringLiteral("Add selected file to EBook"));
+    m_removeAllButton = Widgets::button(this, "RemAll", QStringLiteral("<< Remove all"),
+                                        QStringLiteral("Remove all pages from EBook"));
+    m_removeButton = Widgets::button(this, "Rem", QStringLiteral("<< Remove"),
+                                     QStringLiteral("Remove selected page from EBook"));
+    m_moveUpButton = arrow(this, "UpFil", Qt::UpArrow, QStringLiteral("Move page up"));
+    m_moveDownButton = arrow(this, "DownFil", Qt::DownArrow, QStringLiteral("Move page down"));
+    m_pageCountLabel = new QLabel(this);
+    m_pageCountLabel->setObjectName(QStringLiteral("TotLab"));
+    m_startPageBox = new QComboBox(this);
+    m_startPageBox->setObjectName(QStringLiteral("StartBox"));
+    m_startPageBox->setModel(m_pagesModel);
+}
+
+void PagesTab::layOut()
+{
     auto* moves = new QVBoxLayout;
     moves->setSpacing(4);
     moves->addStretch();
-    for (QPushButton* button : {AdAll, Ad, RemAll, Rem})
+    for (QPushButton* button : {m_addAllButton, m_addButton, m_removeAllButton, m_removeButton})
         moves->addWidget(button);
     moves->addStretch();
 
     auto* arrows = new QVBoxLayout;
     arrows->addStretch();
-    arrows->addWidget(UpFil);
-    arrows->addWidget(DownFil);
+    arrows->addWidget(m_moveUpButton);
+    arrows->addWidget(m_moveDownButton);
     arrows->addStretch();
 
     auto* start = new QHBoxLayout;
-    start->addWidget(Widgets::label(this, QStringLiteral("Select start page"), StartBox, "Label6"));
-    start->addWidget(StartBox, 1);
+    start->addWidget(
+        Widgets::label(this, QStringLiteral("Select start page"), m_startPageBox, "Label6"));
+    start->addWidget(m_startPageBox, 1);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(4);
     grid->addWidget(Widgets::label(this, QStringLiteral("Available files (HTML's and TXT's)"),
-                                   FirstList, "Label4"),
+                                   m_availableList, "Label4"),
                     0, 0);
-    grid->addWidget(FirstList, 1, 0);
+    grid->addWidget(m_availableList, 1, 0);
     grid->addLayout(moves, 1, 1);
-    grid->addWidget(HTMLList, 1, 2);
+    grid->addWidget(m_pageList, 1, 2);
     grid->addLayout(arrows, 1, 3);
-    grid->addWidget(TotLab, 2, 0);
+    grid->addWidget(m_pageCountLabel, 2, 0);
     grid->addLayout(start, 2, 2, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
+}
 
-    connect(AdAll, &QPushButton::clicked, this, &PagesTab::AdAllClick);
-    connect(Ad, &QPushButton::clicked, this, &PagesTab::AdClick);
-    connect(RemAll, &QPushButton::clicked, this, &PagesTab::RemAllClick);
-    connect(Rem, &QPushButton::clicked, this, &PagesTab::RemClick);
-    connect(UpFil, &QToolButton::clicked, this, &PagesTab::UpFilClick);
-    connect(DownFil, &QToolButton::clicked, this, &PagesTab::DownFilClick);
-    connect(StartBox, &QComboBox::activated, this, &PagesTab::StartBoxChange);
+void PagesTab::connectCommands()
+{
+    connect(m_addAllButton, &QPushButton::clicked, this, &PagesTab::addAll);
+    connect(m_addButton, &QPushButton::clicked, this, &PagesTab::addSelected);
+    connect(m_removeAllButton, &QPushButton::clicked, this, &PagesTab::removeAll);
+    connect(m_removeButton, &QPushButton::clicked, this, &PagesTab::removeSelected);
+    connect(m_moveUpButton, &QToolButton::clicked, this, &PagesTab::movePageUp);
+    connect(m_moveDownButton, &QToolButton::clicked, this, &PagesTab::movePageDown);
+    connect(m_startPageBox, &QComboBox::activated, this, &PagesTab::chooseStartPage);
     // A click on an entry, or the selection moved with the keyboard.
-    connect(FirstList, &QListView::clicked, this, &PagesTab::FirstListClick);
-    connect(HTMLList, &QListView::clicked, this, &PagesTab::HTMLListClick);
+    connect(m_availableList, &QListView::clicked, this, &PagesTab::followAvailableSelection);
+    connect(m_pageList, &QListView::clicked, this, &PagesTab::followPageSelection);
     // The selection the author sees is the one the commands use, also after a click beside the
     // entries has cleared it.
-    connect(FirstList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    connect(m_availableList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] {
+                if (!m_showing)
+                    followAvailableSelection();
+            });
+    connect(m_pageList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_showing)
-            FirstListClick();
+            followPageSelection();
     });
-    connect(HTMLList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_showing)
-            HTMLListClick();
-    });
-
-    showState();
 }
 
 template <typename Command> void PagesTab::run(Command command)
 {
     PageListEditor::State& view = m_editor.viewState();
-    view.availableTop = FirstList->topRow();
-    view.pagesTop = HTMLList->topRow();
+    view.availableTop = m_availableList->topRow();
+    view.pagesTop = m_pageList->topRow();
     command();
     showState();
 }
 
-void PagesTab::FirstListClick()
+void PagesTab::followAvailableSelection()
 {
     run([this] {
-        const QModelIndex current = FirstList->currentIndex();
-        m_editor.selectAvailable(FirstList->selectionModel()->isSelected(current) ? current.row()
-                                                                                  : -1);
-        m_editor.FirstListClick();
+        const QModelIndex current = m_availableList->currentIndex();
+        m_editor.selectAvailable(
+            m_availableList->selectionModel()->isSelected(current) ? current.row() : -1);
+        m_editor.followAvailableSelection();
     });
 }
 
-void PagesTab::HTMLListClick()
+void PagesTab::followPageSelection()
 {
     run([this] {
-        const QModelIndex current = HTMLList->currentIndex();
-        m_editor.selectPage(HTMLList->selectionModel()->isSelected(current) ? current.row() : -1);
-        m_editor.HTMLListClick();
+        const QModelIndex current = m_pageList->currentIndex();
+        m_editor.selectPage(m_pageList->selectionModel()->isSelected(current) ? current.row() : -1);
+        m_editor.followPageSelection();
     });
 }
 
-void PagesTab::AdAllClick()
+void PagesTab::addAll()
 {
-    run([this] { m_editor.AdAllClick(); });
+    run([this] { m_editor.addAll(); });
 }
-void PagesTab::AdClick()
+void PagesTab::addSelected()
 {
-    run([this] { m_editor.AdClick(); });
+    run([this] { m_editor.addSelected(); });
 }
-void PagesTab::RemAllClick()
+void PagesTab::removeAll()
 {
-    run([this] { m_editor.RemAllClick(); });
+    run([this] { m_editor.removeAll(); });
 }
-void PagesTab::RemClick()
+void PagesTab::removeSelected()
 {
-    run([this] { m_editor.RemClick(); });
+    run([this] { m_editor.removeSelected(); });
 }
-void PagesTab::UpFilClick()
+void PagesTab::movePageUp()
 {
-    run([this] { m_editor.UpFilClick(); });
+    run([this] { m_editor.movePageUp(); });
 }
-void PagesTab::DownFilClick()
+void PagesTab::movePageDown()
 {
-    run([this] { m_editor.DownFilClick(); });
+    run([this] { m_editor.movePageDown(); });
 }
-void PagesTab::StartBoxChange(int index)
+void PagesTab::chooseStartPage(int index)
 {
-    run([this, index] { m_editor.StartBoxChange(index); });
+    run([this, index] { m_editor.chooseStartPage(index); });
 }
 
 void PagesTab::startScan()
@@ -250,59 +264,58 @@ void PagesTab::showState()
 {
     m_showing = true;
     PageListEditor::State& state = m_editor.viewState();
-    showList(FirstList, m_availableModel, state.available, state.availableSelected);
-    showList(HTMLList, m_pagesModel, state.pages, state.pageSelected);
-    StartBox->setCurrentIndex(state.startIndex);
+    showList(m_availableList, m_availableModel, state.available, state.availableSelected);
+    showList(m_pageList, m_pagesModel, state.pages, state.pageSelected);
+    m_startPageBox->setCurrentIndex(state.startIndex);
 
-    AdAll->setEnabled(state.adAll);
-    Ad->setEnabled(state.ad);
-    RemAll->setEnabled(state.remAll);
-    Rem->setEnabled(state.rem);
-    UpFil->setEnabled(state.upDown);
-    DownFil->setEnabled(state.upDown);
-    TotLab->setText(m_editor.counterText());
+    m_addAllButton->setEnabled(state.adAll);
+    m_addButton->setEnabled(state.ad);
+    m_removeAllButton->setEnabled(state.remAll);
+    m_removeButton->setEnabled(state.rem);
+    m_moveUpButton->setEnabled(state.upDown);
+    m_moveDownButton->setEnabled(state.upDown);
+    m_pageCountLabel->setText(m_editor.counterText());
 
-    FirstList->setToolTip(plainTip(state.availableTip));
-    HTMLList->setToolTip(plainTip(state.pagesTip));
-    StartBox->setToolTip(state.startTip.isEmpty() ? StartBoxHint : plainTip(state.startTip));
-    FirstList->setScrollWidth(state.availableScroll);
-    HTMLList->setScrollWidth(state.pagesScroll);
+    m_availableList->setToolTip(plainTip(state.availableTip));
+    m_pageList->setToolTip(plainTip(state.pagesTip));
+    m_startPageBox->setToolTip(state.startTip.isEmpty() ? StartPageHint : plainTip(state.startTip));
+    m_availableList->setScrollWidth(state.availableScroll);
+    m_pageList->setScrollWidth(state.pagesScroll);
 
+    if (QWidget* focus = focusTarget(state.focus))
+        focus->setFocus();
+    state.focus = PageListEditor::Focus::Unchanged;
+    m_showing = false;
+}
+
+QWidget* PagesTab::focusTarget(PageListEditor::Focus target) const
+{
     using Focus = PageListEditor::Focus;
-    QWidget* focus = nullptr;
-    switch (state.focus) {
-    case Focus::AdAll:
-        focus = AdAll;
-        break;
-    case Focus::Ad:
-        focus = Ad;
-        break;
-    case Focus::RemAll:
-        focus = RemAll;
-        break;
-    case Focus::Rem:
-        focus = Rem;
-        break;
+    switch (target) {
+    case Focus::AddAll:
+        return m_addAllButton;
+    case Focus::Add:
+        return m_addButton;
+    case Focus::RemoveAll:
+        return m_removeAllButton;
+    case Focus::Remove:
+        return m_removeButton;
     case Focus::AvailableList:
-        focus = FirstList;
-        break;
+        return m_availableList;
     case Focus::PageList:
-        focus = HTMLList;
-        break;
+        return m_pageList;
     case Focus::Unchanged:
         break;
     }
-    if (focus)
-        focus->setFocus();
-    state.focus = Focus::Unchanged;
-    m_showing = false;
+    return nullptr;
 }
 
 void PagesTab::registerStyling(FocusColouring&, HoverStyling& hover)
 {
-    for (QAbstractButton* button :
-         {static_cast<QAbstractButton*>(AdAll), static_cast<QAbstractButton*>(RemAll),
-          static_cast<QAbstractButton*>(Ad), static_cast<QAbstractButton*>(Rem)})
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_addAllButton),
+                                    static_cast<QAbstractButton*>(m_removeAllButton),
+                                    static_cast<QAbstractButton*>(m_addButton),
+                                    static_cast<QAbstractButton*>(m_removeButton)})
         hover.addButton(button, HoverStyling::Group::Lists);
     hover.addResetSurface(this, HoverStyling::Group::Lists);
 }

@@ -41,34 +41,39 @@ public:
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
 public slots:
-    void FirstListClick();
-    void HTMLListClick();
-    void AdAllClick();
-    void AdClick();
-    void RemAllClick();
-    void RemClick();
-    void UpFilClick();
-    void DownFilClick();
-    void StartBoxChange(int index);
+    void followAvailableSelection();
+    void followPageSelection();
+    void addAll();
+    void addSelected();
+    void removeAll();
+    void removeSelected();
+    void movePageUp();
+    void movePageDown();
+    void chooseStartPage(int index);
 
 private:
+    void createControls();
+    void layOut();
+    void connectCommands();
     template <typename Command> void run(Command command);
     void restore(const ProjectSettings& settings, bool listButtonsOn);
     void showState();
+    // The control a command leaves the keyboard focus on; none when it stays where it is.
+    QWidget* focusTarget(PageListEditor::Focus target) const;
 
     PageListEditor m_editor;
     bool m_showing = false;
     QStringListModel* m_availableModel;
     QStringListModel* m_pagesModel; // shared by the page list and the start page list
 
-    PageListView* FirstList;
-    QPushButton* AdAll;
-    QPushButton* Ad;
-    QPushButton* RemAll;
-    QPushButton* Rem;
-    PageListView* HTMLList;
-    QToolButton* UpFil;
-    QToolButton* DownFil;
-    QLabel* TotLab;
-    QComboBox* StartBox;
+    PageListView* m_availableList;
+    QPushButton* m_addAllButton;
+    QPushButton* m_addButton;
+    QPushButton* m_removeAllButton;
+    QPushButton* m_removeButton;
+    PageListView* m_pageList;
+    QToolButton* m_moveUpButton;
+    QToolButton* m_moveDownButton;
+    QLabel* m_pageCountLabel;
+    QComboBox* m_startPageBox;
 };

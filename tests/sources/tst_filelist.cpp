@@ -141,7 +141,7 @@ QStringList names(const FileList& list)
 {
     QStringList result;
     for (qsizetype i = 0; i < list.size(); ++i)
-        result << list.GetRowFileName(i);
+        result << list.relativeNameAt(i);
     return result;
 }
 
@@ -165,15 +165,15 @@ void TestFileList::headerClicks()
     list.sortForScan(); // and descending again
     QVERIFY(!list.sortState().markUp);
 
-    list.FileListVColumnClick(FileListSort::Path);
+    list.sortByColumn(FileListSort::Path);
     QCOMPARE(list.sortState().markedColumn, 2);
     QVERIFY(list.sortState().markUp);
     QCOMPARE(names(list).last(), QStringLiteral("x\\a.txt"));
-    list.FileListVColumnClick(FileListSort::Path);
+    list.sortByColumn(FileListSort::Path);
     QVERIFY(!list.sortState().markUp);
     QCOMPARE(names(list).first(), QStringLiteral("x\\a.txt"));
 
-    list.FileListVColumnClick(FileListSort::Extention);
+    list.sortByColumn(FileListSort::Extention);
     QCOMPARE(list.sortState().markedColumn, 1);
     QVERIFY(list.sortState().markUp);
     QCOMPARE(names(list), (QStringList{"c.gif", "b.htm", "x\\a.txt"}));
@@ -185,13 +185,13 @@ void TestFileList::addingKeepsTheSortOrder()
     const QStringList added{"z.htm", "two\\A.htm", "b.gif", "three\\a.txt", "0.htm"};
 
     FileList oneByOne;
-    oneByOne.FileListVColumnClick(FileListSort::Name); // descending: Name is the column already
-    oneByOne.FileListVColumnClick(FileListSort::Name); // ascending
+    oneByOne.sortByColumn(FileListSort::Name); // descending: Name is the column already
+    oneByOne.sortByColumn(FileListSort::Name); // ascending
     FileList inBulk = oneByOne;
     oneByOne.addFileRows(existing);
     inBulk.addFileRows(existing);
     for (const QString& name : added)
-        oneByOne.AddFileRow(name);
+        oneByOne.addFileRow(name);
     inBulk.addFileRows(added);
 
     // Equal names keep the order they came in: after the rows already there.
@@ -205,7 +205,7 @@ void TestFileList::unsortedListKeepsAddOrder()
 {
     FileList list;
     list.addFileRows({QStringLiteral("z.htm"), QStringLiteral("a.htm")});
-    list.AddFileRow(QStringLiteral("m.htm"));
+    list.addFileRow(QStringLiteral("m.htm"));
     QCOMPARE(names(list), (QStringList{"z.htm", "a.htm", "m.htm"}));
     list.setTicked(1, true);
     QCOMPARE(list.tickedRows(), QList<int>{1});
@@ -216,7 +216,7 @@ void TestFileList::ticksFollowTheirEntries()
     // Stored as entry numbers, ticks land on the rows added from those entries, whatever order
     // the sort of the moment gives the rows.
     FileList list;
-    list.FileListVColumnClick(FileListSort::Extention);
+    list.sortByColumn(FileListSort::Extention);
     list.addFileRows({QStringLiteral("z.htm"), QStringLiteral("a.gif"), QStringLiteral("m.txt")},
                      {0, 2, 7, -1});
     QCOMPARE(names(list), (QStringList{"a.gif", "z.htm", "m.txt"}));
@@ -226,7 +226,7 @@ void TestFileList::ticksFollowTheirEntries()
 void TestFileList::tickedPageNames()
 {
     FileList list;
-    list.FileListVColumnClick(FileListSort::Path);
+    list.sortByColumn(FileListSort::Path);
     list.addFileRows({"b\\x.htm", "a.HTML", "pic.gif", "a\\notes.txt", "skip.htm"}, {0, 1, 2, 3});
     QCOMPARE(list.tickedPageNames(), (QStringList{"a.HTML", "a\\notes.txt", "b\\x.htm"}));
     QCOMPARE(list.indexOf("a\\notes.txt"), 3);
@@ -286,9 +286,9 @@ void TestFileList::sortsEachColumnBothWays()
 
     FileList list;
     list.addFileRows(added); // no sort yet: the rows stay in the order given
-    list.FileListVColumnClick(column);
+    list.sortByColumn(column);
     if (list.sortState().descending != descending)
-        list.FileListVColumnClick(column);
+        list.sortByColumn(column);
     QCOMPARE(list.sortState().descending, descending);
     QCOMPARE(names(list), expected);
 }

@@ -63,7 +63,7 @@ void TestFolderScan::hiddenEntriesAreSkipped()
     QTemporaryDir root;
     makeFiles(root.path(), {"Index.HTM", "chapter1/b.html", "chapter1/img.gif", "notes.TXT",
                             ".hidden.htm", ".private/p.htm", "chapter1/.htaccess"});
-    QCOMPARE(sorted(ScanFolderTree(root.path())),
+    QCOMPARE(sorted(scanFolderTree(root.path())),
              (QStringList{"Index.HTM", "chapter1\\b.html", "chapter1\\img.gif", "notes.TXT"}));
 }
 
@@ -71,7 +71,7 @@ void TestFolderScan::rootFilesComeFirstThenEachFolderDepthFirst()
 {
     QTemporaryDir root;
     makeFiles(root.path(), {"a/x/deep.htm", "a/one.htm", "b/two.htm", "top.htm", "v1.2/readme"});
-    const QStringList found = ScanFolderTree(root.path());
+    const QStringList found = scanFolderTree(root.path());
     QCOMPARE(found.size(), 5);
     QCOMPARE(found.first(), QStringLiteral("top.htm"));
     QVERIFY(found.indexOf("a\\one.htm") < found.indexOf("a\\x\\deep.htm"));
@@ -91,13 +91,13 @@ void TestFolderScan::linksAreFollowedWithoutLooping()
     QVERIFY(QFile::link(root.path(), book + QStringLiteral("/up"))); // to an ancestor
     QVERIFY(QFile::link(book + QStringLiteral("/gone"), book + QStringLiteral("/dangling.htm")));
 
-    QCOMPARE(sorted(ScanFolderTree(book)), (QStringList{"alias.htm", "page.htm"}));
+    QCOMPARE(sorted(scanFolderTree(book)), (QStringList{"alias.htm", "page.htm"}));
 }
 
 void TestFolderScan::unreadableFolders()
 {
     ScanOutcome missing;
-    QVERIFY(ScanFolderTree(QStringLiteral("/no/such/folder/anywhere"), &missing).isEmpty());
+    QVERIFY(scanFolderTree(QStringLiteral("/no/such/folder/anywhere"), &missing).isEmpty());
     QCOMPARE(missing.unreadable, 1);
     QCOMPARE(missing.report(), QStringLiteral("1 folder or file could not be read"));
 
@@ -108,7 +108,7 @@ void TestFolderScan::unreadableFolders()
     const QString locked = root.path() + QStringLiteral("/locked");
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
     ScanOutcome outcome;
-    const QStringList found = ScanFolderTree(root.path(), &outcome);
+    const QStringList found = scanFolderTree(root.path(), &outcome);
     QCOMPARE(outcome.unreadable, 1);
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -207,7 +207,7 @@ void TestFolderScan::hostileTrees()
     build(root, outside);
 
     ScanOutcome outcome;
-    const QStringList found = ScanFolderTree(QFile::decodeName(root), &outcome);
+    const QStringList found = scanFolderTree(QFile::decodeName(root), &outcome);
     QCOMPARE(sorted(found), expected);
     QCOMPARE(outcome.leftOut, leftOut);
     QCOMPARE(outcome.unreadable, 0);
@@ -239,7 +239,7 @@ void TestFolderScan::deepChainUnderTheFileLimit()
     lowered.rlim_cur = 1024;
     QVERIFY(::setrlimit(RLIMIT_NOFILE, &lowered) == 0);
     ScanOutcome outcome;
-    const QStringList found = ScanFolderTree(base.path(), &outcome);
+    const QStringList found = scanFolderTree(base.path(), &outcome);
     ::setrlimit(RLIMIT_NOFILE, &old);
 
     QCOMPARE(found, QStringList{QString(QStringLiteral("level\\")).repeated(levels) + "deep.htm"});
@@ -276,7 +276,7 @@ void TestFolderScan::batchesCarryEveryNameOnceAndStopEndsTheWalk()
         for (const FileRow& row : rows)
             seen << row.relativeName();
     };
-    const ScanOutcome whole = ScanFolderTree(root.path(), control);
+    const ScanOutcome whole = scanFolderTree(root.path(), control);
     QCOMPARE(seen.size(), 100);
     QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 100);
     QCOMPARE(whole.files, 100);
@@ -292,7 +292,7 @@ void TestFolderScan::batchesCarryEveryNameOnceAndStopEndsTheWalk()
             seen << row.relativeName();
         stop = true;
     };
-    const ScanOutcome stopped = ScanFolderTree(root.path(), control);
+    const ScanOutcome stopped = scanFolderTree(root.path(), control);
     QVERIFY(stopped.stopped);
     QVERIFY(seen.size() < 100);
     QCOMPARE(stopped.files, seen.size());
@@ -348,7 +348,7 @@ void TestFolderScan::rowsCarryTheirColumns()
     control.batch = [&found](std::vector<FileRow> rows) {
         found.insert(found.end(), rows.begin(), rows.end());
     };
-    ScanFolderTree(root.path(), control);
+    scanFolderTree(root.path(), control);
     QCOMPARE(found.size(), size_t(1));
     const FileRow& row = found.front();
     QCOMPARE(row.name(), name);

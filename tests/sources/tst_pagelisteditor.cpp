@@ -21,25 +21,25 @@ void perform(PageListEditor& editor, const QStringList& commands)
 {
     for (const QString& command : commands) {
         if (command == u"Ad")
-            editor.AdClick();
+            editor.addSelected();
         else if (command == u"AdAll")
-            editor.AdAllClick();
+            editor.addAll();
         else if (command == u"Rem")
-            editor.RemClick();
+            editor.removeSelected();
         else if (command == u"RemAll")
-            editor.RemAllClick();
+            editor.removeAll();
         else if (command == u"Up")
-            editor.UpFilClick();
+            editor.movePageUp();
         else if (command == u"Down")
-            editor.DownFilClick();
+            editor.movePageDown();
         else if (command.startsWith(u"a:")) {
             editor.selectAvailable(command.mid(2).toInt());
-            editor.FirstListClick();
+            editor.followAvailableSelection();
         } else if (command.startsWith(u"p:")) {
             editor.selectPage(command.mid(2).toInt());
-            editor.HTMLListClick();
+            editor.followPageSelection();
         } else if (command.startsWith(u"start:"))
-            editor.StartBoxChange(command.mid(6).toInt());
+            editor.chooseStartPage(command.mid(6).toInt());
         else
             QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
     }

@@ -49,7 +49,7 @@ struct Editor : StartedEditor {
     {
         QStringList result;
         for (qsizetype i = 0; i < files->fileList().size(); ++i)
-            result << files->fileList().GetRowFileName(i);
+            result << files->fileList().relativeNameAt(i);
         return result;
     }
     bool allTicked() const
@@ -339,13 +339,13 @@ void TestSourceTabs::headerClickKeepsTheSelection()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(0, 1)).center());
     QCOMPARE(view->currentIndex().row(), 0);
-    QCOMPARE(e.files->fileList().GetRowFileName(0), QStringLiteral("p199.htm"));
+    QCOMPARE(e.files->fileList().relativeNameAt(0), QStringLiteral("p199.htm"));
 
     auto* header = const_cast<FileListHeader*>(e.header());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 20, 5)); // Name ascending
     const int row = view->currentIndex().row();
-    QCOMPARE(e.files->fileList().GetRowFileName(row), QStringLiteral("p199.htm"));
+    QCOMPARE(e.files->fileList().relativeNameAt(row), QStringLiteral("p199.htm"));
     QCOMPARE(row, 199);
     QVERIFY(view->selectionModel()->isRowSelected(row));
     QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
