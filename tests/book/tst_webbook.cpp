@@ -187,7 +187,8 @@ void TestWebBook::anEarlierBookStaysUntilTheNewOneIsComplete()
     QVERIFY(buildWebBook(project.input, sequenceDesign(), stop).ok());
     QVERIFY(readAll(earlier).contains("<title>Alpha again</title>"));
     // Nothing of the build is left beside the book.
-    QCOMPARE(QDir(project.input.outputFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(project.input.outputFolder)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"My Book"});
 }
 
