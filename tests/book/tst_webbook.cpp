@@ -1,6 +1,7 @@
 #include "book/BookFixtures.h"
 #include "book/core/WebBook.h"
 #include "platform/WebViewHarness.h"
+#include "project/core/ProjectSettings.h"
 
 #include <QDirIterator>
 #include <QWebEnginePage>
@@ -49,6 +50,11 @@ private slots:
     void startPageReturnsToTheStart();
     void titleRule_data();
     void titleRule();
+    void designFromTheProject_data();
+    void designFromTheProject();
+    void aboutBoxShowsTheBooksTexts();
+    void startSplash_data();
+    void startSplash();
 
 private:
     // The three-page book with `design`, built and opened in a fresh page; the page once the
@@ -277,6 +283,117 @@ void TestWebBook::titleRule()
     QVERIFY(page);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), "document.title"), QVariant(caption),
                               EngineTimeout);
+}
+
+void TestWebBook::designFromTheProject_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<bool>("closesOnClick");
+    QTest::addColumn<int>("toolbarRgb"); // -1: the reader's own colour
+    QTest::addColumn<int>("splashSeconds");
+    QTest::addColumn<bool>("splashClosesOnClick");
+    QTest::newRow("fixed colour, timed message") << "clRed"
+                                                 << "5" << false << 0xFF0000 << 5 << false;
+    // Only a desktop knows its system colours.
+    QTest::newRow("system colour") << "clBtnFace"
+                                   << "5" << false << -1 << 5 << false;
+    QTest::newRow("no colour") << ""
+                               << "5" << true << -1 << 5 << true;
+    // A message without a timer that no click could close would trap the reader.
+    QTest::newRow("untimed message") << "$00FF00"
+                                     << "0" << false << 0x00FF00 << 0 << true;
+    QTest::newRow("seconds that are no number") << ""
+                                                << "soon" << false << -1 << 3 << false;
+}
+
+void TestWebBook::designFromTheProject()
+{
+    QFETCH(QString, colour);
+    QFETCH(QString, seconds);
+    QFETCH(bool, closesOnClick);
+    QFETCH(int, toolbarRgb);
+    QFETCH(int, splashSeconds);
+    QFETCH(bool, splashClosesOnClick);
+    ProjectSettings settings = ProjectSettings::defaults("/out", "Hello", "Bye");
+    settings.general.bookTitle = "Garden";
+    settings.general.aboutText.clear();
+    settings.general.email = "me@example.org";
+    settings.general.showEmail = false;
+    settings.general.webAddress = "https://example.org";
+    settings.general.showWebAddress = true;
+    settings.general.startSplash.type = SplashType::Message;
+    settings.general.startSplash.messageSeconds = seconds;
+    settings.general.startSplash.messageClosesOnClick = closesOnClick;
+    settings.toolbarColor.text = colour;
+    const WebBookDesign design = webBookDesign(settings);
+    QCOMPARE(design.title, QString("Garden"));
+    QCOMPARE(design.toolbarRgb.has_value(), toolbarRgb >= 0);
+    if (design.toolbarRgb)
+        QCOMPARE(int(*design.toolbarRgb), toolbarRgb);
+    QCOMPARE(design.startSplash.message, QString("Hello"));
+    QCOMPARE(design.startSplash.seconds, splashSeconds);
+    QCOMPARE(design.startSplash.closesOnClick, splashClosesOnClick);
+    // Texts the author chose not to show stay out of the book; an empty About text leaves the
+    // box's own.
+    QCOMPARE(design.email, QString());
+    QCOMPARE(design.webAddress, QString("https://example.org"));
+    QCOMPARE(design.aboutText, QString("\n\nThis electronic book compiled by Quillora."));
+}
+
+void TestWebBook::aboutBoxShowsTheBooksTexts()
+{
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.aboutText = "A book about gardens, see https://example.org/garden";
+    design.email = "me@example.org";
+    const auto page = open(project, design);
+    QVERIFY(page);
+    evaluateIn(page.get(), click("AboutBut"));
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutForm').open"), QVariant(true));
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutMemo').textContent"),
+             QVariant(design.aboutText));
+    QCOMPARE(evaluateIn(page.get(), "document.querySelector('#AboutMemo a').href"),
+             QVariant("https://example.org/garden"));
+    QCOMPARE(evaluateIn(page.get(), "[document.getElementById('Label2').hidden, "
+                                    "document.getElementById('Label2').href, "
+                                    "document.getElementById('Label1').hidden].join(' ')"),
+             QVariant("false mailto:me@example.org true"));
+    evaluateIn(page.get(), click("Button1"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), "document.getElementById('AboutForm').open"),
+                              QVariant(false), EngineTimeout);
+}
+
+void TestWebBook::startSplash_data()
+{
+    QTest::addColumn<bool>("closesOnClick");
+    QTest::addColumn<bool>("shownAfterClick");
+    QTest::newRow("closes on a click") << true << false;
+    QTest::newRow("stays for its seconds") << false << true;
+}
+
+void TestWebBook::startSplash()
+{
+    QFETCH(bool, closesOnClick);
+    QFETCH(bool, shownAfterClick);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.startSplash.type = SplashType::Message;
+    design.startSplash.message = "Welcome";
+    design.startSplash.seconds = 4;
+    design.startSplash.closesOnClick = closesOnClick;
+    const auto page = open(project, design);
+    QVERIFY(page);
+    const QString shown = "!document.getElementById('Splash').hidden";
+    QCOMPARE(evaluateIn(page.get(), shown), QVariant(true));
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('Memo1').textContent"),
+             QVariant("Welcome"));
+    evaluateIn(page.get(), click("Memo1"));
+    QCOMPARE(evaluateIn(page.get(), shown), QVariant(shownAfterClick));
+    // Gone once its seconds are over, either way.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), shown), QVariant(false), 8000);
 }
 
 QTEST_MAIN(TestWebBook)
