@@ -5,6 +5,7 @@
 
 #include <QDirIterator>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 #include <memory>
 #include <unistd.h>
@@ -55,11 +56,13 @@ private slots:
     void aboutBoxShowsTheBooksTexts();
     void startSplash_data();
     void startSplash();
+    void browserNavigationFollowsTheFramesHistory();
 
 private:
     // The three-page book with `design`, built and opened in a fresh page; the page once the
     // start page has told the reader where it is.
     std::unique_ptr<QWebEnginePage> open(Project& project, const WebBookDesign& design);
+    static bool openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design);
     static void addPages(Project& project);
     static WebBookDesign sequenceDesign();
 };
@@ -74,17 +77,20 @@ void TestWebBook::initTestCase()
 
 void TestWebBook::addPages(Project& project)
 {
-    project.add({{"a.htm", "<title>Alpha</title><link rel=stylesheet href=look/book.css>"
-                           "<p><a href=\"part two/b.htm\">on</a> <img src=pics/a.png alt=a>"
-                           "<a href=gone.htm>gone</a>"},
-                 // Its script and style sheet compare, as a browser reads them in an HTML page.
-                 {"part two/b.htm", "<title>Beta</title><style>p > b { color: red }</style>"
-                                    "<script>if (1 < 2 && 3 > 2) document.title += ' ok';</script>"
-                                    "<p><a href=../c.txt>c</a>"},
-                 {"c.txt", "plain <text>"},
-                 {"look/book.css", "body { background: url(../pics/a.png) }"},
-                 {"pics/a.png", png(2, 2)},
-                 {"pics/unused.png", png(3, 3)}});
+    // The link to the second page is a block across the top, for a reader's click.
+    project.add(
+        {{"a.htm", "<title>Alpha</title><link rel=stylesheet href=look/book.css>"
+                   "<p><a href=\"part two/b.htm\" style=\"display:block;height:60px\">on</a>"
+                   "<img src=pics/a.png alt=a>"
+                   "<a href=gone.htm>gone</a>"},
+         // Its script and style sheet compare, as a browser reads them in an HTML page.
+         {"part two/b.htm", "<title>Beta</title><style>p > b { color: red }</style>"
+                            "<script>if (1 < 2 && 3 > 2) document.title += ' ok';</script>"
+                            "<p><a href=../c.txt>c</a>"},
+         {"c.txt", "plain <text>"},
+         {"look/book.css", "body { background: url(../pics/a.png) }"},
+         {"pics/a.png", png(2, 2)},
+         {"pics/unused.png", png(3, 3)}});
     project.add({{"pics/unticked.png", png(1, 1)}}, false);
     project.input.pages = {"a.htm", "part two\\b.htm", "c.txt"};
     project.input.startIndex = 0;
@@ -103,26 +109,31 @@ WebBookDesign TestWebBook::sequenceDesign()
     return design;
 }
 
-std::unique_ptr<QWebEnginePage> TestWebBook::open(Project& project, const WebBookDesign& design)
+bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design)
 {
     BookStop stop{false};
     const WebBookResult result = buildWebBook(project.input, design, stop);
     if (!result.ok()) {
         qWarning() << result.error;
-        return {};
+        return false;
     }
-    auto page = std::make_unique<QWebEnginePage>();
-    QSignalSpy finished(page.get(), &QWebEnginePage::loadFinished);
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
     page->load(QUrl::fromLocalFile(result.bookPath + "/index.html"));
     if (!finished.wait(EngineTimeout) || !finished.at(0).at(0).toBool())
-        return {};
+        return false;
     const QDeadlineTimer deadline(EngineTimeout);
-    while (evaluateIn(page.get(), ShownPage).toString().isEmpty()) {
+    while (evaluateIn(page, ShownPage).toString().isEmpty()) {
         if (deadline.hasExpired())
-            return {};
+            return false;
         QTest::qWait(20);
     }
-    return page;
+    return true;
+}
+
+std::unique_ptr<QWebEnginePage> TestWebBook::open(Project& project, const WebBookDesign& design)
+{
+    auto page = std::make_unique<QWebEnginePage>();
+    return openIn(page.get(), project, design) ? std::move(page) : nullptr;
 }
 
 void TestWebBook::folderHoldsTheReaderAndTheBook()
@@ -394,6 +405,41 @@ void TestWebBook::startSplash()
     QCOMPARE(evaluateIn(page.get(), shown), QVariant(shownAfterClick));
     // Gone once its seconds are over, either way.
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), shown), QVariant(false), 8000);
+}
+
+void TestWebBook::browserNavigationFollowsTheFramesHistory()
+{
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.sequenceNavigation = false;
+    QWebEngineView view;
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(openIn(view.page(), project, design));
+    QWebEnginePage* page = view.page();
+    const QString states = "['BackBut', 'ForwBut'].map(id => document.getElementById(id).disabled"
+                           " ? 'off' : 'on').join(' ')";
+    QCOMPARE(evaluateIn(page, states), QVariant("off off"));
+
+    // The reader follows the first page's link with a click into the frame.
+    const QVariantList frame =
+        evaluateIn(page, "(r => [r.left, r.top])(document.getElementById('Browser')"
+                         ".getBoundingClientRect())")
+            .toList();
+    QCOMPARE(frame.size(), 2);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
+                      QPoint(frame.at(0).toInt() + 20, frame.at(1).toInt() + 40));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, states), QVariant("on off"));
+
+    evaluateIn(page, click("BackBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("a.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, states), QVariant("off on"));
+    evaluateIn(page, click("ForwBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, states), QVariant("on off"));
 }
 
 QTEST_MAIN(TestWebBook)
