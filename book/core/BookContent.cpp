@@ -47,10 +47,12 @@ struct PageOutcome {
 
 class Gatherer {
 public:
-    Gatherer(const BookInput& input, const BookNames::NameMap& names, bool convert)
+    Gatherer(const BookInput& input, const BookNames::NameMap& names, bool convert,
+             PageMarkup markup)
         : m_input(input)
         , m_names(names)
         , m_convert(convert)
+        , m_markup(markup)
         , m_targets(input)
         , m_addresses(names, m_targets)
     {
@@ -70,6 +72,7 @@ private:
     const BookInput& m_input;
     const BookNames::NameMap& m_names;
     const bool m_convert;
+    const PageMarkup m_markup;
     const BookStop* m_stop = nullptr;
     mutable LinkTargets m_targets;
     BookAddresses m_addresses;
@@ -105,7 +108,7 @@ PageOutcome Gatherer::readPage(const QString& page, bool inPageList) const
     if (BookNames::isTextPage(page)) {
         entry.title = BookNames::withSlashes(page);
         if (m_convert)
-            entry.xhtml = writeTextPage(decodePlainText(bytes), entry.title);
+            entry.xhtml = writeTextPage(decodePlainText(bytes), entry.title, m_markup);
         return outcome;
     }
     const HtmlDocument document = HtmlDocument::parse(bytes, m_stop);
@@ -126,7 +129,7 @@ PageOutcome Gatherer::readPage(const QString& page, bool inPageList) const
             [&links](const QString& written, bool hyperlink) {
                 return links.rewrite(written, hyperlink);
             },
-            m_stop);
+            m_stop, m_markup);
     outcome.problems = links.takeProblems();
     outcome.found = links.takeFound();
     outcome.deferred = m_convert ? links.takeDeferred() : links.takeFollowedPages();
@@ -288,8 +291,9 @@ void Gatherer::addShownFiles()
         entry.relativeName = picture;
         entry.bookName = m_names.picturePageName(picture);
         entry.title = fileNameOf(picture);
-        entry.xhtml = writePicturePage(
-            BookNames::relativeAddress(entry.bookName, m_names.bookName(picture)), entry.title);
+        entry.xhtml =
+            writePicturePage(BookNames::relativeAddress(entry.bookName, m_names.bookName(picture)),
+                             entry.title, m_markup);
         if (!m_seen.contains(picture)) {
             m_seen.insert(picture);
             m_content.resources << picture;
@@ -304,7 +308,7 @@ void Gatherer::addShownFiles()
         entry.relativeName = text;
         entry.bookName = m_names.textPageName(text);
         entry.title = BookNames::withSlashes(text);
-        entry.xhtml = writeTextPage(decodePlainText(file.readAll()), entry.title);
+        entry.xhtml = writeTextPage(decodePlainText(file.readAll()), entry.title, m_markup);
         m_content.pages.append(std::move(entry));
     }
 }
@@ -408,9 +412,9 @@ QStringList bookCandidates(const BookInput& input)
 }
 
 BookContent gatherContent(const BookInput& input, const BookNames::NameMap& names, bool convert,
-                          const BookStop& stop, const BookProgress& progress)
+                          const BookStop& stop, const BookProgress& progress, PageMarkup markup)
 {
-    Gatherer gatherer(input, names, convert);
+    Gatherer gatherer(input, names, convert, markup);
     return gatherer.run(stop, progress);
 }
 

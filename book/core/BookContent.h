@@ -34,9 +34,11 @@ struct BookContent {
 };
 
 // Reads the pages and style sheets of the book, checks their links, and with `convert` turns
-// each page into XHTML whose addresses lead to the names the book uses.
+// each page into XHTML (or HTML, as `markup` says) whose addresses lead to the names the book
+// uses.
 BookContent gatherContent(const BookInput& input, const BookNames::NameMap& names, bool convert,
-                          const BookStop& stop, const BookProgress& progress);
+                          const BookStop& stop, const BookProgress& progress,
+                          PageMarkup markup = PageMarkup::Xhtml);
 
 // The names that may go into the book: the pages of the page list and the ticked files.
 QStringList bookCandidates(const BookInput& input);

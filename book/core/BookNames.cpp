@@ -209,7 +209,7 @@ QString relativeAddress(const QString& from, const QString& to)
     return address;
 }
 
-NameMap::NameMap(const QStringList& relativeNames)
+NameMap::NameMap(const QStringList& relativeNames, PageNaming naming)
 {
     QStringList sorted = relativeNames;
     sorted.sort();
@@ -240,21 +240,28 @@ NameMap::NameMap(const QStringList& relativeNames)
                                         converted ? QStringLiteral(".png") : slashed.mid(cut)));
         }
     }
+    const QString document =
+        naming == PageNaming::Xhtml ? QStringLiteral(".xhtml") : QStringLiteral(".html");
     for (const QString& name : sorted) {
         if (!isPageFile(name))
             continue;
         const QString slashed = inBookSpelling(name);
-        const QString stem = slashed.left(slashed.lastIndexOf(u'.'));
+        const qsizetype dot = slashed.lastIndexOf(u'.');
+        if (naming == PageNaming::Html && !isTextPage(name)) {
+            m_names.insert(name, choose(slashed.left(dot), slashed.mid(dot)));
+            continue;
+        }
+        const QString stem = naming == PageNaming::Html ? slashed : slashed.left(dot);
         // "a.htm" and "a.txt" side by side: the second keeps its whole name in front.
-        const QString xhtml = QStringLiteral(".xhtml");
         m_names.insert(
-            name, choose(taken.contains((stem + xhtml).toCaseFolded()) ? slashed : stem, xhtml));
+            name,
+            choose(taken.contains((stem + document).toCaseFolded()) ? slashed : stem, document));
     }
     for (const QString& name : sorted) {
         if (isPageFile(name))
             continue;
         auto& pages = mediaType(name).startsWith(u"image/") ? m_picturePages : m_textPages;
-        pages.insert(name, choose(m_names.value(name), QStringLiteral(".xhtml")));
+        pages.insert(name, choose(m_names.value(name), document));
     }
 }
 

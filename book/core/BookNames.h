@@ -40,11 +40,17 @@ Link resolve(const QString& fromPage, const QString& link);
 // The address that leads from the archive name `from` to the archive name `to`, percent-encoded.
 QString relativeAddress(const QString& from, const QString& to);
 
-// Chooses the names inside the archive: pages become ".xhtml" documents, everything else keeps
-// its name. Names never clash, and the choice depends on the set of names only.
+// How the pages are named: as ".xhtml" documents for an EPUB, or, for a web book, as HTML pages
+// that keep the names authors and readers know ("a.htm" stays "a.htm", "a.txt" becomes
+// "a.txt.html").
+enum class PageNaming { Xhtml, Html };
+
+// Chooses the names inside the archive: pages become documents named as `naming` says,
+// everything else keeps its name. Names never clash, and the choice depends on the set of names
+// only.
 class NameMap {
 public:
-    explicit NameMap(const QStringList& relativeNames);
+    explicit NameMap(const QStringList& relativeNames, PageNaming naming = PageNaming::Xhtml);
     // The archive name below the content folder ("a/b.xhtml"); empty for a name not in the set.
     QString bookName(const QString& relativeName) const { return m_names.value(relativeName); }
     bool contains(const QString& relativeName) const { return m_names.contains(relativeName); }

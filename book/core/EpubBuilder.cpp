@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <malloc.h>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,9 @@ using namespace PackageDocuments;
 
 constexpr qint64 ProgressScale = 1000;
 
-QString checkFolders(const BookInput& input)
+} // namespace
+
+QString buildInputProblem(const BookInput& input)
 {
     const QString name = input.bookFileName.trimmed();
     if (name.isEmpty())
@@ -39,6 +42,15 @@ QString checkFolders(const BookInput& input)
         return QStringLiteral("The output folder \"%1\" does not exist.").arg(input.outputFolder);
     if (!output.isDir())
         return QStringLiteral("The output folder \"%1\" is not a folder.").arg(input.outputFolder);
+    return {};
+}
+
+namespace {
+
+QString checkFolders(const BookInput& input)
+{
+    if (const QString problem = buildInputProblem(input); !problem.isEmpty())
+        return problem;
     if (QFileInfo(input.bookPath()).isDir())
         return QStringLiteral("\"%1\" is a folder, so the book cannot be written there.")
             .arg(input.bookPath());
@@ -175,14 +187,14 @@ QString writeFailureText(int systemError, const QString& bookPath, const QString
     return QStringLiteral("The book \"%1\" could not be written: %2.").arg(bookPath, detail);
 }
 
-namespace {
-
 const QString& stoppedText()
 {
     static const QString text =
         QStringLiteral("The build was stopped; an earlier book was left as it was.");
     return text;
 }
+
+namespace {
 
 // The chosen icon as the book's cover: an SVG drawing as it is, any other picture as PNG. Empty,
 // with a note saying why, when it cannot be.
@@ -281,6 +293,34 @@ QString writeArchive(const QString& path, std::vector<ZipEntry>& entries, const 
 
 } // namespace
 
+BookContent gatherBook(const BookInput& input, const BookNames::NameMap& names, PageMarkup markup,
+                       const BookStop& stop, const BookProgress& progress, qint64 share,
+                       BuildResult& result)
+{
+    BookContent content = gatherContent(
+        input, names, true, stop,
+        [&](qint64 done, qint64 total) {
+            if (progress)
+                progress(share * done / std::max(total, qint64(1)), ProgressScale);
+        },
+        markup);
+    result.check = content.check;
+    result.notes = content.notes;
+    if (content.check.stopped) {
+        result.stopped = true;
+        result.error = stoppedText();
+    } else if (content.pages.isEmpty()) {
+        result.error = QStringLiteral("None of the book's pages could be read.");
+    }
+    if (!result.ok())
+        return content;
+    result.pagesWritten =
+        int(std::count_if(content.pages.cbegin(), content.pages.cend(),
+                          [](const BookPage& page) { return isPageFile(page.relativeName); }));
+    result.filesWritten = int(content.resources.size());
+    return content;
+}
+
 BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookProgress& progress)
 {
     // The pages' trees were freed on the pool's threads, whose memory the allocator would keep
@@ -294,29 +334,16 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
     const BookNames::NameMap names(bookCandidates(input));
     // Reading and converting the pages counts for the first half of the work, writing the
     // archive for the second.
-    BookContent content = gatherContent(input, names, true, stop, [&](qint64 done, qint64 total) {
-        if (progress)
-            progress(ProgressScale / 2 * done / std::max(total, qint64(1)), ProgressScale);
-    });
-    result.check = content.check;
-    result.notes = content.notes;
-    if (content.check.stopped) {
-        result.stopped = true;
-        result.error = stoppedText();
+    BookContent content =
+        gatherBook(input, names, PageMarkup::Xhtml, stop, progress, ProgressScale / 2, result);
+    if (!result.ok())
         return result;
-    }
-    if (content.pages.isEmpty()) {
-        result.error = QStringLiteral("None of the book's pages could be read.");
-        return result;
-    }
+    const int pagesWritten = std::exchange(result.pagesWritten, 0);
+    const int filesWritten = std::exchange(result.filesWritten, 0);
 
     const QByteArray cover = coverPicture(input.iconPath, result.notes);
     Package package = describe(input, content, names, !cover.isEmpty());
     package.svgCover = input.iconPath.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    const int pagesWritten =
-        int(std::count_if(content.pages.cbegin(), content.pages.cend(),
-                          [](const BookPage& page) { return isPageFile(page.relativeName); }));
-    const int filesWritten = int(content.resources.size());
     std::vector<EntrySource> sources = archiveEntries(input, content, names, package, cover);
     content = {};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/core/BookContent.h"
 #include "book/core/BookInput.h"
 #include "book/core/LinkCheck.h"
 
@@ -26,6 +27,20 @@ struct BuildResult {
 // work done (total 1000), `stop` is read every few milliseconds.
 BuildResult buildBook(const BookInput& input, const BookStop& stop,
                       const BookProgress& progress = {});
+
+// Why no book can be built from `input` (no file name, no start page, no root or output folder),
+// in plain words; empty when one can.
+QString buildInputProblem(const BookInput& input);
+
+// Reads and converts the book's pages for a build, telling `progress` of them as the first
+// `share` of its thousandths. Fills `result` with the link check, the notes and the counts of
+// pages and files, or with the error when there is nothing to write.
+BookContent gatherBook(const BookInput& input, const BookNames::NameMap& names, PageMarkup markup,
+                       const BookStop& stop, const BookProgress& progress, qint64 share,
+                       BuildResult& result);
+
+// The error of a build stopped on request.
+const QString& stoppedText();
 
 // The deflate level for a compression setting: Fast 1, Medium 6, Good 9.
 int deflateLevel(Compression compression);

@@ -21,9 +21,10 @@ using namespace XhtmlMarkup;
 
 class Writer {
 public:
-    Writer(const AddressRewrite& rewrite, const std::atomic_bool* stop)
+    Writer(const AddressRewrite& rewrite, const std::atomic_bool* stop, PageMarkup markup)
         : m_rewrite(rewrite)
         , m_stop(stop)
+        , m_html(markup == PageMarkup::Html)
     {
     }
 
@@ -71,9 +72,13 @@ private:
     bool holdsText(const xmlNode* node) const { return m_holdsText.contains(node); }
     // The class that gives an element the look its presentational markup asked for.
     QString presentationClass(const QString& css);
+    // The text of a script or style sheet: escaped for XHTML, as it stands for HTML.
+    void scriptText(QByteArray& out, std::string_view text) const;
 
     const AddressRewrite& m_rewrite;
     const std::atomic_bool* m_stop;
+    const bool m_html;
+    bool m_rawText = false; // inside a script or style element of an HTML page
     unsigned m_written = 0; // nodes written, to look at m_stop every few thousand
     bool m_stopped = false;
     XhtmlPage m_page;
@@ -155,9 +160,8 @@ QString Writer::presentationClass(const QString& css)
     // Browsers rank presentational attributes below every author rule. These rules come before
     // the author's styles, so the author's class and id rules win over them; :where(), which
     // would let type rules win too, is refused by EPUB checkers.
-    m_presentationCss += "." + name.toUtf8() + "{";
-    escapeText(m_presentationCss, css, false);
-    m_presentationCss += "}\n";
+    // Kept as it stands, and escaped as the page's markup needs when the page is written.
+    m_presentationCss += "." + name.toUtf8() + "{" + css.toUtf8() + "}\n";
     return name;
 }
 
@@ -327,10 +331,28 @@ void Writer::writeNode(const xmlNode* node)
         m_stopped = true;
     if (m_stopped)
         return;
-    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
+    if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && m_rawText)
+        scriptText(*m_out, latin(node->content));
+    else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
         escape(*m_out, latin(node->content), false);
     else if (node->type == XML_ELEMENT_NODE)
         element(node);
+}
+
+void Writer::scriptText(QByteArray& out, std::string_view text) const
+{
+    if (!m_html)
+        return escape(out, text, false);
+    // What would end the element early keeps its meaning in a script or style sheet as "<\/":
+    // the backslash escapes the "/" in strings, regular expressions and CSS alike.
+    const QByteArray raw(text.data(), qsizetype(text.size()));
+    qsizetype copied = 0;
+    for (qsizetype at = raw.indexOf("</"); at >= 0; at = raw.indexOf("</", at + 2)) {
+        out += raw.mid(copied, at + 1 - copied);
+        out += '\\';
+        copied = at + 1;
+    }
+    out += raw.mid(copied);
 }
 
 void Writer::unlinkedPicture(const xmlNode* image)
@@ -459,10 +481,14 @@ void Writer::tag(const xmlNode* node, const char* name, const QString& css)
     out += '>';
     const bool phrasing = Html5Rules::holdsPhrasingOnly(name);
     m_phrasing += phrasing;
+    m_rawText = m_html && (is(node, "style") || is(node, "script"));
     if (is(node, "style") && m_rewrite)
-        escapeText(out, rewriteCss(SourceRepairs::repairCss(textOf(node)), cssRewrite()), false);
+        scriptText(out, rewriteCss(SourceRepairs::repairCss(textOf(node)), cssRewrite())
+                            .toUtf8()
+                            .toStdString());
     else
         children(node);
+    m_rawText = false;
     m_phrasing -= phrasing;
     out += "</";
     out += name;
@@ -579,9 +605,10 @@ void Writer::document(const xmlNode* html, const QString& title, const QByteArra
 {
     QByteArray& out = m_page.bytes;
     out.reserve(m_body.size() + m_head.size() + 512);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
-           "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-           "xmlns:epub=\"http://www.idpf.org/2007/ops\"";
+    out += m_html ? "<!DOCTYPE html>\n<html"
+                  : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+                    "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+                    "xmlns:epub=\"http://www.idpf.org/2007/ops\"";
     if (html) {
         m_out = &out;
         for (const xmlAttr* a = html->properties; a; a = a->next) {
@@ -600,14 +627,14 @@ void Writer::document(const xmlNode* html, const QString& title, const QByteArra
             }
         }
     }
-    out += ">\n<head>\n<title>";
+    out += m_html ? ">\n<head>\n<meta charset=\"utf-8\"/>\n<title>" : ">\n<head>\n<title>";
     escapeText(out, title, false);
     out += "</title>\n";
     // Before the author's own styles, which win over them.
     if (!m_linkColors.isEmpty() || !m_presentationCss.isEmpty()) {
         out += "<style>";
-        escapeText(out, m_linkColors, false);
-        out += m_presentationCss;
+        scriptText(out, m_linkColors.toUtf8().toStdString());
+        scriptText(out, m_presentationCss.toStdString());
         out += "</style>\n";
     }
     out += m_head;
@@ -620,9 +647,9 @@ void Writer::document(const xmlNode* html, const QString& title, const QByteArra
 } // namespace
 
 XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
-                     const AddressRewrite& rewrite, const std::atomic_bool* stop)
+                     const AddressRewrite& rewrite, const std::atomic_bool* stop, PageMarkup markup)
 {
-    Writer writer(rewrite, stop);
+    Writer writer(rewrite, stop, markup);
     writer.survey(page.root());
     return writer.write(page.root(), fallbackTitle);
 }
@@ -632,11 +659,13 @@ namespace {
 using namespace XhtmlMarkup;
 
 // A small page of our own: the document up to the opening of its body.
-XhtmlPage pageUpToBody(const QString& title)
+XhtmlPage pageUpToBody(const QString& title, PageMarkup markup)
 {
     XhtmlPage page;
-    page.bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
-                  "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>";
+    page.bytes += markup == PageMarkup::Html
+                      ? "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>"
+                      : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+                        "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>";
     escapeText(page.bytes, title, false);
     page.bytes += "</title>\n</head>\n<body>\n";
     return page;
@@ -644,9 +673,9 @@ XhtmlPage pageUpToBody(const QString& title)
 
 } // namespace
 
-XhtmlPage writeTextPage(const QString& text, const QString& title)
+XhtmlPage writeTextPage(const QString& text, const QString& title, PageMarkup markup)
 {
-    XhtmlPage page = pageUpToBody(title);
+    XhtmlPage page = pageUpToBody(title, markup);
     QByteArray& out = page.bytes;
     out += "<pre>";
     escapeText(out, text, false);
@@ -654,9 +683,9 @@ XhtmlPage writeTextPage(const QString& text, const QString& title)
     return page;
 }
 
-XhtmlPage writePicturePage(const QString& source, const QString& title)
+XhtmlPage writePicturePage(const QString& source, const QString& title, PageMarkup markup)
 {
-    XhtmlPage page = pageUpToBody(title);
+    XhtmlPage page = pageUpToBody(title, markup);
     QByteArray& out = page.bytes;
     out += "<p><img src=\"";
     escapeText(out, source, true);

@@ -31,6 +31,11 @@ struct BookAddress {
     static constexpr QChar PlaceholderEnd = QChar(2);
 };
 
+// How a page is serialized: as XHTML for an EPUB, or as HTML for a browser, which reads the
+// text of scripts and style sheets as it stands, entities and all, and needs the page to name
+// its encoding.
+enum class PageMarkup { Xhtml, Html };
+
 // Turns an address written in the page into the one the book uses; `hyperlink` for addresses the
 // reader follows rather than loads with the page.
 using AddressRewrite = std::function<BookAddress(const QString& written, bool hyperlink)>;
@@ -40,9 +45,12 @@ using AddressRewrite = std::function<BookAddress(const QString& written, bool hy
 // through `rewrite`. `fallbackTitle` is used when the page has no title of its own. Once `stop`
 // is set the writing ends within a few thousand nodes, and the page is unfinished.
 XhtmlPage writeXhtml(const HtmlDocument& page, const QString& fallbackTitle,
-                     const AddressRewrite& rewrite, const std::atomic_bool* stop = nullptr);
+                     const AddressRewrite& rewrite, const std::atomic_bool* stop = nullptr,
+                     PageMarkup markup = PageMarkup::Xhtml);
 
 // A plain-text page: its text, preformatted, under `title`.
-XhtmlPage writeTextPage(const QString& text, const QString& title);
+XhtmlPage writeTextPage(const QString& text, const QString& title,
+                        PageMarkup markup = PageMarkup::Xhtml);
 // A page that shows one picture, for links that lead to a picture: a book may only link to pages.
-XhtmlPage writePicturePage(const QString& source, const QString& title);
+XhtmlPage writePicturePage(const QString& source, const QString& title,
+                           PageMarkup markup = PageMarkup::Xhtml);

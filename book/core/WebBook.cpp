@@ -1,0 +1,394 @@
+#include "book/core/WebBook.h"
+
+#include "book/core/BookContent.h"
+#include "book/core/Parallel.h"
+#include "project/core/ColorText.h"
+#include "project/core/ProjectSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <malloc.h>
+#include <utility>
+
+namespace {
+
+constexpr qint64 ProgressScale = 1000;
+// Reading and converting the pages is most of the work; writing the folder the rest.
+constexpr qint64 GatheredAt = ProgressScale * 3 / 5;
+
+const QString ReaderFolder = QStringLiteral("reader/");
+const QString BookFolder = QStringLiteral("book/");
+
+// The toolbar's buttons in toolbar order, by the names the reader's page gives them and the
+// pictures it shows.
+constexpr std::array<const char*, ToolbarButtonCount> ButtonIds = {
+    "BackBut",  "ForwBut", "RefBut",   "StopBut", "HomeBut",
+    "PrintBut", "FindBut", "AboutBut", "CloseBut"};
+constexpr std::array<const char*, ToolbarButtonCount> ButtonPictures = {
+    "tb-back.svg",  "tb-forward.svg", "tb-reload.svg", "tb-stop.svg", "tb-home.svg",
+    "tb-print.svg", "tb-find.svg",    "tb-about.svg",  "tb-exit.svg"};
+
+// The seconds a splash stays, read as the reader window reads them: a whole number as it stands,
+// a negative one as 0, any other text as 3, the seconds of a new project.
+int splashSeconds(const QString& text)
+{
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    return ok ? std::max(seconds, 0) : 3;
+}
+
+WebSplash webSplash(const SplashSettings& splash)
+{
+    WebSplash web;
+    web.type = splash.type;
+    if (splash.type == SplashType::Image) {
+        web.picturePath = splash.picture;
+        // The first tick closes a picture of 0 seconds.
+        web.seconds = std::max(splashSeconds(splash.pictureSeconds), 1);
+        web.closesOnClick = splash.pictureClosesOnClick;
+    } else if (splash.type == SplashType::Message) {
+        web.message = splash.message;
+        const bool timed = splash.messageSeconds != u"0";
+        web.seconds = timed ? std::max(splashSeconds(splash.messageSeconds), 1) : 0;
+        // A message nothing else would ever close closes on a click, so no reader is trapped.
+        web.closesOnClick = splash.messageClosesOnClick || !timed;
+    }
+    return web;
+}
+
+int windowSide(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 && value <= 9999 ? value : fallback;
+}
+
+} // namespace
+
+WebBookDesign webBookDesign(const ProjectSettings& settings)
+{
+    const ProjectSettings::General& general = settings.general;
+    const ProjectSettings::ToolBar& toolBar = settings.toolBar;
+    WebBookDesign design;
+    design.title = general.bookTitle;
+    design.pageTitleInCaption = general.pageTitleInCaption;
+    design.buttonShown = toolBar.buttonShown;
+    design.captions = settings.buttonCaptions;
+    design.separators = settings.separators;
+    design.showCaptions = toolBar.showCaptions;
+    design.bigButtons = toolBar.bigButtons;
+    design.greyUntilHovered = toolBar.greyUntilHovered;
+    design.raisedButtons = toolBar.raisedButtons;
+    // As in the window, a colour text counts whenever there is one.
+    if (const ColorReading colour = TextToColor(settings.toolbarColor.text); colour.color)
+        design.toolbarRgb = colorRgb(*colour.color);
+    design.logoPath = toolBar.logoPath;
+    design.logoLink = toolBar.logoLink;
+    design.startSplash = webSplash(general.startSplash);
+    design.closeSplash = webSplash(general.closeSplash);
+    design.aboutText = general.aboutText.isEmpty()
+                           ? QStringLiteral("\n\nThis electronic book compiled by Quillora.")
+                           : general.aboutText;
+    if (general.showEmail)
+        design.email = general.email;
+    if (general.showWebAddress)
+        design.webAddress = general.webAddress;
+    design.sequenceNavigation = !general.browserNavigation;
+    design.width = windowSide(general.windowWidth, 800);
+    design.height = windowSide(general.windowHeight, 600);
+    design.maximized = general.openMaximized;
+    design.contextMenuAllowed = general.contextMenuAllowed;
+    return design;
+}
+
+namespace {
+
+// A file of the web book: bytes, or a file copied from `path`.
+struct WebFile {
+    QString name; // inside the book's folder, "/" between folders
+    QByteArray data;
+    QString path;
+};
+
+QByteArray resource(const QString& name)
+{
+    QFile file(QStringLiteral(":/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A picture the author chose, copied into the reader's folder as `stem` with its own suffix;
+// empty, with a note, when it cannot be read.
+QString addPicture(const QString& path, const QString& stem, const QString& what,
+                   std::vector<WebFile>& files, QStringList& notes)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        notes << QStringLiteral("The %1 \"%2\" cannot be read, so the web book does without it.")
+                     .arg(what, path);
+        return {};
+    }
+    const QString name = ReaderFolder + stem + u'.' + info.suffix().toLower();
+    files.push_back({name, {}, path});
+    return name;
+}
+
+QJsonObject splashJson(const WebSplash& splash, const QString& picture)
+{
+    static const std::array<const char*, 3> types = {"none", "picture", "message"};
+    const bool shown = splash.type != SplashType::Image || !picture.isEmpty();
+    return {{QStringLiteral("type"), QLatin1StringView(types[shown ? size_t(splash.type) : 0])},
+            {QStringLiteral("picture"), picture},
+            {QStringLiteral("message"), splash.message},
+            {QStringLiteral("seconds"), splash.seconds},
+            {QStringLiteral("closesOnClick"), splash.closesOnClick}};
+}
+
+QString address(const QString& name)
+{
+    return BookNames::relativeAddress(QStringLiteral("index.html"), name);
+}
+
+// The design and the page list as the script the reader's page loads first: browsers let a page
+// opened from disk load scripts but not read files.
+QByteArray bookData(const WebBookDesign& design, const BookContent& content,
+                    std::vector<WebFile>& files, QStringList& notes)
+{
+    QJsonArray buttons;
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
+        const auto at = size_t(i);
+        buttons.append(
+            QJsonObject{{QStringLiteral("id"), QLatin1StringView(ButtonIds[at])},
+                        {QStringLiteral("picture"),
+                         address(ReaderFolder + QLatin1StringView(ButtonPictures[at]))},
+                        {QStringLiteral("shown"), design.buttonShown[at]},
+                        {QStringLiteral("caption"), design.captions[at]},
+                        {QStringLiteral("separator"), hasSeparator(i) && design.separators[at]}});
+    }
+    QJsonArray pages;
+    int startIndex = 0;
+    QString startAddress;
+    for (const BookPage& page : content.pages) {
+        const QString pageAddress = address(BookFolder + page.bookName);
+        if (page.relativeName == content.startPage)
+            startAddress = pageAddress;
+        if (!page.inPageList)
+            continue;
+        if (page.relativeName == content.startPage)
+            startIndex = int(pages.size());
+        pages.append(QJsonObject{{QStringLiteral("address"), pageAddress},
+                                 {QStringLiteral("title"), page.title}});
+    }
+    if (startAddress.isEmpty())
+        startAddress = pages.isEmpty() ? address(BookFolder + content.pages.first().bookName)
+                                       : pages.first().toObject().value(u"address").toString();
+    QString logo =
+        addPicture(design.logoPath, QStringLiteral("logo"), QStringLiteral("logo"), files, notes);
+    if (logo.isEmpty())
+        logo = ReaderFolder + QStringLiteral("reader-logo.svg");
+    const QString startPicture =
+        addPicture(design.startSplash.picturePath, QStringLiteral("start-splash"),
+                   QStringLiteral("start splash picture"), files, notes);
+    const QString closePicture =
+        addPicture(design.closeSplash.picturePath, QStringLiteral("close-splash"),
+                   QStringLiteral("close splash picture"), files, notes);
+    const QJsonObject book{
+        {QStringLiteral("title"), design.title},
+        {QStringLiteral("pageTitleInCaption"), design.pageTitleInCaption},
+        {QStringLiteral("buttons"), buttons},
+        {QStringLiteral("showCaptions"), design.showCaptions},
+        {QStringLiteral("bigButtons"), design.bigButtons},
+        {QStringLiteral("greyUntilHovered"), design.greyUntilHovered},
+        {QStringLiteral("raisedButtons"), design.raisedButtons},
+        {QStringLiteral("toolbarColor"),
+         design.toolbarRgb
+             ? QJsonValue(QStringLiteral("#%1").arg(*design.toolbarRgb, 6, 16, QLatin1Char('0')))
+             : QJsonValue()},
+        {QStringLiteral("logo"), address(logo)},
+        {QStringLiteral("logoLink"), design.logoLink},
+        {QStringLiteral("startSplash"), splashJson(design.startSplash, address(startPicture))},
+        {QStringLiteral("closeSplash"), splashJson(design.closeSplash, address(closePicture))},
+        {QStringLiteral("aboutText"), design.aboutText},
+        {QStringLiteral("email"), design.email},
+        {QStringLiteral("webAddress"), design.webAddress},
+        {QStringLiteral("sequenceNavigation"), design.sequenceNavigation},
+        {QStringLiteral("width"), design.width},
+        {QStringLiteral("height"), design.height},
+        {QStringLiteral("maximized"), design.maximized},
+        {QStringLiteral("contextMenuAllowed"), design.contextMenuAllowed},
+        {QStringLiteral("pages"), pages},
+        {QStringLiteral("startIndex"), startIndex},
+        {QStringLiteral("startAddress"), startAddress}};
+    return "window.QUILLORA_BOOK = " + QJsonDocument(book).toJson(QJsonDocument::Compact) + ";\n";
+}
+
+// A page with the script that tells the reader where it is and what it is called.
+QByteArray withPageScript(QByteArray page, const QString& name)
+{
+    const QByteArray script =
+        "<script src=\"" +
+        BookNames::relativeAddress(name, ReaderFolder + QStringLiteral("qlr-page.js")).toUtf8() +
+        "\"></script>\n";
+    const QByteArray head = "<head>\n";
+    const qsizetype at = page.indexOf(head);
+    if (at >= 0)
+        page.insert(at + head.size(), script);
+    return page;
+}
+
+// The reader's own files, the design, and the book: everything the folder will hold.
+std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& design,
+                                  BookContent& content, const BookNames::NameMap& names,
+                                  QStringList& notes)
+{
+    std::vector<WebFile> files;
+    files.push_back(
+        {QStringLiteral("index.html"), resource(QStringLiteral("webbook/index.html")), {}});
+    for (const char* own : {"reader.js", "reader.css", "qlr-page.js"})
+        files.push_back({ReaderFolder + QLatin1StringView(own),
+                         resource(QStringLiteral("webbook/") + QLatin1StringView(own)),
+                         {}});
+    for (const char* picture : ButtonPictures)
+        files.push_back({ReaderFolder + QLatin1StringView(picture),
+                         resource(QStringLiteral("art/") + QLatin1StringView(picture)),
+                         {}});
+    files.push_back({ReaderFolder + QStringLiteral("reader-logo.svg"),
+                     resource(QStringLiteral("art/reader-logo.svg")),
+                     {}});
+    const QByteArray data = bookData(design, content, files, notes);
+    files.push_back({ReaderFolder + QStringLiteral("book-data.js"), data, {}});
+    for (BookPage& page : content.pages) {
+        const QString name = BookFolder + page.bookName;
+        files.push_back({name, withPageScript(std::move(page.xhtml.bytes), name), {}});
+    }
+    for (const QString& file : std::as_const(content.resources)) {
+        const QString name = BookFolder + names.bookName(file);
+        if (const auto changed = content.rewritten.constFind(file);
+            changed != content.rewritten.cend())
+            files.push_back({name, *changed, {}});
+        else
+            files.push_back({name, {}, input.absolutePath(file)});
+    }
+    return files;
+}
+
+// Writes one file below `folder`; the errno behind a failure, 0 on success.
+int writeFile(const QString& folder, const WebFile& file)
+{
+    const QString path = folder + u'/' + file.name;
+    errno = 0;
+    if (!file.path.isEmpty())
+        return QFile::copy(file.path, path) ? 0 : (errno ? errno : EIO);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(file.data) == file.data.size() && out.flush())
+        return 0;
+    return errno ? errno : EIO;
+}
+
+// Puts the finished folder in the place of an earlier one; the error text, empty on success.
+QString takePlace(const QString& written, const QString& target)
+{
+    const bool earlier = QFileInfo::exists(target);
+    const QString aside = written + QStringLiteral("-earlier");
+    if (earlier && !QDir().rename(target, aside))
+        return QStringLiteral("The earlier web book \"%1\" cannot be replaced.").arg(target);
+    if (!QDir().rename(written, target)) {
+        if (earlier)
+            QDir().rename(aside, target);
+        return QStringLiteral("The web book could not be moved to \"%1\".").arg(target);
+    }
+    if (earlier)
+        QDir(aside).removeRecursively();
+    return {};
+}
+
+} // namespace
+
+WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
+                           const BookStop& stop, const BookProgress& progress)
+{
+    // As for the EPUB: the pool's threads freed the pages' trees, memory the editor would keep.
+    const auto trim = qScopeGuard([] { ::malloc_trim(0); });
+    WebBookResult result;
+    result.error = buildInputProblem(input);
+    if (!result.error.isEmpty())
+        return result;
+    const QString target = QFileInfo(input.bookPath()).path() + u'/' + input.bookFileName;
+    if (QFileInfo::exists(target) && !QFileInfo(target).isDir()) {
+        result.error = QStringLiteral("\"%1\" is a file, so the web book cannot be written there.")
+                           .arg(target);
+        return result;
+    }
+
+    const BookNames::NameMap names(bookCandidates(input), BookNames::PageNaming::Html);
+    BookContent content =
+        gatherBook(input, names, PageMarkup::Html, stop, progress, GatheredAt, result);
+    if (!result.ok())
+        return result;
+    // Counted only once the folder is in place.
+    const int pagesWritten = std::exchange(result.pagesWritten, 0);
+    const int filesWritten = std::exchange(result.filesWritten, 0);
+    const std::vector<WebFile> files = webBookFiles(input, design, content, names, result.notes);
+    content = {};
+
+    // Hidden beside its place while it is written.
+    QTemporaryDir folder(QFileInfo(target).path() + QStringLiteral("/.") + input.bookFileName +
+                         QStringLiteral("-XXXXXX"));
+    if (!folder.isValid()) {
+        result.error = writeFailureText(EACCES, target, folder.errorString());
+        return result;
+    }
+    QSet<QString> subfolders;
+    for (const WebFile& file : files)
+        subfolders.insert(QFileInfo(file.name).path());
+    for (const QString& subfolder : std::as_const(subfolders))
+        QDir(folder.path()).mkpath(subfolder);
+    std::atomic_int failure = 0;
+    std::atomic<qsizetype> failedAt = -1;
+    runParallel(
+        qsizetype(files.size()),
+        [&](qsizetype i) {
+            if (stop || failure)
+                return;
+            if (const int error = writeFile(folder.path(), files[size_t(i)])) {
+                failure = error;
+                failedAt = i;
+            }
+        },
+        [&](qsizetype done) {
+            if (progress)
+                progress(GatheredAt + (ProgressScale - GatheredAt) * done /
+                                          std::max<qsizetype>(1, qsizetype(files.size())),
+                         ProgressScale);
+        });
+    if (stop) {
+        result.stopped = true;
+        result.error = stoppedText();
+        return result;
+    }
+    if (failure) {
+        const WebFile& failed = files[size_t(failedAt.load())];
+        result.error = writeFailureText(failure, target + u'/' + failed.name,
+                                        QString::fromLocal8Bit(std::strerror(failure)));
+        return result;
+    }
+    result.error = takePlace(folder.path(), target);
+    if (!result.error.isEmpty())
+        return result;
+    folder.setAutoRemove(false);
+    result.bookPath = target;
+    result.pagesWritten = pagesWritten;
+    result.filesWritten = filesWritten;
+    return result;
+}

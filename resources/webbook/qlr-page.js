@@ -1,0 +1,122 @@
+// Added to every page of a web book: tells the reader around the page where it is and what it
+// is called, and carries out what the reader's toolbar asks of the page. Browsers keep pages
+// opened from disk apart from each other, so the two talk through messages only.
+(function () {
+  'use strict';
+  if (window.parent === window) {
+    return; // opened on its own: a plain page
+  }
+  var reader = window.parent;
+  var contextMenuAllowed = false;
+
+  // Each visit of a page is an entry of the frame's history; the entry keeps its mark, so the
+  // reader can tell going back from following a link.
+  var state = null;
+  try {
+    state = history.state;
+  } catch (e) {
+    state = null;
+  }
+  var entry = state && typeof state === 'object' ? state.quilloraEntry : undefined;
+  if (!entry) {
+    entry = Date.now().toString(36) + Math.random().toString(36).slice(2);
+    if (state === null || typeof state === 'object') {
+      try {
+        history.replaceState(Object.assign({}, state, { quilloraEntry: entry }), '');
+      } catch (e) {
+        // a page the browser lets keep no state: every visit counts as a new one
+      }
+    }
+  }
+
+  function title() {
+    var own = document.title.trim();
+    if (own) {
+      return own;
+    }
+    var name = location.pathname.split('/').pop();
+    try {
+      return decodeURIComponent(name);
+    } catch (e) {
+      return name;
+    }
+  }
+
+  function tell() {
+    reader.postMessage({ type: 'quillora-page', entry: entry, title: title(),
+                         address: location.href }, '*');
+  }
+
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', tell);
+  } else {
+    tell();
+  }
+  window.addEventListener('pageshow', function (event) {
+    if (event.persisted) {
+      tell();
+    }
+  });
+
+  window.addEventListener('message', function (event) {
+    var data = event.data;
+    if (event.source !== reader || !data || typeof data.type !== 'string') {
+      return;
+    }
+    switch (data.type) {
+    case 'quillora-setup':
+      contextMenuAllowed = !!data.contextMenuAllowed;
+      break;
+    case 'quillora-reload':
+      location.reload();
+      break;
+    case 'quillora-stop':
+      window.stop();
+      break;
+    case 'quillora-print':
+      window.print();
+      break;
+    case 'quillora-find':
+      if (typeof window.find === 'function' && data.text) {
+        window.find(data.text, false, !!data.backwards, true);
+      }
+      break;
+    }
+  });
+
+  document.addEventListener('contextmenu', function (event) {
+    if (!contextMenuAllowed) {
+      event.preventDefault();
+    }
+  });
+
+  // The reader window's keyboard rule: Alt+Left and Alt+Right page through the book, and the
+  // copy, select-all, find, new-window and print shortcuts do nothing.
+  var held = ['a', 'c', 'f', 'n', 'p', 'insert'];
+  document.addEventListener('keydown', function (event) {
+    if (event.altKey && (event.key === 'ArrowLeft' || event.key === 'ArrowRight')) {
+      event.preventDefault();
+      reader.postMessage({ type: 'quillora-key',
+                           command: event.key === 'ArrowLeft' ? 'back' : 'forward' }, '*');
+      return;
+    }
+    var key = (event.key || '').toLowerCase();
+    if (((event.ctrlKey || event.metaKey) && held.indexOf(key) >= 0) ||
+        (event.shiftKey && key === 'insert')) {
+      event.preventDefault();
+    }
+  }, true);
+
+  // Web addresses open beside the book: the reader shows the book's own pages only.
+  document.addEventListener('click', function (event) {
+    var link = event.target && event.target.closest ? event.target.closest('a[href]') : null;
+    if (!link || link.target) {
+      return;
+    }
+    var web = link.protocol === 'http:' || link.protocol === 'https:';
+    if (web && link.host !== location.host) {
+      link.target = '_blank';
+      link.rel = 'noopener';
+    }
+  }, true);
+}());

@@ -1,0 +1,446 @@
+#include "book/BookFixtures.h"
+#include "book/core/WebBook.h"
+#include "platform/WebViewHarness.h"
+#include "project/core/ProjectSettings.h"
+
+#include <QDirIterator>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+using namespace bookfixtures;
+
+namespace {
+
+// The page the frame shows, as its own script reported it: its file name.
+const QString ShownPage =
+    QStringLiteral("(document.getElementById('Browser').dataset.address || '').split('/').pop()");
+
+QString click(const char* button)
+{
+    return QStringLiteral("document.getElementById('%1').click()").arg(QLatin1StringView(button));
+}
+
+// Every address a page of the web book loads or links to, outside the web and the page itself.
+QStringList addressesIn(const QByteArray& page)
+{
+    static const QRegularExpression address(QStringLiteral(R"re((?:href|src)="([^"#?]+))re"));
+    QStringList found;
+    for (const QRegularExpressionMatch& m : address.globalMatch(QString::fromUtf8(page))) {
+        const QString written = m.captured(1);
+        if (!written.contains(u':'))
+            found << QUrl::fromPercentEncoding(written.toUtf8());
+    }
+    return found;
+}
+
+} // namespace
+
+// The web book: the folder the build writes, and the reader in a real browser engine, opened from
+// disk and driven through its page as a reader's clicks would.
+class TestWebBook : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void folderHoldsTheReaderAndTheBook();
+    void anEarlierBookStaysUntilTheNewOneIsComplete();
+    void toolbarShowsTheChosenButtons();
+    void sequenceWrapsAtBothEnds();
+    void startPageReturnsToTheStart();
+    void titleRule_data();
+    void titleRule();
+    void designFromTheProject_data();
+    void designFromTheProject();
+    void aboutBoxShowsTheBooksTexts();
+    void startSplash_data();
+    void startSplash();
+    void browserNavigationFollowsTheFramesHistory();
+
+private:
+    // The three-page book with `design`, built and opened in a fresh page; the page once the
+    // start page has told the reader where it is.
+    std::unique_ptr<QWebEnginePage> open(Project& project, const WebBookDesign& design);
+    static bool openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design);
+    static void addPages(Project& project);
+    static WebBookDesign sequenceDesign();
+};
+
+void TestWebBook::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // Chromium refuses to start its sandbox for root.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void TestWebBook::addPages(Project& project)
+{
+    // The link to the second page is a block across the top, for a reader's click.
+    project.add(
+        {{"a.htm", "<title>Alpha</title><link rel=stylesheet href=look/book.css>"
+                   "<p><a href=\"part two/b.htm\" style=\"display:block;height:60px\">on</a>"
+                   "<img src=pics/a.png alt=a>"
+                   "<a href=gone.htm>gone</a>"},
+         // Its script and style sheet compare, as a browser reads them in an HTML page.
+         {"part two/b.htm", "<title>Beta</title><style>p > b { color: red }</style>"
+                            "<script>if (1 < 2 && 3 > 2) document.title += ' ok';</script>"
+                            "<p><a href=../c.txt>c</a>"},
+         {"c.txt", "plain <text>"},
+         {"look/book.css", "body { background: url(../pics/a.png) }"},
+         {"pics/a.png", png(2, 2)},
+         {"pics/unused.png", png(3, 3)}});
+    project.add({{"pics/unticked.png", png(1, 1)}}, false);
+    project.input.pages = {"a.htm", "part two\\b.htm", "c.txt"};
+    project.input.startIndex = 0;
+}
+
+WebBookDesign TestWebBook::sequenceDesign()
+{
+    WebBookDesign design;
+    design.title = "My Book";
+    design.pageTitleInCaption = true;
+    design.sequenceNavigation = true;
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
+        design.buttonShown[size_t(i)] = true;
+        design.captions[size_t(i)] = QString::fromLatin1(ToolbarButtons[size_t(i)].defaultCaption);
+    }
+    return design;
+}
+
+bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design)
+{
+    BookStop stop{false};
+    const WebBookResult result = buildWebBook(project.input, design, stop);
+    if (!result.ok()) {
+        qWarning() << result.error;
+        return false;
+    }
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
+    page->load(QUrl::fromLocalFile(result.bookPath + "/index.html"));
+    if (!finished.wait(EngineTimeout) || !finished.at(0).at(0).toBool())
+        return false;
+    const QDeadlineTimer deadline(EngineTimeout);
+    while (evaluateIn(page, ShownPage).toString().isEmpty()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+std::unique_ptr<QWebEnginePage> TestWebBook::open(Project& project, const WebBookDesign& design)
+{
+    auto page = std::make_unique<QWebEnginePage>();
+    return openIn(page.get(), project, design) ? std::move(page) : nullptr;
+}
+
+void TestWebBook::folderHoldsTheReaderAndTheBook()
+{
+    Project project;
+    addPages(project);
+    BookStop stop{false};
+    const WebBookResult result = buildWebBook(project.input, sequenceDesign(), stop);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.bookPath, project.input.outputFolder + "/My Book");
+    QCOMPARE(project.outputFiles(), QStringList());
+    QCOMPARE(QDir(project.input.outputFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{"My Book"});
+    QCOMPARE(result.pagesWritten, 3);
+
+    QStringList files;
+    QDirIterator it(result.bookPath, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(result.bookPath).relativeFilePath(it.next());
+    files.sort();
+    QCOMPARE(files, (QStringList{"book/a.htm",
+                                 "book/c.txt.html",
+                                 "book/look/book.css",
+                                 "book/part_two/b.htm",
+                                 "book/pics/a.png",
+                                 "index.html",
+                                 "reader/book-data.js",
+                                 "reader/qlr-page.js",
+                                 "reader/reader-logo.svg",
+                                 "reader/reader.css",
+                                 "reader/reader.js",
+                                 "reader/tb-about.svg",
+                                 "reader/tb-back.svg",
+                                 "reader/tb-exit.svg",
+                                 "reader/tb-find.svg",
+                                 "reader/tb-forward.svg",
+                                 "reader/tb-home.svg",
+                                 "reader/tb-print.svg",
+                                 "reader/tb-reload.svg",
+                                 "reader/tb-stop.svg"}));
+    QVERIFY(readAll(result.bookPath + "/index.html").contains("Content-Security-Policy"));
+
+    // No page leads to a file the folder does not hold, the reader's own page script included.
+    for (const QString& name : files.filter(QRegularExpression("^book/.*html?$"))) {
+        const QByteArray page = readAll(result.bookPath + u'/' + name);
+        QVERIFY2(page.contains("qlr-page.js\"></script>"), qPrintable(name));
+        const QString folder = QFileInfo(result.bookPath + u'/' + name).path();
+        for (const QString& address : addressesIn(page))
+            QVERIFY2(QFileInfo::exists(folder + u'/' + address), qPrintable(name + ": " + address));
+    }
+}
+
+void TestWebBook::anEarlierBookStaysUntilTheNewOneIsComplete()
+{
+    Project project;
+    addPages(project);
+    BookStop stop{false};
+    QVERIFY(buildWebBook(project.input, sequenceDesign(), stop).ok());
+    const QString earlier = project.input.outputFolder + "/My Book/book/a.htm";
+
+    writeFiles(project.input.root, {{"a.htm", "<title>Alpha again</title>"}});
+    stop = true;
+    const WebBookResult stopped = buildWebBook(project.input, sequenceDesign(), stop);
+    QVERIFY(stopped.stopped);
+    QVERIFY(readAll(earlier).contains("<title>Alpha</title>"));
+
+    stop = false;
+    QVERIFY(buildWebBook(project.input, sequenceDesign(), stop).ok());
+    QVERIFY(readAll(earlier).contains("<title>Alpha again</title>"));
+    // Nothing of the build is left beside the book.
+    QCOMPARE(QDir(project.input.outputFolder)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"My Book"});
+}
+
+void TestWebBook::toolbarShowsTheChosenButtons()
+{
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.buttonShown = {true, true, false, false, true, false, false, true, true};
+    design.captions[0] = "Previous";
+    design.captions[7] = "";
+    design.separators[0] = true;
+    design.separators[4] = true;
+    const auto page = open(project, design);
+    QVERIFY(page);
+    QCOMPARE(evaluateIn(page.get(),
+                        "Array.from(document.querySelectorAll('#Tools > button:not([hidden])'))"
+                        ".map(b => b.id + '=' + b.getAttribute('aria-label')).join(' ')"),
+             QVariant("BackBut=Previous ForwBut=Forward HomeBut=Start Page AboutBut=About "
+                      "CloseBut=Exit"));
+    QCOMPARE(evaluateIn(page.get(), "Array.from(document.querySelectorAll('#Tools > .separator'))"
+                                    ".map(s => s.id).join(' ')"),
+             QVariant("Sep1 Sep5"));
+    // A caption left empty leaves the picture alone, and no hint.
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutBut').title"), QVariant(""));
+}
+
+void TestWebBook::sequenceWrapsAtBothEnds()
+{
+    Project project;
+    addPages(project);
+    const auto page = open(project, sequenceDesign());
+    QVERIFY(page);
+    QCOMPARE(evaluateIn(page.get(), ShownPage), QVariant("a.htm"));
+    evaluateIn(page.get(), click("BackBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("c.txt.html"),
+                              EngineTimeout);
+    evaluateIn(page.get(), click("ForwBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("a.htm"), EngineTimeout);
+    evaluateIn(page.get(), click("ForwBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("b.htm"), EngineTimeout);
+    // Both stay enabled throughout.
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('BackBut').disabled || "
+                                    "document.getElementById('ForwBut').disabled"),
+             QVariant(false));
+}
+
+void TestWebBook::startPageReturnsToTheStart()
+{
+    Project project;
+    addPages(project);
+    project.input.startIndex = 1;
+    const auto page = open(project, sequenceDesign());
+    QVERIFY(page);
+    QCOMPARE(evaluateIn(page.get(), ShownPage), QVariant("b.htm"));
+    evaluateIn(page.get(), click("ForwBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("c.txt.html"),
+                              EngineTimeout);
+    evaluateIn(page.get(), click("HomeBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("b.htm"), EngineTimeout);
+    // The sequence goes on from the start page again.
+    evaluateIn(page.get(), click("ForwBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("c.txt.html"),
+                              EngineTimeout);
+}
+
+void TestWebBook::titleRule_data()
+{
+    QTest::addColumn<bool>("pageTitles");
+    QTest::addColumn<QString>("caption");
+    // The second page's title is set by its script, which runs only when the HTML kept it intact.
+    QTest::newRow("page title - book title") << true << "Beta ok - My Book";
+    QTest::newRow("the book title alone") << false << "My Book";
+}
+
+void TestWebBook::titleRule()
+{
+    QFETCH(bool, pageTitles);
+    QFETCH(QString, caption);
+    Project project;
+    addPages(project);
+    project.input.startIndex = 1;
+    WebBookDesign design = sequenceDesign();
+    design.pageTitleInCaption = pageTitles;
+    const auto page = open(project, design);
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), "document.title"), QVariant(caption),
+                              EngineTimeout);
+}
+
+void TestWebBook::designFromTheProject_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<bool>("closesOnClick");
+    QTest::addColumn<int>("toolbarRgb"); // -1: the reader's own colour
+    QTest::addColumn<int>("splashSeconds");
+    QTest::addColumn<bool>("splashClosesOnClick");
+    QTest::newRow("fixed colour, timed message") << "clRed"
+                                                 << "5" << false << 0xFF0000 << 5 << false;
+    // Only a desktop knows its system colours.
+    QTest::newRow("system colour") << "clBtnFace"
+                                   << "5" << false << -1 << 5 << false;
+    QTest::newRow("no colour") << ""
+                               << "5" << true << -1 << 5 << true;
+    // A message without a timer that no click could close would trap the reader.
+    QTest::newRow("untimed message") << "$00FF00"
+                                     << "0" << false << 0x00FF00 << 0 << true;
+    QTest::newRow("seconds that are no number") << ""
+                                                << "soon" << false << -1 << 3 << false;
+}
+
+void TestWebBook::designFromTheProject()
+{
+    QFETCH(QString, colour);
+    QFETCH(QString, seconds);
+    QFETCH(bool, closesOnClick);
+    QFETCH(int, toolbarRgb);
+    QFETCH(int, splashSeconds);
+    QFETCH(bool, splashClosesOnClick);
+    ProjectSettings settings = ProjectSettings::defaults("/out", "Hello", "Bye");
+    settings.general.bookTitle = "Garden";
+    settings.general.aboutText.clear();
+    settings.general.email = "me@example.org";
+    settings.general.showEmail = false;
+    settings.general.webAddress = "https://example.org";
+    settings.general.showWebAddress = true;
+    settings.general.startSplash.type = SplashType::Message;
+    settings.general.startSplash.messageSeconds = seconds;
+    settings.general.startSplash.messageClosesOnClick = closesOnClick;
+    settings.toolbarColor.text = colour;
+    const WebBookDesign design = webBookDesign(settings);
+    QCOMPARE(design.title, QString("Garden"));
+    QCOMPARE(design.toolbarRgb.has_value(), toolbarRgb >= 0);
+    if (design.toolbarRgb)
+        QCOMPARE(int(*design.toolbarRgb), toolbarRgb);
+    QCOMPARE(design.startSplash.message, QString("Hello"));
+    QCOMPARE(design.startSplash.seconds, splashSeconds);
+    QCOMPARE(design.startSplash.closesOnClick, splashClosesOnClick);
+    // Texts the author chose not to show stay out of the book; an empty About text leaves the
+    // box's own.
+    QCOMPARE(design.email, QString());
+    QCOMPARE(design.webAddress, QString("https://example.org"));
+    QCOMPARE(design.aboutText, QString("\n\nThis electronic book compiled by Quillora."));
+}
+
+void TestWebBook::aboutBoxShowsTheBooksTexts()
+{
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.aboutText = "A book about gardens, see https://example.org/garden";
+    design.email = "me@example.org";
+    const auto page = open(project, design);
+    QVERIFY(page);
+    evaluateIn(page.get(), click("AboutBut"));
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutForm').open"), QVariant(true));
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutMemo').textContent"),
+             QVariant(design.aboutText));
+    QCOMPARE(evaluateIn(page.get(), "document.querySelector('#AboutMemo a').href"),
+             QVariant("https://example.org/garden"));
+    QCOMPARE(evaluateIn(page.get(), "[document.getElementById('Label2').hidden, "
+                                    "document.getElementById('Label2').href, "
+                                    "document.getElementById('Label1').hidden].join(' ')"),
+             QVariant("false mailto:me@example.org true"));
+    evaluateIn(page.get(), click("Button1"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), "document.getElementById('AboutForm').open"),
+                              QVariant(false), EngineTimeout);
+}
+
+void TestWebBook::startSplash_data()
+{
+    QTest::addColumn<bool>("closesOnClick");
+    QTest::addColumn<bool>("shownAfterClick");
+    QTest::newRow("closes on a click") << true << false;
+    QTest::newRow("stays for its seconds") << false << true;
+}
+
+void TestWebBook::startSplash()
+{
+    QFETCH(bool, closesOnClick);
+    QFETCH(bool, shownAfterClick);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.startSplash.type = SplashType::Message;
+    design.startSplash.message = "Welcome";
+    design.startSplash.seconds = 4;
+    design.startSplash.closesOnClick = closesOnClick;
+    const auto page = open(project, design);
+    QVERIFY(page);
+    const QString shown = "!document.getElementById('Splash').hidden";
+    QCOMPARE(evaluateIn(page.get(), shown), QVariant(true));
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('Memo1').textContent"),
+             QVariant("Welcome"));
+    evaluateIn(page.get(), click("Memo1"));
+    QCOMPARE(evaluateIn(page.get(), shown), QVariant(shownAfterClick));
+    // Gone once its seconds are over, either way.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), shown), QVariant(false), 8000);
+}
+
+void TestWebBook::browserNavigationFollowsTheFramesHistory()
+{
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.sequenceNavigation = false;
+    QWebEngineView view;
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(openIn(view.page(), project, design));
+    QWebEnginePage* page = view.page();
+    const QString states = "['BackBut', 'ForwBut'].map(id => document.getElementById(id).disabled"
+                           " ? 'off' : 'on').join(' ')";
+    QCOMPARE(evaluateIn(page, states), QVariant("off off"));
+
+    // The reader follows the first page's link with a click into the frame.
+    const QVariantList frame =
+        evaluateIn(page, "(r => [r.left, r.top])(document.getElementById('Browser')"
+                         ".getBoundingClientRect())")
+            .toList();
+    QCOMPARE(frame.size(), 2);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
+                      QPoint(frame.at(0).toInt() + 20, frame.at(1).toInt() + 40));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, states), QVariant("on off"));
+
+    evaluateIn(page, click("BackBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("a.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, states), QVariant("off on"));
+    evaluateIn(page, click("ForwBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, states), QVariant("on off"));
+}
+
+QTEST_MAIN(TestWebBook)
+#include "tst_webbook.moc"
