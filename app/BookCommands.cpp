@@ -2,6 +2,7 @@
 
 #include "book/core/EpubBuilder.h"
 #include "book/core/LinkCheck.h"
+#include "book/core/Publish.h"
 #include "book/ui/LinkCheckWindow.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProjectSettings.h"
@@ -79,43 +80,53 @@ void BookCommands::build(const ProjectSettings& settings)
     if (isRunning())
         return;
     const BookInput input = BookInput::fromSettings(settings);
+    const WebBookDesign design = webBookDesign(settings);
+    const BookFormats formats = settings.compile.formats;
     startProgress(QStringLiteral("Building the Ebook"));
     m_running = true;
     m_work = runInBackground(
         this,
-        [this, input] {
-            return buildBook(input, m_stop, [this](qint64 done, qint64 total) {
+        [this, input, design, formats] {
+            return publishBook(input, design, formats, m_stop, [this](qint64 done, qint64 total) {
                 m_done = done;
                 m_total = total;
             });
         },
-        [this, input](const BuildResult& result) {
+        [this, input](const QList<BuildResult>& results) {
             m_running = false;
             m_progressTimer.stop();
-            if (result.stopped) {
-                emit finished(QStringLiteral("Ebook not built: stopped"));
-                return;
-            }
-            if (!result.ok()) {
-                m_prompts.error(result.error);
-                emit finished(QStringLiteral("Ebook not built"));
-                return;
-            }
-            // What the book had to do without is worth a word even though it was written.
-            if (!result.notes.isEmpty())
-                m_prompts.information(
-                    QStringLiteral("The Ebook was written, with these remarks:\n") +
-                    result.notes.join(u'\n'));
-            const qsizetype problems = problemCount(result.check);
-            QString text = QStringLiteral("Ebook written to %1")
-                               .arg(QDir::toNativeSeparators(result.bookPath));
-            if (problems > 0) {
-                text += QStringLiteral("; ") +
-                        countText(problems, "1 link problem found", "%1 link problems found");
-                showProblems(result.check, input.root);
-            }
-            emit finished(text);
+            buildEnded(results, input.root);
         });
+}
+
+void BookCommands::buildEnded(const QList<BuildResult>& results, const QString& root)
+{
+    const BuildResult& last = results.last();
+    if (last.stopped) {
+        emit finished(QStringLiteral("Ebook not built: stopped"));
+        return;
+    }
+    if (!last.ok()) {
+        m_prompts.error(last.error);
+        emit finished(QStringLiteral("Ebook not built"));
+        return;
+    }
+    // What the book had to do without is worth a word even though it was written.
+    if (const QStringList notes = publishedNotes(results); !notes.isEmpty())
+        m_prompts.information(QStringLiteral("The Ebook was written, with these remarks:\n") +
+                              notes.join(u'\n'));
+    QStringList places;
+    for (const BuildResult& result : results)
+        places << QDir::toNativeSeparators(result.bookPath);
+    QString text = QStringLiteral("Ebook written to %1").arg(places.join(QStringLiteral(" and ")));
+    // Every format checks the same links; the first format's list stands for all.
+    const LinkCheckResult& check = results.first().check;
+    if (const qsizetype problems = problemCount(check); problems > 0) {
+        text += QStringLiteral("; ") +
+                countText(problems, "1 link problem found", "%1 link problems found");
+        showProblems(check, root);
+    }
+    emit finished(text);
 }
 
 void BookCommands::checkLinks(const ProjectSettings& settings)

@@ -4,11 +4,13 @@
 #include "book/core/LinkCheck.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
 
+struct BuildResult;
 class Desktop;
 class LinkCheckWindow;
 class Prompts;
@@ -42,6 +44,7 @@ private:
     void startProgress(const QString& what);
     void showProgress();
     void showProblems(const LinkCheckResult& result, const QString& root);
+    void buildEnded(const QList<BuildResult>& results, const QString& root);
 
     Prompts& m_prompts;
     Desktop& m_desktop;

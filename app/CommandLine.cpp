@@ -2,6 +2,7 @@
 
 #include "book/core/EpubBuilder.h"
 #include "book/core/LinkCheck.h"
+#include "book/core/Publish.h"
 #include "platform/core/NativeFile.h"
 #include "project/core/ProductInfo.h"
 #include "sources/core/FileRow.h"
@@ -127,15 +128,15 @@ void printProblems(const LinkCheckResult& result, QTextStream& err)
 
 // The project as the editor opens it, read over a new project's settings. Empty when it cannot
 // be worked on, with the reason in `error`.
-std::optional<BookInput> readProject(const QString& path, QString& error)
+std::optional<ProjectSettings> readProject(const QString& path, QString& error)
 {
     // The editor takes a missing file for a new project; here it can only be a mistake.
     if (!QFileInfo::exists(path)) {
         error = QStringLiteral("Cannot open \"%1\": there is no such file.").arg(path);
         return std::nullopt;
     }
-    // The new project's output folder and messages play no part: loading sets the output
-    // folder, and the book holds no splash.
+    // The new project's output folder plays no part, as loading sets it; a splash message the
+    // file leaves out stays empty, where the editor would show what its message field holds.
     LoadedProject loaded = loadProject(path, ProjectSettings::defaults({}, {}, {}), FileListSort(),
                                        QDir::currentPath());
     if (!loaded.error.isEmpty()) {
@@ -153,28 +154,31 @@ std::optional<BookInput> readProject(const QString& path, QString& error)
         error = QStringLiteral("The project \"%1\" has no start page chosen.").arg(path);
         return std::nullopt;
     }
-    BookInput input = BookInput::fromSettings(settings);
-    if (!QFileInfo(input.rootFolder()).isDir()) {
+    if (const BookInput input = BookInput::fromSettings(settings);
+        !QFileInfo(input.rootFolder()).isDir()) {
         error = QStringLiteral("The root folder \"%1\" does not exist.").arg(input.root);
         return std::nullopt;
     }
-    return input;
+    return std::move(settings);
 }
 
-int build(const BookInput& input, const QString& projectPath, QTextStream& out, QTextStream& err,
-          bool showProgress)
+int build(const ProjectSettings& settings, const QString& projectPath, QTextStream& out,
+          QTextStream& err, bool showProgress)
 {
     const InterruptStopsWork interruptions;
     ProgressLine progress(err, showProgress, QStringLiteral("Building the Ebook"));
-    const BuildResult result = buildBook(
-        input, interrupted, [&progress](qint64 done, qint64 total) { progress.show(done, total); });
+    const QList<BuildResult> results = publishBook(
+        BookInput::fromSettings(settings), webBookDesign(settings), settings.compile.formats,
+        interrupted, [&progress](qint64 done, qint64 total) { progress.show(done, total); });
     progress.finish();
-    printProblems(result.check, err);
-    for (const QString& note : result.notes)
+    // Every format checks the same links; they are listed once.
+    printProblems(results.first().check, err);
+    for (const QString& note : publishedNotes(results))
         err << projectPath << QStringLiteral(": ") << note << u'\n';
-    if (!result.ok())
-        return fail(err, result.error);
-    out << QDir::toNativeSeparators(result.bookPath) << u'\n';
+    if (!results.last().ok())
+        return fail(err, results.last().error);
+    for (const BuildResult& result : results)
+        out << QDir::toNativeSeparators(result.bookPath) << u'\n';
     return Done;
 }
 
@@ -272,11 +276,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, bool s
     const bool building = parser.isSet(buildOption);
     const QString path = parser.value(building ? buildOption : checkOption);
     QString error;
-    const std::optional<BookInput> input = readProject(path, error);
-    if (!input)
+    const std::optional<ProjectSettings> settings = readProject(path, error);
+    if (!settings)
         return fail(err, error);
-    return building ? build(*input, path, out, err, showProgress)
-                    : checkLinks(*input, err, showProgress);
+    return building ? build(*settings, path, out, err, showProgress)
+                    : checkLinks(BookInput::fromSettings(*settings), err, showProgress);
 }
 
 } // namespace CommandLine

@@ -21,7 +21,11 @@ CompileTab::CompileTab(QWidget* parent)
         Widgets::lineEdit(this, "Edit2", QStringLiteral("Folder to wich Ebook will be compiled"));
     m_outputFolderEdit->setReadOnly(true);
 
-    QWidget* compression = buildCompressionGroup();
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(10);
+    choices->addWidget(buildCompressionGroup());
+    choices->addWidget(buildFormatGroup());
+    choices->addStretch();
     buildActionPanel();
 
     auto* grid = new QGridLayout(this);
@@ -32,7 +36,7 @@ CompileTab::CompileTab(QWidget* parent)
     grid->addWidget(Widgets::label(this, QStringLiteral("Output folder"), m_outputFolderEdit), 1,
                     0);
     grid->addWidget(m_outputFolderEdit, 1, 1);
-    grid->addWidget(compression, 2, 0, 1, 2, Qt::AlignLeft);
+    grid->addLayout(choices, 2, 0, 1, 2);
     grid->addWidget(m_actionPanel, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
@@ -54,6 +58,22 @@ QWidget* CompileTab::buildCompressionGroup()
          {m_fastCompressionRadio, m_mediumCompressionRadio, m_goodCompressionRadio})
         levels->addWidget(radio);
     return compression;
+}
+
+// What Build writes: the EPUB for reading apps, the web book for browsers, or both.
+QWidget* CompileTab::buildFormatGroup()
+{
+    auto* formats = Widgets::group(this, "FormatGroup", QStringLiteral("Build writes"));
+    formats->setToolTip(QStringLiteral("Choose what Build writes into the output folder"));
+    m_bothFormatsRadio =
+        Widgets::radio(formats, "BothFormatsRB", QStringLiteral("EPUB and web book"));
+    m_epubOnlyRadio = Widgets::radio(formats, "EpubOnlyRB", QStringLiteral("EPUB only"));
+    m_webBookOnlyRadio = Widgets::radio(formats, "WebBookOnlyRB", QStringLiteral("Web book only"));
+    auto* layout = new QVBoxLayout(formats);
+    layout->setContentsMargins(6, 2, 6, 4);
+    for (QRadioButton* radio : {m_bothFormatsRadio, m_epubOnlyRadio, m_webBookOnlyRadio})
+        layout->addWidget(radio);
+    return formats;
 }
 
 // Test, Build and Check links, centred in a row of their own.
@@ -96,6 +116,17 @@ void CompileTab::apply(const ProjectSettings& settings)
         m_goodCompressionRadio->setChecked(true);
         break;
     }
+    switch (settings.compile.formats) {
+    case BookFormats::Both:
+        m_bothFormatsRadio->setChecked(true);
+        break;
+    case BookFormats::Epub:
+        m_epubOnlyRadio->setChecked(true);
+        break;
+    case BookFormats::WebBook:
+        m_webBookOnlyRadio->setChecked(true);
+        break;
+    }
 }
 
 void CompileTab::readInto(ProjectSettings& settings) const
@@ -105,6 +136,9 @@ void CompileTab::readInto(ProjectSettings& settings) const
     settings.compile.compression = m_fastCompressionRadio->isChecked()   ? Compression::Fast
                                    : m_goodCompressionRadio->isChecked() ? Compression::Good
                                                                          : Compression::Medium;
+    settings.compile.formats = m_epubOnlyRadio->isChecked()      ? BookFormats::Epub
+                               : m_webBookOnlyRadio->isChecked() ? BookFormats::WebBook
+                                                                 : BookFormats::Both;
 }
 
 void CompileTab::registerStyling(FocusColouring& focus, HoverStyling& hover)

@@ -10,8 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The Compile tab: the finished book's file name, output folder and compression; Test, Build
-// and Check links.
+// The Compile tab: the finished book's file name, output folder, compression and formats; Test,
+// Build and Check links.
 class CompileTab : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ signals:
 
 private:
     QWidget* buildCompressionGroup();
+    QWidget* buildFormatGroup();
     void buildActionPanel();
 
     QLineEdit* m_bookFileEdit;
@@ -39,6 +40,9 @@ private:
     QRadioButton* m_fastCompressionRadio;
     QRadioButton* m_mediumCompressionRadio;
     QRadioButton* m_goodCompressionRadio;
+    QRadioButton* m_bothFormatsRadio;
+    QRadioButton* m_epubOnlyRadio;
+    QRadioButton* m_webBookOnlyRadio;
     QWidget* m_actionPanel;
     QPushButton* m_testButton;
     QPushButton* m_buildButton;

@@ -56,7 +56,12 @@ const Key ToolbarColor{ColorSection, QStringLiteral("Color")};
 const Key BookFileName{Compile, QStringLiteral("ExeName")};
 const Key OutputFolder{Compile, QStringLiteral("PathName")};
 const Key CompressionLevel{Compile, QStringLiteral("Compression")};
+// Written only for one format alone, so projects that build both save as they always did.
+const Key Formats{Compile, QStringLiteral("Formats")};
 } // namespace Keys
+
+const QString EpubOnly = QStringLiteral("EPUB");
+const QString WebBookOnly = QStringLiteral("Web");
 
 // The keys of a splash follow "Start" or "Close" in the General section.
 namespace SplashKeys {
@@ -323,6 +328,8 @@ void write(const ProjectSettings& s, IniDocument& document)
     out.text(Keys::BookFileName, s.compile.bookFileName);
     out.text(Keys::OutputFolder, s.compile.outputFolder);
     out.number(Keys::CompressionLevel, int(s.compile.compression));
+    if (s.compile.formats != BookFormats::Both)
+        out.text(Keys::Formats, s.compile.formats == BookFormats::Epub ? EpubOnly : WebBookOnly);
 }
 
 namespace {
@@ -409,6 +416,12 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
     const int compression = in.number(Keys::CompressionLevel, 2);
     if (compression >= int(Compression::Fast) && compression <= int(Compression::Good))
         s.compile.compression = Compression(compression);
+    // Any other text (a later editor's format) builds both, as a new project does.
+    const QString formats = in.text(Keys::Formats, {}).trimmed();
+    s.compile.formats = formats.compare(EpubOnly, Qt::CaseInsensitive) == 0 ? BookFormats::Epub
+                        : formats.compare(WebBookOnly, Qt::CaseInsensitive) == 0
+                            ? BookFormats::WebBook
+                            : BookFormats::Both;
     return result;
 }
 

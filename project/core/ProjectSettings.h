@@ -14,6 +14,9 @@ enum class Compression { Fast = 1, Medium = 2, Good = 3 };
 // A stored number that names no level reads as Medium, the level of a new project.
 Compression compressionFromNumber(int number);
 
+// What Build writes: the EPUB, the web book, or both (a new project's choice).
+enum class BookFormats { Both, Epub, WebBook };
+
 // Every setting of the open project, grouped by the project file's sections.
 struct ProjectSettings {
     static inline const QString NoImage = QStringLiteral("Select image");
@@ -82,6 +85,7 @@ struct ProjectSettings {
         QString bookFileName;
         QString outputFolder;
         Compression compression = Compression::Medium;
+        BookFormats formats = BookFormats::Both;
 
         bool operator==(const Compile&) const = default;
     } compile;

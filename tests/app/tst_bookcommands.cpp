@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ private slots:
     }
     void noStartPage_data();
     void noStartPage();
+    void buildWritesTheBook_data();
     void buildWritesTheBook();
     void aVanishedOutputFolderIsReported();
     void stopLeavesNothing();
@@ -92,24 +94,53 @@ void TestBookCommands::noStartPage()
     QVERIFY(!editor.form.isBusy());
 }
 
+void TestBookCommands::buildWritesTheBook_data()
+{
+    QTest::addColumn<QByteArray>("formatRadio"); // the choice clicked on the Compile tab
+    QTest::addColumn<bool>("epub");
+    QTest::addColumn<bool>("webBook");
+    QTest::newRow("both, as a new project") << QByteArray() << true << true;
+    QTest::newRow("EPUB only") << QByteArray("EpubOnlyRB") << true << false;
+    QTest::newRow("web book only") << QByteArray("WebBookOnlyRB") << false << true;
+}
+
 void TestBookCommands::buildWritesTheBook()
 {
+    QFETCH(QByteArray, formatRadio);
+    QFETCH(bool, epub);
+    QFETCH(bool, webBook);
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("out"));
     StartedEditor editor;
     editor.form.showProject(book(dir.filePath("book"), dir.filePath("out")));
+    if (!formatRadio.isEmpty()) {
+        auto* tabs = editor.find<QTabWidget>("PageControl1");
+        tabs->setCurrentWidget(editor.find<QWidget>("TabSheet6"));
+        auto* radio = editor.find<QRadioButton>(formatRadio.constData());
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        QVERIFY(radio->isChecked());
+    }
     editor.click("BuildBut");
     QVERIFY(editor.form.isBusy());
     QVERIFY(editor.find<QPushButton>("StopBut")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
     QVERIFY(!editor.find<QPushButton>("StopBut")->isVisible());
 
-    const QString path = dir.filePath("out/mybook.epub");
-    QVERIFY(QFileInfo(path).isFile());
-    QCOMPARE(editor.form.statusText(),
-             QStringLiteral("Ebook written to %1; 2 link problems found").arg(path));
+    const QString epubPath = dir.filePath("out/mybook.epub");
+    const QString webBookPath = dir.filePath("out/mybook");
+    QCOMPARE(QFileInfo(epubPath).isFile(), epub);
+    QCOMPARE(QFileInfo(webBookPath + "/index.html").isFile(), webBook);
+    QStringList places;
+    if (epub)
+        places << epubPath;
+    if (webBook)
+        places << webBookPath;
+    QCOMPARE(
+        editor.form.statusText(),
+        QStringLiteral("Ebook written to %1; 2 link problems found").arg(places.join(" and ")));
     QVERIFY(editor.fake.prompts.shown.isEmpty());
-    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files), QStringList{"mybook.epub"});
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files),
+             epub ? QStringList{"mybook.epub"} : QStringList());
     QVERIFY(linkWindow());
 }
 

@@ -28,6 +28,7 @@ struct ProjectFixture {
     QStringList pages = {"a.htm", "b.htm"};
     QString icon = "cover.ico";
     QString root; // empty: `<folder>/root`
+    BookFormats formats = BookFormats::Both;
 
     ProjectFixture linking(const QString& to) const { return with(&ProjectFixture::link, to); }
     template <typename T> ProjectFixture with(T ProjectFixture::*field, const T& value) const
@@ -59,6 +60,7 @@ struct ProjectFixture {
             settings.tickedRows << row;
         settings.compile.bookFileName = "Good Book";
         settings.compile.compression = Compression::Good;
+        settings.compile.formats = formats;
         settings.general.icon = source + u'/' + icon;
         const QString project = folder + "/book.qlp";
         const QString error = saveProject(settings, project);
@@ -234,6 +236,12 @@ void TestCommandLine::problemLines_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("clean check") << ProjectFixture() << "--check-links" << 0 << "";
     QTest::newRow("clean build") << ProjectFixture() << "--build" << 0 << "";
+    QTest::newRow("the EPUB alone")
+        << ProjectFixture().with(&ProjectFixture::formats, BookFormats::Epub) << "--build" << 0
+        << "";
+    QTest::newRow("the web book alone")
+        << ProjectFixture().with(&ProjectFixture::formats, BookFormats::WebBook) << "--build" << 0
+        << "";
     QTest::newRow("broken link") << ProjectFixture().linking("gone.htm") << "--check-links" << 2
                                  << "a.htm: gone.htm: The file does not exist.\n";
     QTest::newRow("broken link, built") << ProjectFixture().linking("gone.htm") << "--build" << 0
@@ -270,10 +278,19 @@ void TestCommandLine::problemLines()
     const Outcome outcome = runInProcess({option, project});
     QCOMPARE(outcome.err, err);
     QCOMPARE(outcome.status, status);
-    const QString book = dir.path() + "/Good Book.epub";
+    const QString epub = dir.path() + "/Good Book.epub";
+    const QString webBook = dir.path() + "/Good Book";
     const bool built = option == "--build" && status == 0;
-    QCOMPARE(outcome.out, built ? book + u'\n' : QString());
-    QCOMPARE(QFileInfo(book).isFile(), built);
+    const bool epubChosen = fixture.formats != BookFormats::WebBook;
+    const bool webBookChosen = fixture.formats != BookFormats::Epub;
+    QString written;
+    if (built && epubChosen)
+        written += epub + u'\n';
+    if (built && webBookChosen)
+        written += webBook + u'\n';
+    QCOMPARE(outcome.out, written);
+    QCOMPARE(QFileInfo(epub).isFile(), built && epubChosen);
+    QCOMPARE(QFileInfo(webBook + "/index.html").isFile(), built && webBookChosen);
 }
 
 void TestCommandLine::progress_data()
@@ -322,7 +339,10 @@ void TestCommandLine::process_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err"); // how standard error begins
     const QString book = m_dir.path() + "/good/Good Book.epub";
-    QTest::newRow("build") << QStringList{"--build", m_good} << "" << 0 << book + '\n' << "";
+    const QString webBook = m_dir.path() + "/good/Good Book";
+    QTest::newRow("build") << QStringList{"--build", m_good} << "" << 0
+                           << book + '\n' + webBook + '\n'
+                           << "";
     QTest::newRow("no such project")
         << QStringList{"--build", m_dir.path() + "/none.qlp"} << "" << 1 << ""
         << "quillora: Cannot open \"" + m_dir.path() + "/none.qlp\": there is no such file.\n";

@@ -86,6 +86,7 @@ ProjectSettings unusual()
     s.toolBar.logoPath = QStringLiteral("/pics/logo.bmp");
     s.compile.bookFileName = QStringLiteral("garden");
     s.compile.compression = Compression::Good;
+    s.compile.formats = BookFormats::WebBook;
     return s;
 }
 
@@ -143,6 +144,9 @@ void TestProjectFile::readingRules_data()
     QTest::newRow("an emptied About text is the default") << QByteArray("About=") << 10;
     QTest::newRow("an entry numbered two billion fills no memory")
         << QByteArray("[HTMLFiles]\r\nCount=2147483647\r\n2147483647=x") << 12;
+    QTest::newRow("one format alone, in any case") << QByteArray("[Compile]\r\nFormats=epub") << 13;
+    QTest::newRow("a format this editor does not know builds both")
+        << QByteArray("[Compile]\r\nFormats=PDF") << 0;
     QTest::newRow("entries missing between others read as empty names")
         << QByteArray("[HTMLFiles]\r\n0=a.htm\r\n3=b.htm\r\nCount=3") << 11;
 }
@@ -194,6 +198,9 @@ void TestProjectFile::readingRules()
         break;
     case 10:
         break;
+    case 13:
+        expected.compile.formats = BookFormats::Epub;
+        break;
     case 12:
         // The section's two lines and 65,536 missing entries beyond them.
         expected.pageList = QStringList(2 + 65536 + 1, QString());
@@ -241,6 +248,7 @@ void TestProjectFile::writerLeavesOutWhatItsConditionsSay()
     QVERIFY(!document.sectionNames().contains(QStringLiteral("TOOLS")));
     QVERIFY(!document.sectionNames().contains(QStringLiteral("SEPARATORS")));
     QCOMPARE(document.readText(u"ToolBar", u"LogoPath", QStringLiteral("-")), QStringLiteral("-"));
+    QCOMPARE(document.readText(u"Compile", u"Formats", QStringLiteral("-")), QStringLiteral("-"));
 }
 
 void TestProjectFile::toolBarSectionStandsAtItsFirstEntry()

@@ -1,0 +1,41 @@
+#include "book/core/Publish.h"
+
+#include <algorithm>
+
+QList<BuildResult> publishBook(const BookInput& input, const WebBookDesign& design,
+                               BookFormats formats, const BookStop& stop,
+                               const BookProgress& progress)
+{
+    const bool epub = formats != BookFormats::WebBook;
+    const bool webBook = formats != BookFormats::Epub;
+    const qint64 count = qint64(epub) + qint64(webBook);
+    constexpr qint64 Share = 1000;
+    QList<BuildResult> results;
+    const auto shareOf = [&](qint64 index) -> BookProgress {
+        if (!progress)
+            return {};
+        return [&progress, index, count](qint64 done, qint64 total) {
+            progress(index * Share + done * Share / std::max<qint64>(total, 1), count * Share);
+        };
+    };
+    if (epub) {
+        results << buildBook(input, stop, shareOf(0));
+        if (!results.last().ok())
+            return results;
+    }
+    if (webBook)
+        results << buildWebBook(input, design, stop, shareOf(results.size()));
+    return results;
+}
+
+QStringList publishedNotes(const QList<BuildResult>& results)
+{
+    QStringList notes;
+    for (const BuildResult& result : results) {
+        for (const QString& note : result.notes) {
+            if (!notes.contains(note))
+                notes << note;
+        }
+    }
+    return notes;
+}
