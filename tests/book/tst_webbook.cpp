@@ -126,7 +126,7 @@ void TestWebBook::addPages(Project& project)
 {
     // The link to the second page is a block across the top, for a reader's click.
     project.add(
-        {{"a.htm", "<title>Alpha</title><link rel=stylesheet href=look/book.css>"
+        {{"a.htm", "<html lang=de><title>Alpha</title><link rel=stylesheet href=look/book.css>"
                    "<p><a href=\"part two/b.htm\" style=\"display:block;height:60px\">on</a>"
                    "<img src=pics/a.png alt=a>"
                    "<a href=gone.htm>gone</a>"},
@@ -225,7 +225,11 @@ void TestWebBook::folderHoldsTheReaderAndTheBook()
                                  "reader/tb-print.svg",
                                  "reader/tb-reload.svg",
                                  "reader/tb-stop.svg"}));
-    QVERIFY(readAll(result.bookPath + "/index.html").contains("Content-Security-Policy"));
+    const QByteArray reader = readAll(result.bookPath + "/index.html");
+    QVERIFY(reader.contains("Content-Security-Policy"));
+    // In the start page's language and under the book's title before any script has run.
+    QVERIFY(reader.contains("<html lang=\"de\">"));
+    QVERIFY(reader.contains("<title>My Book</title>"));
 
     // No page leads to a file the folder does not hold, the reader's own page script included.
     for (const QString& name : files.filter(QRegularExpression("^book/.*html?$"))) {
