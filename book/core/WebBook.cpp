@@ -1,6 +1,7 @@
 #include "book/core/WebBook.h"
 
 #include "book/core/BookContent.h"
+#include "book/core/PackageDocuments.h"
 #include "book/core/Parallel.h"
 #include "project/core/ColorText.h"
 #include "project/core/ProjectSettings.h"
@@ -233,6 +234,19 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
     return "window.QUILLORA_BOOK = " + QJsonDocument(book).toJson(QJsonDocument::Compact) + ";\n";
 }
 
+// The reader's page in the book's language and under its title, which bookmarks and the
+// browser's history show before the reader's script has run.
+QByteArray readerPage(const WebBookDesign& design, const QString& language)
+{
+    QByteArray page = resource(QStringLiteral("webbook/index.html"));
+    page.replace("<html lang=\"en\">",
+                 "<html lang=\"" +
+                     PackageDocuments::bookLanguage(language).toHtmlEscaped().toUtf8() + "\">");
+    page.replace("<title>Book</title>",
+                 "<title>" + design.title.toHtmlEscaped().toUtf8() + "</title>");
+    return page;
+}
+
 // A page with the script that tells the reader where it is and what it is called.
 QByteArray withPageScript(QByteArray page, const QString& name)
 {
@@ -253,8 +267,7 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
                                   QStringList& notes)
 {
     std::vector<WebFile> files;
-    files.push_back(
-        {QStringLiteral("index.html"), resource(QStringLiteral("webbook/index.html")), {}});
+    files.push_back({QStringLiteral("index.html"), readerPage(design, content.startLanguage), {}});
     for (const char* own : {"reader.js", "reader.css", "qlr-page.js"})
         files.push_back({ReaderFolder + QLatin1StringView(own),
                          resource(QStringLiteral("webbook/") + QLatin1StringView(own)),

@@ -4,6 +4,9 @@
 #include "project/core/ProjectSettings.h"
 
 #include <QDirIterator>
+#include <QMimeDatabase>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -36,6 +39,47 @@ QStringList addressesIn(const QByteArray& page)
     return found;
 }
 
+// A web server for one folder, as an author's readers might have it: each request answered with
+// the file and the type its name says.
+class FolderServer : public QObject {
+public:
+    explicit FolderServer(const QString& folder)
+        : m_folder(folder)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        if (!socket->canReadLine())
+            return;
+        const QList<QByteArray> request = socket->readLine().split(' ');
+        const QString path = QUrl::fromPercentEncoding(request.value(1).split('?').first());
+        QFile file(m_folder + path);
+        const bool found = !path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly);
+        const QByteArray body = found ? file.readAll() : QByteArray("not found");
+        const QByteArray type =
+            found ? QMimeDatabase().mimeTypeForFile(file.fileName()).name().toUtf8() : "text/plain";
+        socket->write(QByteArray(found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                      "Content-Type: " + type + "\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    QString m_folder;
+    QTcpServer m_server;
+};
+
 } // namespace
 
 // The web book: the folder the build writes, and the reader in a real browser engine, opened from
@@ -47,6 +91,7 @@ private slots:
     void folderHoldsTheReaderAndTheBook();
     void anEarlierBookStaysUntilTheNewOneIsComplete();
     void toolbarShowsTheChosenButtons();
+    void sequenceWrapsAtBothEnds_data();
     void sequenceWrapsAtBothEnds();
     void startPageReturnsToTheStart();
     void titleRule_data();
@@ -62,7 +107,9 @@ private:
     // The three-page book with `design`, built and opened in a fresh page; the page once the
     // start page has told the reader where it is.
     std::unique_ptr<QWebEnginePage> open(Project& project, const WebBookDesign& design);
-    static bool openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design);
+    // From disk, or from a web server when `server` is given one.
+    static bool openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design,
+                       std::unique_ptr<FolderServer>* server = nullptr);
     static void addPages(Project& project);
     static WebBookDesign sequenceDesign();
 };
@@ -79,7 +126,7 @@ void TestWebBook::addPages(Project& project)
 {
     // The link to the second page is a block across the top, for a reader's click.
     project.add(
-        {{"a.htm", "<title>Alpha</title><link rel=stylesheet href=look/book.css>"
+        {{"a.htm", "<html lang=de><title>Alpha</title><link rel=stylesheet href=look/book.css>"
                    "<p><a href=\"part two/b.htm\" style=\"display:block;height:60px\">on</a>"
                    "<img src=pics/a.png alt=a>"
                    "<a href=gone.htm>gone</a>"},
@@ -109,7 +156,8 @@ WebBookDesign TestWebBook::sequenceDesign()
     return design;
 }
 
-bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design)
+bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design,
+                         std::unique_ptr<FolderServer>* server)
 {
     BookStop stop{false};
     const WebBookResult result = buildWebBook(project.input, design, stop);
@@ -118,7 +166,10 @@ bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDe
         return false;
     }
     QSignalSpy finished(page, &QWebEnginePage::loadFinished);
-    page->load(QUrl::fromLocalFile(result.bookPath + "/index.html"));
+    if (server)
+        *server = std::make_unique<FolderServer>(result.bookPath);
+    page->load(server ? (*server)->url("index.html")
+                      : QUrl::fromLocalFile(result.bookPath + "/index.html"));
     if (!finished.wait(EngineTimeout) || !finished.at(0).at(0).toBool())
         return false;
     const QDeadlineTimer deadline(EngineTimeout);
@@ -174,7 +225,11 @@ void TestWebBook::folderHoldsTheReaderAndTheBook()
                                  "reader/tb-print.svg",
                                  "reader/tb-reload.svg",
                                  "reader/tb-stop.svg"}));
-    QVERIFY(readAll(result.bookPath + "/index.html").contains("Content-Security-Policy"));
+    const QByteArray reader = readAll(result.bookPath + "/index.html");
+    QVERIFY(reader.contains("Content-Security-Policy"));
+    // In the start page's language and under the book's title before any script has run.
+    QVERIFY(reader.contains("<html lang=\"de\">"));
+    QVERIFY(reader.contains("<title>My Book</title>"));
 
     // No page leads to a file the folder does not hold, the reader's own page script included.
     for (const QString& name : files.filter(QRegularExpression("^book/.*html?$"))) {
@@ -233,12 +288,25 @@ void TestWebBook::toolbarShowsTheChosenButtons()
     QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutBut').title"), QVariant(""));
 }
 
+void TestWebBook::sequenceWrapsAtBothEnds_data()
+{
+    QTest::addColumn<bool>("served");
+    // Pages opened from disk are each an origin of their own; from a server they share one.
+    QTest::newRow("from disk") << false;
+    QTest::newRow("from a web server") << true;
+}
+
 void TestWebBook::sequenceWrapsAtBothEnds()
 {
+    QFETCH(bool, served);
     Project project;
     addPages(project);
-    const auto page = open(project, sequenceDesign());
-    QVERIFY(page);
+    std::unique_ptr<FolderServer> server;
+    auto page = std::make_unique<QWebEnginePage>();
+    QVERIFY(openIn(page.get(), project, sequenceDesign(), served ? &server : nullptr));
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('Browser').dataset.address"
+                                    ".split(':')[0]"),
+             QVariant(served ? "http" : "file"));
     QCOMPARE(evaluateIn(page.get(), ShownPage), QVariant("a.htm"));
     evaluateIn(page.get(), click("BackBut"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("c.txt.html"),
