@@ -390,8 +390,9 @@ void TestCommandLine::process()
     QCOMPARE(stdOut, out);
     QCOMPARE(process.exitCode(), status);
 
-    QCOMPARE(QFileInfo(book).isFile(), out == book + '\n');
-    if (out == book + '\n') {
+    const bool built = out.startsWith(book + '\n');
+    QCOMPARE(QFileInfo(book).isFile(), built);
+    if (built) {
         QFile epub(book);
         QVERIFY(epub.open(QIODevice::ReadOnly));
         const QByteArray bytes = epub.readAll();
