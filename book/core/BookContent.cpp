@@ -6,6 +6,7 @@
 #include "book/core/LinkTargets.h"
 #include "book/core/PageFacts.h"
 #include "book/core/Parallel.h"
+#include "book/core/SearchIndex.h"
 #include "book/core/SourceRepairs.h"
 #include "sources/core/FileRow.h"
 
@@ -107,8 +108,12 @@ PageOutcome Gatherer::readPage(const QString& page, bool inPageList) const
     entry.inPageList = inPageList;
     if (BookNames::isTextPage(page)) {
         entry.title = BookNames::withSlashes(page);
-        if (m_convert)
-            entry.xhtml = writeTextPage(decodePlainText(bytes), entry.title, m_markup);
+        if (m_convert) {
+            QString text = decodePlainText(bytes);
+            entry.xhtml = writeTextPage(text, entry.title, m_markup);
+            if (m_markup == PageMarkup::Html)
+                entry.text = std::move(text);
+        }
         return outcome;
     }
     const HtmlDocument document = HtmlDocument::parse(bytes, m_stop);
@@ -130,6 +135,9 @@ PageOutcome Gatherer::readPage(const QString& page, bool inPageList) const
                 return links.rewrite(written, hyperlink);
             },
             m_stop, m_markup);
+    // The search's words come from the same parse as the page the book holds.
+    if (m_convert && m_markup == PageMarkup::Html)
+        entry.text = visibleText(document);
     outcome.problems = links.takeProblems();
     outcome.found = links.takeFound();
     outcome.deferred = m_convert ? links.takeDeferred() : links.takeFollowedPages();

@@ -3,6 +3,7 @@
 #include "book/core/BookContent.h"
 #include "book/core/PackageDocuments.h"
 #include "book/core/Parallel.h"
+#include "book/core/SearchIndex.h"
 #include "project/core/ColorText.h"
 #include "project/core/ProjectSettings.h"
 
@@ -268,7 +269,7 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
 {
     std::vector<WebFile> files;
     files.push_back({QStringLiteral("index.html"), readerPage(design, content.startLanguage), {}});
-    for (const char* own : {"reader.js", "reader.css", "qlr-page.js"})
+    for (const char* own : {"reader.js", "reader.css", "qlr-page.js", "book-search.js"})
         files.push_back({ReaderFolder + QLatin1StringView(own),
                          resource(QStringLiteral("webbook/") + QLatin1StringView(own)),
                          {}});
@@ -281,6 +282,13 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
                      {}});
     const QByteArray data = bookData(design, content, files, notes);
     files.push_back({ReaderFolder + QStringLiteral("book-data.js"), data, {}});
+    QList<SearchPage> searched;
+    searched.reserve(content.pages.size());
+    for (BookPage& page : content.pages)
+        searched.append(
+            {address(BookFolder + page.bookName), page.title, std::exchange(page.text, {})});
+    for (SearchFile& file : searchIndexFiles(searched))
+        files.push_back({ReaderFolder + file.name, std::move(file.data), {}});
     for (BookPage& page : content.pages) {
         const QString name = BookFolder + page.bookName;
         files.push_back({name, withPageScript(std::move(page.xhtml.bytes), name), {}});

@@ -58,6 +58,71 @@
     }
   });
 
+  // The search's words marked in the page, folded as the search folds them so "Ete" finds
+  // "été", and the first one brought into view.
+  function fold(text) {
+    return text.normalize('NFKD').replace(/\p{M}/gu, '').toLowerCase();
+  }
+
+  function markText(node, words) {
+    var text = node.data;
+    var folded = '';
+    var from = []; // where each folded character came from in the text
+    for (var i = 0; i < text.length; i++) {
+      var one = fold(text[i]);
+      folded += one;
+      for (var k = 0; k < one.length; k++) {
+        from.push(i);
+      }
+    }
+    var ranges = [];
+    var pattern = /[\p{L}\p{N}]+/gu;
+    var match;
+    while ((match = pattern.exec(folded)) !== null) {
+      if (words.indexOf(match[0]) >= 0) {
+        var end = match.index + match[0].length;
+        ranges.push([from[match.index], end < from.length ? from[end] : text.length]);
+      }
+    }
+    var marks = [];
+    for (var r = ranges.length - 1; r >= 0; r--) {
+      var word = node.splitText(ranges[r][0]);
+      word.splitText(ranges[r][1] - ranges[r][0]);
+      var mark = document.createElement('mark');
+      word.parentNode.replaceChild(mark, word);
+      mark.appendChild(word);
+      marks.unshift(mark);
+    }
+    return marks;
+  }
+
+  function mark(words) {
+    if (!document.body || !Array.isArray(words)) {
+      return;
+    }
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
+      acceptNode: function (node) {
+        return node.parentNode.closest('script, style, template, noscript, textarea, mark')
+          ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT;
+      }
+    });
+    var nodes = [];
+    while (walker.nextNode()) {
+      nodes.push(walker.currentNode);
+    }
+    var marks = [];
+    nodes.forEach(function (node) {
+      marks = marks.concat(markText(node, words));
+    });
+    var first = marks[0];
+    if (first) {
+      first.scrollIntoView({ block: 'center' });
+    }
+    reader.postMessage({ type: 'quillora-marked', marks: marks.map(function (m) {
+      return m.textContent;
+    }) }, '*');
+  }
+
   window.addEventListener('message', function (event) {
     var data = event.data;
     if (event.source !== reader || !data || typeof data.type !== 'string') {
@@ -75,6 +140,9 @@
       break;
     case 'quillora-print':
       window.print();
+      break;
+    case 'quillora-mark':
+      mark(data.words);
       break;
     case 'quillora-find':
       if (typeof window.find === 'function' && data.text) {

@@ -56,6 +56,20 @@
     }
   }
 
+  // The words of a search, highlighted by the page it opened once that page reports.
+  var wordsToMark = null;
+
+  // Opens a page the search found: it takes its place in the sequence, and marks the words.
+  function openFound(address, words) {
+    var index = book.pages.findIndex(function (page) { return page.address === address; });
+    if (index >= 0) {
+      current = index;
+    }
+    wordsToMark = words;
+    show(address);
+  }
+  window.QUILLORA_READER = { open: openFound };
+
   function startPage() {
     show(book.startAddress);
     current = book.startIndex;
@@ -256,6 +270,13 @@
       updateButtons();
       event.source.postMessage({ type: 'quillora-setup',
                                  contextMenuAllowed: book.contextMenuAllowed }, '*');
+      if (wordsToMark) {
+        tellPage('quillora-mark', { words: wordsToMark });
+        wordsToMark = null;
+      }
+    } else if (data.type === 'quillora-marked') {
+      // What the page marked, for whoever looks after the reader (the page is out of reach)
+      frame.dataset.marked = data.marks.join(' ');
     } else if (data.type === 'quillora-key') {
       (data.command === 'back' ? back : forward)();
     }

@@ -102,6 +102,11 @@ private slots:
     void startSplash_data();
     void startSplash();
     void browserNavigationFollowsTheFramesHistory();
+    void searchOpensTheFoundPageWithTheWordsMarked_data();
+    void searchOpensTheFoundPageWithTheWordsMarked();
+    void searchNeedsEveryWordAndRanksTitlesFirst_data();
+    void searchNeedsEveryWordAndRanksTitlesFirst();
+    void searchIndexIsSmallBesideTheText();
 
 private:
     // The three-page book with `design`, built and opened in a fresh page; the page once the
@@ -111,6 +116,8 @@ private:
     static bool openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design,
                        std::unique_ptr<FolderServer>* server = nullptr);
     static void addPages(Project& project);
+    // Three pages where "Épée" is written on the third only.
+    static void addSearchPages(Project& project);
     static WebBookDesign sequenceDesign();
 };
 
@@ -212,10 +219,13 @@ void TestWebBook::folderHoldsTheReaderAndTheBook()
                                  "book/pics/a.png",
                                  "index.html",
                                  "reader/book-data.js",
+                                 "reader/book-search.js",
                                  "reader/qlr-page.js",
                                  "reader/reader-logo.svg",
                                  "reader/reader.css",
                                  "reader/reader.js",
+                                 "reader/search/0.js",
+                                 "reader/search/pages.js",
                                  "reader/tb-about.svg",
                                  "reader/tb-back.svg",
                                  "reader/tb-exit.svg",
@@ -508,6 +518,166 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
     evaluateIn(page, click("ForwBut"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
     QCOMPARE(evaluateIn(page, states), QVariant("on off"));
+}
+
+void TestWebBook::addSearchPages(Project& project)
+{
+    project.add({{"a.htm", "<title>Alpha</title><p>The garden gate opens onto the garden path."},
+                 // A script's words are no text a reader sees.
+                 {"b.htm", "<title>Beta garden</title><p>The path leads to the pond."
+                           "<script>var epee = 'Épée';</script>"},
+                 {"c.htm", "<title>Gamma</title><p>Here the old <b>Épée</b> rests by the garden "
+                           "wall. Garden, garden."}});
+    project.input.pages = {"a.htm", "b.htm", "c.htm"};
+    project.input.startIndex = 0;
+}
+
+void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked_data()
+{
+    QTest::addColumn<bool>("served");
+    QTest::newRow("from disk") << false;
+    QTest::newRow("from a web server") << true;
+}
+
+void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
+{
+    QFETCH(bool, served);
+    Project project;
+    addSearchPages(project);
+    QWebEngineView view;
+    view.resize(900, 700);
+    QVERIFY(showAndActivate(&view));
+    std::unique_ptr<FolderServer> server;
+    QVERIFY(openIn(view.page(), project, sequenceDesign(), served ? &server : nullptr));
+    QWebEnginePage* page = view.page();
+    const auto centre = [page](const QString& selector) {
+        const QVariantList box =
+            evaluateIn(page, "(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                             "(document.querySelector('" +
+                                 selector + "').getBoundingClientRect())")
+                .toList();
+        return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
+    };
+    const QString open = "document.getElementById('SearchResults').open";
+    QCOMPARE(evaluateIn(page, "document.getElementById('SearchText').getAttribute('aria-label')"),
+             QVariant("Search the book"));
+
+    // Typed into the toolbar's field as a reader types.
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centre("#SearchText"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"),
+                              QVariant("SearchText"), EngineTimeout);
+    QTest::keyClicks(view.focusProxy(), "EPEE");
+    QTest::keyClick(view.focusProxy(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
+    QCOMPARE(evaluateIn(page, "Array.from(document.querySelectorAll('#SearchList a'))"
+                              ".map(a => a.href.split('/').pop() + ': ' + a.textContent)"
+                              ".join(' | ')"),
+             QVariant("c.htm: GammaHere the old Épée rests by the garden wall. Garden, garden.…"));
+    QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(false), EngineTimeout);
+
+    QTest::keyClick(view.focusProxy(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centre("#SearchList a"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("c.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, open), QVariant(false));
+    // The page reports what it marked; served, the test can look into it as well.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('Browser').dataset.marked"),
+                              QVariant("Épée"), EngineTimeout);
+    if (served)
+        QCOMPARE(evaluateIn(page, "document.getElementById('Browser').contentDocument"
+                                  ".querySelector('b > mark').textContent"),
+                 QVariant("Épée"));
+}
+
+void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("results"); // the pages' titles, or the panel's status
+    QTest::newRow("title first, then by count") << "garden" << "Beta garden|Gamma|Alpha";
+    QTest::newRow("every word") << "Garden path" << "Alpha|Beta garden";
+    QTest::newRow("no page") << "garden pond gate" << "No pages found.";
+}
+
+void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, results);
+    Project project;
+    addSearchPages(project);
+    const auto page = open(project, sequenceDesign());
+    QVERIFY(page);
+    evaluateIn(page.get(),
+               "(f => { f.value = '" + words +
+                   "'; f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); })"
+                   "(document.getElementById('SearchText'))");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(),
+                                         "document.getElementById('SearchResults').open"),
+                              QVariant(true), EngineTimeout);
+    QCOMPARE(evaluateIn(page.get(),
+                        "Array.from(document.querySelectorAll('#SearchList .result-title'))"
+                        ".map(t => t.textContent).join('|') || "
+                        "document.getElementById('SearchStatus').textContent"),
+             QVariant(results));
+}
+
+namespace {
+
+// Prose as a book has it, for its sizes: words of a large vocabulary drawn as often as words
+// occur in a language, the n-th most common one about 1/n as often as the most common, so
+// common words come back on every page and rare ones on one.
+QString prose(QRandomGenerator& random, int words)
+{
+    static const QStringList syllables = {"ka", "lo", "mi", "ne", "su", "ta", "ri", "po",
+                                          "den", "var", "ul", "es", "tor", "gan", "bel", "ro"};
+    constexpr int Vocabulary = 20000;
+    QString text;
+    for (int i = 0; i < words; ++i) {
+        // Zipf's law: the rank drawn with the inverse of its cumulative share, log-uniform.
+        int rank = int(std::exp(random.generateDouble() * std::log(double(Vocabulary))));
+        QString word;
+        do {
+            word += syllables.at(rank % syllables.size());
+            rank /= int(syllables.size());
+        } while (rank > 0);
+        text += word + (i % 12 == 11 ? QStringLiteral(". ") : QStringLiteral(" "));
+    }
+    return text;
+}
+
+} // namespace
+
+void TestWebBook::searchIndexIsSmallBesideTheText()
+{
+    QRandomGenerator random(18);
+    Project project;
+    qsizetype textBytes = 0;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("p%1.htm").arg(i);
+        const QString title = QStringLiteral("Chapter %1").arg(i + 1);
+        const QString text = prose(random, 400);
+        project.add({{name, ("<title>" + title + "</title><p>" + text).toUtf8()}});
+        project.input.pages << name;
+        textBytes += text.toUtf8().size() + title.toUtf8().size();
+    }
+    project.add({{"garden.htm", "<title>Garden</title><p>The garden, the gardener's garden."}});
+    project.input.pages << "garden.htm";
+    project.input.startIndex = 0;
+    BookStop stop{false};
+    const WebBookResult result = buildWebBook(project.input, sequenceDesign(), stop);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QString folder = result.bookPath + "/reader/search/";
+    QVERIFY(readAll(folder + "pages.js").contains("\"t\":\"Chapter 40\""));
+    // A term gives the characters it shares with the one before ("ga" of a "gan..." word), then
+    // its pages as steps from the one before (page 40 is "B4": 1 * 36 + 4) with counts above
+    // one; the title counts as text.
+    QVERIFY(readAll(folder + "0.js").contains(";2rden:B4.3;6er:B4;"));
+    qsizetype indexBytes = 0;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext())
+        indexBytes += it.nextFileInfo().size();
+    qInfo("index %lld bytes for %lld bytes of text", qlonglong(indexBytes), qlonglong(textBytes));
+    QVERIFY(indexBytes * 10 < textBytes * 3);
 }
 
 QTEST_MAIN(TestWebBook)

@@ -1,0 +1,183 @@
+#include "book/core/SearchIndex.h"
+
+#include "book/core/XhtmlMarkup.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <algorithm>
+#include <libxml/tree.h>
+
+namespace {
+
+// The opening words of a page shown as the context of a result.
+constexpr qsizetype SnippetLength = 100;
+constexpr char16_t Base36[] = u"0123456789abcdefghijklmnopqrstuvwxyz";
+// The size of one file of the index, in characters: a few milliseconds to load.
+constexpr qsizetype ShardSize = 32 * 1024;
+
+bool hidden(const xmlNode* element)
+{
+    static const char* const names[] = {"script", "style", "template", "noscript", "head"};
+    for (const char* name : names)
+        if (xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return true;
+    return false;
+}
+
+void addText(const xmlNode* node, QString& text)
+{
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            text += QString::fromUtf8(XhtmlMarkup::latin(child->content));
+        } else if (child->type == XML_ELEMENT_NODE && !hidden(child)) {
+            addText(child, text);
+            text += u' ';
+        }
+    }
+}
+
+bool isMark(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// The folded words of `text` of two characters or more, with how often each occurs.
+QMap<QString, int> termCounts(const QString& text)
+{
+    QMap<QString, int> counts;
+    const QString folded = searchFolded(text);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= folded.size(); ++i) {
+        const bool word = i < folded.size() && folded.at(i).isLetterOrNumber();
+        if (word && start < 0)
+            start = i;
+        if (!word && start >= 0) {
+            if (i - start > 1)
+                ++counts[folded.mid(start, i - start)];
+            start = -1;
+        }
+    }
+    return counts;
+}
+
+QString snippet(const QString& text)
+{
+    const QString simple = text.simplified();
+    if (simple.size() <= SnippetLength)
+        return simple;
+    qsizetype end = simple.lastIndexOf(u' ', SnippetLength);
+    if (end < SnippetLength / 2)
+        end = SnippetLength;
+    return simple.left(end);
+}
+
+QByteArray script(const QByteArray& call, const QByteArray& json)
+{
+    return "QUILLORA_SEARCH." + call + "(" + json + ");\n";
+}
+
+} // namespace
+
+QString visibleText(const HtmlDocument& page)
+{
+    QString text;
+    if (const xmlNode* root = page.root())
+        addText(root, text);
+    return text;
+}
+
+QString searchFolded(const QString& text)
+{
+    QString folded = text.normalized(QString::NormalizationForm_KD);
+    folded.removeIf(isMark);
+    return folded.toLower();
+}
+
+namespace {
+
+// A number in as few characters as it takes, with no separator after it: its last base-36 digit
+// as "0"-"9" or "a"-"z", and the higher digits, base 26, as "A"-"Z" before it.
+void appendNumber(QString& out, int number)
+{
+    QString higher;
+    for (int rest = number / 36; rest > 0; rest /= 26)
+        higher.prepend(QChar(char16_t(u'A' + rest % 26)));
+    out += higher;
+    out += QChar(Base36[number % 36]);
+}
+
+} // namespace
+
+std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
+{
+    QJsonArray list;
+    // term -> its pages, each as the step from the page before, followed by "." and its count
+    // where it occurs more than once; most terms are on few pages, so a posting is a character
+    // or two.
+    QMap<QString, QString> postings;
+    QHash<QString, int> lastPage;
+    for (qsizetype id = 0; id < pages.size(); ++id) {
+        const SearchPage& page = pages.at(id);
+        list.append(QJsonObject{{QStringLiteral("a"), page.address},
+                                {QStringLiteral("t"), page.title},
+                                {QStringLiteral("s"), snippet(page.text)}});
+        const QMap<QString, int> counts = termCounts(page.title + u' ' + page.text);
+        for (auto term = counts.cbegin(); term != counts.cend(); ++term) {
+            QString& out = postings[term.key()];
+            int& last = lastPage[term.key()];
+            appendNumber(out, int(id) - last);
+            if (term.value() > 1) {
+                out += u'.';
+                appendNumber(out, term.value());
+            }
+            last = int(id);
+        }
+    }
+    // The terms in order, cut into files of about ShardSize: a small book is one file, a big one
+    // many, and a search loads the one file of each word. pages.js names each file's first term.
+    std::vector<SearchFile> files;
+    QJsonArray firstTerms;
+    QString terms;
+    QString previous;
+    const auto cut = [&] {
+        const QString key = QString::number(firstTerms.size() - 1);
+        const QByteArray arguments =
+            QJsonDocument(QJsonArray{key, terms}).toJson(QJsonDocument::Compact);
+        files.push_back({QStringLiteral("search/") + key + QStringLiteral(".js"),
+                         script("add", arguments.mid(1, arguments.size() - 2))});
+        terms.clear();
+        previous.clear();
+    };
+    for (auto term = postings.cbegin(); term != postings.cend(); ++term) {
+        if (terms.isEmpty())
+            firstTerms.append(term.key());
+        else
+            terms += u';';
+        // "term:postings;term:postings", each term as the number of its first characters it
+        // shares with the one before (at most 35), then the rest: "garden", "gardener" is
+        // "0garden", "6er". A term is letters and digits only.
+        qsizetype shared = 0;
+        const qsizetype most = std::min<qsizetype>({previous.size(), term.key().size(), 35});
+        while (shared < most && previous.at(shared) == term.key().at(shared))
+            ++shared;
+        terms += QChar(Base36[shared]);
+        terms += QStringView(term.key()).mid(shared);
+        terms += u':' + term.value();
+        previous = term.key();
+        if (terms.size() >= ShardSize)
+            cut();
+    }
+    if (!terms.isEmpty())
+        cut();
+    const QJsonObject index{{QStringLiteral("pages"), list},
+                            {QStringLiteral("files"), firstTerms}};
+    files.insert(files.begin(),
+                 {QStringLiteral("search/pages.js"),
+                  script("pages", QJsonDocument(index).toJson(QJsonDocument::Compact))});
+    return files;
+}

@@ -1,0 +1,201 @@
+// Search across a Quillora web book. The build wrote the index as scripts under reader/search/:
+// pages.js with each page's address, title and opening words and the first term of each further
+// file, and those files with the terms in order, so a search loads only the files of its own
+// words. Scripts, not data files, because a book opened from disk may not fetch.
+(function () {
+  'use strict';
+  var field = document.getElementById('SearchText');
+  var panel = document.getElementById('SearchResults');
+  var list = document.getElementById('SearchList');
+  var status = document.getElementById('SearchStatus');
+  var loaded = {}; // script address -> promise
+  var shards = {};
+  var pages = null;
+  var firstTerms = [];
+
+  window.QUILLORA_SEARCH = {
+    add: function (key, terms) { shards[key] = terms; },
+    pages: function (index) {
+      pages = index.pages;
+      firstTerms = index.files;
+    }
+  };
+
+  // As the build folds the book's words: decomposed, accents dropped, lower case.
+  function fold(text) {
+    return text.normalize('NFKD').replace(/\p{M}/gu, '').toLowerCase();
+  }
+
+  function words(text) {
+    var found = fold(text).match(/[\p{L}\p{N}]+/gu) || [];
+    return found.filter(function (word, i) {
+      return word.length > 1 && found.indexOf(word) === i;
+    });
+  }
+
+  // The file whose terms would hold `term`: the last one starting at or before it.
+  function shardKey(term) {
+    var key = 0;
+    while (key + 1 < firstTerms.length && firstTerms[key + 1] <= term) {
+      key++;
+    }
+    return String(key);
+  }
+
+  function load(name) {
+    if (!loaded[name]) {
+      loaded[name] = new Promise(function (resolve) {
+        var script = document.createElement('script');
+        script.src = 'reader/search/' + name + '.js';
+        // A missing file is a key no word of the book starts with.
+        script.onload = script.onerror = function () { resolve(); };
+        document.head.appendChild(script);
+      });
+    }
+    return loaded[name];
+  }
+
+  // The terms of a loaded file, read once: "term:postings;term:postings", each term as how many
+  // of its first characters it shares with the one before (base 36), then the rest.
+  function termsOf(key) {
+    var terms = shards[key];
+    if (typeof terms === 'string') {
+      var read = new Map();
+      var previous = '';
+      terms.split(';').forEach(function (entry) {
+        var colon = entry.indexOf(':');
+        var term = previous.slice(0, parseInt(entry[0], 36)) + entry.slice(1, colon);
+        read.set(term, entry.slice(colon + 1));
+        previous = term;
+      });
+      terms = shards[key] = read;
+    }
+    return terms;
+  }
+
+  // page number -> count, for one term.
+  function postings(term) {
+    var terms = termsOf(shardKey(term));
+    var found = {};
+    if (!terms || !terms.has(term)) {
+      return found;
+    }
+    // Each page is a step from the one before, its count after a "."; a number's last digit
+    // is base 36 ("0"-"z"), its higher digits base 26 ("A"-"Z").
+    var text = terms.get(term);
+    var at = 0;
+    function number() {
+      var high = 0;
+      while (text[at] >= 'A' && text[at] <= 'Z') {
+        high = high * 26 + text.charCodeAt(at++) - 65;
+      }
+      return high * 36 + parseInt(text[at++], 36);
+    }
+    var page = 0;
+    while (at < text.length) {
+      page += number();
+      found[page] = text[at] === '.' ? (at++, number()) : 1;
+    }
+    return found;
+  }
+
+  // Every page holding all the terms, those whose title holds them all first, then by how often
+  // the terms occur.
+  function rank(terms) {
+    var counts = null;
+    terms.forEach(function (term) {
+      var found = postings(term);
+      var next = {};
+      Object.keys(counts || found).forEach(function (page) {
+        if (found[page]) {
+          next[page] = (counts ? counts[page] : 0) + found[page];
+        }
+      });
+      counts = next;
+    });
+    return Object.keys(counts || {}).map(function (page) {
+      var titleWords = words(pages[page].t);
+      return { page: Number(page), score: counts[page],
+               inTitle: terms.every(function (t) { return titleWords.indexOf(t) >= 0; }) };
+    }).sort(function (a, b) {
+      return (b.inTitle - a.inTitle) || (b.score - a.score) || (a.page - b.page);
+    });
+  }
+
+  // The page's opening words, from the first of the terms when they hold one.
+  function context(text, terms) {
+    var folded = fold(text);
+    var at = -1;
+    terms.forEach(function (term) {
+      var i = folded.indexOf(term);
+      if (i >= 0 && (at < 0 || i < at)) {
+        at = i;
+      }
+    });
+    var from = Math.max(0, at - 30);
+    return (from > 0 ? '\u2026' : '') + text.slice(from) + '\u2026';
+  }
+
+  function showResults(terms, found) {
+    list.textContent = '';
+    status.textContent = found.length ? found.length + (found.length === 1 ? ' page' : ' pages')
+                                      : 'No pages found.';
+    found.forEach(function (result) {
+      var page = pages[result.page];
+      var item = document.createElement('li');
+      var link = document.createElement('a');
+      link.href = page.a;
+      link.className = 'result';
+      var title = document.createElement('span');
+      title.className = 'result-title';
+      title.textContent = page.t;
+      var line = document.createElement('span');
+      line.className = 'result-context';
+      line.textContent = context(page.s, terms);
+      link.appendChild(title);
+      link.appendChild(line);
+      link.addEventListener('click', function (event) {
+        event.preventDefault();
+        panel.close();
+        window.QUILLORA_READER.open(page.a, terms);
+      });
+      item.appendChild(link);
+      list.appendChild(item);
+    });
+    if (!panel.open) {
+      panel.showModal();
+    }
+    var first = list.querySelector('a');
+    (first || document.getElementById('SearchClose')).focus();
+  }
+
+  function search() {
+    var terms = words(field.value);
+    if (!terms.length) {
+      return;
+    }
+    load('pages').then(function () {
+      var names = [];
+      terms.forEach(function (term) {
+        if (names.indexOf(shardKey(term)) < 0) {
+          names.push(shardKey(term));
+        }
+      });
+      return Promise.all(names.map(load));
+    }).then(function () {
+      showResults(terms, pages ? rank(terms) : []);
+    });
+  }
+
+  field.addEventListener('keydown', function (event) {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      search();
+    } else if (event.key === 'Escape' && panel.open) {
+      panel.close();
+    }
+  });
+  panel.addEventListener('close', function () {
+    field.focus();
+  });
+}());
