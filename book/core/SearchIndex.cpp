@@ -13,7 +13,7 @@
 namespace {
 
 // The opening words of a page shown as the context of a result.
-constexpr qsizetype SnippetLength = 100;
+constexpr qsizetype SnippetLength = 80;
 constexpr char16_t Base36[] = u"0123456789abcdefghijklmnopqrstuvwxyz";
 // The size of one file of the index, in characters: a few milliseconds to load.
 constexpr qsizetype ShardSize = 32 * 1024;
@@ -100,15 +100,17 @@ QString searchFolded(const QString& text)
 
 namespace {
 
-// A number in as few characters as it takes, with no separator after it: its last base-36 digit
-// as "0"-"9" or "a"-"z", and the higher digits, base 26, as "A"-"Z" before it.
+// A number in as few characters as it takes, with no separator after it, in characters no
+// term holds: its last base-26 digit as "A"-"Z", the higher ones before it, base 16, as
+// punctuation.
 void appendNumber(QString& out, int number)
 {
+    static constexpr char16_t Higher[] = u"!#$%&()*+,-./:;=";
     QString higher;
-    for (int rest = number / 36; rest > 0; rest /= 26)
-        higher.prepend(QChar(char16_t(u'A' + rest % 26)));
+    for (int rest = number / 26; rest > 0; rest /= 16)
+        higher.prepend(QChar(Higher[rest % 16]));
     out += higher;
-    out += QChar(Base36[number % 36]);
+    out += QChar(char16_t(u'A' + number % 26));
 }
 
 } // namespace
@@ -116,25 +118,22 @@ void appendNumber(QString& out, int number)
 std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
 {
     QJsonArray list;
-    // term -> its pages, each as the step from the page before, followed by "." and its count
-    // where it occurs more than once; most terms are on few pages, so a posting is a character
-    // or two.
+    // term -> its pages, each as twice the step from the page before, plus one when the term
+    // occurs more than once there, then followed by that count less two: most terms are on few
+    // pages and once, so a posting is a character or two.
     QMap<QString, QString> postings;
     QHash<QString, int> lastPage;
     for (qsizetype id = 0; id < pages.size(); ++id) {
         const SearchPage& page = pages.at(id);
-        list.append(QJsonObject{{QStringLiteral("a"), page.address},
-                                {QStringLiteral("t"), page.title},
-                                {QStringLiteral("s"), snippet(page.text)}});
+        list.append(QJsonArray{page.address, page.title, snippet(page.text)});
         const QMap<QString, int> counts = termCounts(page.title + u' ' + page.text);
         for (auto term = counts.cbegin(); term != counts.cend(); ++term) {
             QString& out = postings[term.key()];
             int& last = lastPage[term.key()];
-            appendNumber(out, int(id) - last);
-            if (term.value() > 1) {
-                out += u'.';
-                appendNumber(out, term.value());
-            }
+            const bool repeated = term.value() > 1;
+            appendNumber(out, (int(id) - last) * 2 + int(repeated));
+            if (repeated)
+                appendNumber(out, term.value() - 2);
             last = int(id);
         }
     }
@@ -156,26 +155,24 @@ std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
     for (auto term = postings.cbegin(); term != postings.cend(); ++term) {
         if (terms.isEmpty())
             firstTerms.append(term.key());
-        else
-            terms += u';';
-        // "term:postings;term:postings", each term as the number of its first characters it
-        // shares with the one before (at most 35), then the rest: "garden", "gardener" is
-        // "0garden", "6er". A term is letters and digits only.
+        // Each term as the number of its first characters it shares with the one before (at
+        // most 35, as one base-36 digit), the rest of it, and its postings: "garden" and
+        // "gardener", once on the first page, are "0gardenA6erA". A term is lower-case letters and
+        // digits only, and the postings are none of these, so no separators are needed.
         qsizetype shared = 0;
         const qsizetype most = std::min<qsizetype>({previous.size(), term.key().size(), 35});
         while (shared < most && previous.at(shared) == term.key().at(shared))
             ++shared;
         terms += QChar(Base36[shared]);
         terms += QStringView(term.key()).mid(shared);
-        terms += u':' + term.value();
+        terms += term.value();
         previous = term.key();
         if (terms.size() >= ShardSize)
             cut();
     }
     if (!terms.isEmpty())
         cut();
-    const QJsonObject index{{QStringLiteral("pages"), list},
-                            {QStringLiteral("files"), firstTerms}};
+    const QJsonObject index{{QStringLiteral("pages"), list}, {QStringLiteral("files"), firstTerms}};
     files.insert(files.begin(),
                  {QStringLiteral("search/pages.js"),
                   script("pages", QJsonDocument(index).toJson(QJsonDocument::Compact))});

@@ -55,46 +55,63 @@
     return loaded[name];
   }
 
-  // The terms of a loaded file, read once: "term:postings;term:postings", each term as how many
-  // of its first characters it shares with the one before (base 36), then the rest.
+  // The postings' characters, which no term holds: a number's last digit, base 26, is "A"-"Z",
+  // its higher digits, base 16, are these.
+  var higher = '!#$%&()*+,-./:;=';
+
+  function inPostings(c) {
+    return (c >= 'A' && c <= 'Z') || higher.indexOf(c) >= 0;
+  }
+
+  // The terms of a loaded file, read once. Each term is written as how many of its first
+  // characters it shares with the one before (base 36), the rest of it, then its postings.
   function termsOf(key) {
     var terms = shards[key];
     if (typeof terms === 'string') {
       var read = new Map();
       var previous = '';
-      terms.split(';').forEach(function (entry) {
-        var colon = entry.indexOf(':');
-        var term = previous.slice(0, parseInt(entry[0], 36)) + entry.slice(1, colon);
-        read.set(term, entry.slice(colon + 1));
+      var at = 0;
+      while (at < terms.length) {
+        var shared = parseInt(terms[at++], 36);
+        var start = at;
+        while (at < terms.length && !inPostings(terms[at])) {
+          at++;
+        }
+        var term = previous.slice(0, shared) + terms.slice(start, at);
+        start = at;
+        while (at < terms.length && inPostings(terms[at])) {
+          at++;
+        }
+        read.set(term, terms.slice(start, at));
         previous = term;
-      });
+      }
       terms = shards[key] = read;
     }
     return terms;
   }
 
-  // page number -> count, for one term.
+  // page number -> count, for one term: each page as twice the step from the one before, plus
+  // one when the term is there more than once, then followed by that count less two.
   function postings(term) {
     var terms = termsOf(shardKey(term));
     var found = {};
     if (!terms || !terms.has(term)) {
       return found;
     }
-    // Each page is a step from the one before, its count after a "."; a number's last digit
-    // is base 36 ("0"-"z"), its higher digits base 26 ("A"-"Z").
     var text = terms.get(term);
     var at = 0;
     function number() {
       var high = 0;
-      while (text[at] >= 'A' && text[at] <= 'Z') {
-        high = high * 26 + text.charCodeAt(at++) - 65;
+      while (higher.indexOf(text[at]) >= 0) {
+        high = high * 16 + higher.indexOf(text[at++]);
       }
-      return high * 36 + parseInt(text[at++], 36);
+      return high * 26 + text.charCodeAt(at++) - 65;
     }
     var page = 0;
     while (at < text.length) {
-      page += number();
-      found[page] = text[at] === '.' ? (at++, number()) : 1;
+      var value = number();
+      page += value >> 1;
+      found[page] = value & 1 ? number() + 2 : 1;
     }
     return found;
   }
@@ -114,7 +131,7 @@
       counts = next;
     });
     return Object.keys(counts || {}).map(function (page) {
-      var titleWords = words(pages[page].t);
+      var titleWords = words(pages[page][1]);
       return { page: Number(page), score: counts[page],
                inTitle: terms.every(function (t) { return titleWords.indexOf(t) >= 0; }) };
     }).sort(function (a, b) {
@@ -144,20 +161,20 @@
       var page = pages[result.page];
       var item = document.createElement('li');
       var link = document.createElement('a');
-      link.href = page.a;
+      link.href = page[0];
       link.className = 'result';
       var title = document.createElement('span');
       title.className = 'result-title';
-      title.textContent = page.t;
+      title.textContent = page[1];
       var line = document.createElement('span');
       line.className = 'result-context';
-      line.textContent = context(page.s, terms);
+      line.textContent = context(page[2], terms);
       link.appendChild(title);
       link.appendChild(line);
       link.addEventListener('click', function (event) {
         event.preventDefault();
         panel.close();
-        window.QUILLORA_READER.open(page.a, terms);
+        window.QUILLORA_READER.open(page[0], terms);
       });
       item.appendChild(link);
       list.appendChild(item);

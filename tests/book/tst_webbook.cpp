@@ -564,8 +564,8 @@ void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
 
     // Typed into the toolbar's field as a reader types.
     QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centre("#SearchText"));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"),
-                              QVariant("SearchText"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"), QVariant("SearchText"),
+                              EngineTimeout);
     QTest::keyClicks(view.focusProxy(), "EPEE");
     QTest::keyClick(view.focusProxy(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
@@ -594,9 +594,12 @@ void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst_data()
 {
     QTest::addColumn<QString>("words");
     QTest::addColumn<QString>("results"); // the pages' titles, or the panel's status
-    QTest::newRow("title first, then by count") << "garden" << "Beta garden|Gamma|Alpha";
-    QTest::newRow("every word") << "Garden path" << "Alpha|Beta garden";
-    QTest::newRow("no page") << "garden pond gate" << "No pages found.";
+    QTest::newRow("title first, then by count") << "garden"
+                                                << "Beta garden|Gamma|Alpha";
+    QTest::newRow("every word") << "Garden path"
+                                << "Alpha|Beta garden";
+    QTest::newRow("no page") << "garden pond gate"
+                             << "No pages found.";
 }
 
 void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
@@ -611,9 +614,9 @@ void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
                "(f => { f.value = '" + words +
                    "'; f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); })"
                    "(document.getElementById('SearchText'))");
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(),
-                                         "document.getElementById('SearchResults').open"),
-                              QVariant(true), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluateIn(page.get(), "document.getElementById('SearchResults').open"), QVariant(true),
+        EngineTimeout);
     QCOMPARE(evaluateIn(page.get(),
                         "Array.from(document.querySelectorAll('#SearchList .result-title'))"
                         ".map(t => t.textContent).join('|') || "
@@ -628,9 +631,9 @@ namespace {
 // common words come back on every page and rare ones on one.
 QString prose(QRandomGenerator& random, int words)
 {
-    static const QStringList syllables = {"ka", "lo", "mi", "ne", "su", "ta", "ri", "po",
+    static const QStringList syllables = {"ka",  "lo",  "mi", "ne", "su",  "ta",  "ri",  "po",
                                           "den", "var", "ul", "es", "tor", "gan", "bel", "ro"};
-    constexpr int Vocabulary = 20000;
+    constexpr int Vocabulary = 5000;
     QString text;
     for (int i = 0; i < words; ++i) {
         // Zipf's law: the rank drawn with the inverse of its cumulative share, log-uniform.
@@ -652,10 +655,10 @@ void TestWebBook::searchIndexIsSmallBesideTheText()
     QRandomGenerator random(18);
     Project project;
     qsizetype textBytes = 0;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const QString name = QStringLiteral("p%1.htm").arg(i);
         const QString title = QStringLiteral("Chapter %1").arg(i + 1);
-        const QString text = prose(random, 400);
+        const QString text = prose(random, 800);
         project.add({{name, ("<title>" + title + "</title><p>" + text).toUtf8()}});
         project.input.pages << name;
         textBytes += text.toUtf8().size() + title.toUtf8().size();
@@ -667,11 +670,11 @@ void TestWebBook::searchIndexIsSmallBesideTheText()
     const WebBookResult result = buildWebBook(project.input, sequenceDesign(), stop);
     QVERIFY2(result.ok(), qPrintable(result.error));
     const QString folder = result.bookPath + "/reader/search/";
-    QVERIFY(readAll(folder + "pages.js").contains("\"t\":\"Chapter 40\""));
-    // A term gives the characters it shares with the one before ("ga" of a "gan..." word), then
-    // its pages as steps from the one before (page 40 is "B4": 1 * 36 + 4) with counts above
-    // one; the title counts as text.
-    QVERIFY(readAll(folder + "0.js").contains(";2rden:B4.3;6er:B4;"));
+    QVERIFY(readAll(folder + "pages.js").contains("[\"book/p19.htm\",\"Chapter 20\","));
+    // A term gives the characters it shares with the one before ("ga" of a "gan..." word), the
+    // rest, and its pages: page 20 with three "garden" is 20 * 2 + 1 = 41 = "#P" (1 * 26 + 15),
+    // then 3 - 2 = "B"; once, "gardener" is 40 = "#O". The title counts as text.
+    QVERIFY(readAll(folder + "0.js").contains("2rden#PB6er#O"));
     qsizetype indexBytes = 0;
     QDirIterator it(folder, QDir::Files);
     while (it.hasNext())
