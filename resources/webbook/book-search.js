@@ -12,6 +12,7 @@
   var shards = {};
   var pages = null;
   var firstTerms = [];
+  var MostShown = 100;
 
   window.QUILLORA_SEARCH = {
     add: function (key, terms) { shards[key] = terms; },
@@ -157,7 +158,11 @@
     list.textContent = '';
     status.textContent = found.length ? found.length + (found.length === 1 ? ' page' : ' pages')
                                       : 'No pages found.';
-    found.forEach(function (result) {
+    if (found.length > MostShown) {
+      status.textContent += ', the first ' + MostShown + ' shown';
+    }
+    // A list of every page of a big book takes longer to lay out than the search itself.
+    found.slice(0, MostShown).forEach(function (result) {
       var page = pages[result.page];
       var item = document.createElement('li');
       var link = document.createElement('a');
