@@ -17,7 +17,7 @@ struct BookPage {
     bool inPageList = false;
     bool cut = false; // nested too deeply: the deepest elements gave up their tags
     XhtmlPage xhtml;  // filled when converting
-    QString text;     // what a reader sees of it, for the web book's search: filled with the HTML
+    QString text;     // what a reader sees of it, for the web book's search: filled for HTML
 };
 
 // What the book holds, found by following the pages' addresses: shared by the link check and

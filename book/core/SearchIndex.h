@@ -27,7 +27,7 @@ struct SearchPage {
     QString text; // its visible text
 };
 
-// One file of the index, under the reader's folder ("search/pages.js", "search/ga.js").
+// One file of the index, under the reader's folder ("search/pages.js", "search/0.js").
 struct SearchFile {
     QString name;
     QByteArray data;
