@@ -27,6 +27,20 @@ bool hidden(const xmlNode* element)
     return false;
 }
 
+// Elements inside a line of text, which a browser runs on into the text around them: "H<sub>2
+// </sub>O" is one word.
+bool inLine(const xmlNode* element)
+{
+    static const char* const names[] = {"a",    "abbr", "b",    "bdi",  "bdo",   "big",  "cite",
+                                        "code", "data", "dfn",  "em",   "font",  "i",    "kbd",
+                                        "mark", "q",    "s",    "samp", "small", "span", "strong",
+                                        "sub",  "sup",  "time", "tt",   "u",     "var"};
+    for (const char* name : names)
+        if (xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar*>(name)) == 0)
+            return true;
+    return false;
+}
+
 void addText(const xmlNode* node, QString& text)
 {
     for (const xmlNode* child = node->children; child; child = child->next) {
@@ -34,7 +48,8 @@ void addText(const xmlNode* node, QString& text)
             text += QString::fromUtf8(XhtmlMarkup::latin(child->content));
         } else if (child->type == XML_ELEMENT_NODE && !hidden(child)) {
             addText(child, text);
-            text += u' ';
+            if (!inLine(child))
+                text += u' ';
         }
     }
 }

@@ -522,7 +522,8 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
 
 void TestWebBook::addSearchPages(Project& project)
 {
-    project.add({{"a.htm", "<title>Alpha</title><p>The garden gate opens onto the garden path."},
+    project.add({{"a.htm", "<title>Alpha</title><p>The garden gate opens onto the garden path."
+                           "<p>Rain is H<sub>2</sub>O."},
                  // A script's words are no text a reader sees.
                  {"b.htm", "<title>Beta garden</title><p>The path leads to the pond."
                            "<script>var epee = 'Épée';</script>"},
@@ -600,6 +601,11 @@ void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst_data()
                                 << "Alpha|Beta garden";
     QTest::newRow("no page") << "garden pond gate"
                              << "No pages found.";
+    // Words run on through the elements inside a line, and end where a paragraph ends.
+    QTest::newRow("inside a line") << "h2o"
+                                   << "Alpha";
+    QTest::newRow("across paragraphs") << "pathrain"
+                                       << "No pages found.";
 }
 
 void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
