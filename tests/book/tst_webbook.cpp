@@ -522,7 +522,7 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
 
 void TestWebBook::addSearchPages(Project& project)
 {
-    project.add({{"a.htm", "<title>Alpha</title><p>The garden gate opens onto the garden path."
+    project.add({{"a.htm", "<title>Alpha</title><p>The garden gate opens onto the garden path"
                            "<p>Rain is H<sub>2</sub>O."},
                  // A script's words are no text a reader sees.
                  {"b.htm", "<title>Beta garden</title><p>The path leads to the pond."
