@@ -1,14 +1,16 @@
 #include "book/core/SearchIndex.h"
 
+#include "book/core/Parallel.h"
 #include "book/core/XhtmlMarkup.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
 #include <algorithm>
+#include <iterator>
 #include <libxml/tree.h>
+#include <numeric>
 
 namespace {
 
@@ -62,9 +64,9 @@ bool isMark(QChar c)
 }
 
 // The folded words of `text` of two characters or more, with how often each occurs.
-QMap<QString, int> termCounts(const QString& text)
+QHash<QString, int> termCounts(const QString& text)
 {
-    QMap<QString, int> counts;
+    QHash<QString, int> counts;
     const QString folded = searchFolded(text);
     qsizetype start = -1;
     for (qsizetype i = 0; i <= folded.size(); ++i) {
@@ -121,10 +123,11 @@ namespace {
 void appendNumber(QString& out, int number)
 {
     static constexpr char16_t Higher[] = u"!#$%&()*+,-./:;=";
-    QString higher;
+    char16_t digits[16];
+    qsizetype first = std::size(digits);
     for (int rest = number / 26; rest > 0; rest /= 16)
-        higher.prepend(QChar(Higher[rest % 16]));
-    out += higher;
+        digits[--first] = Higher[rest % 16];
+    out.append(QStringView(digits + first, std::size(digits) - first));
     out += QChar(char16_t(u'A' + number % 26));
 }
 
@@ -132,26 +135,53 @@ void appendNumber(QString& out, int number)
 
 std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
 {
+    // Folding and counting a page's words is most of the work, and each page's is its own.
+    std::vector<QHash<QString, int>> pageCounts(size_t(pages.size()));
+    runParallel(pages.size(),
+                [&](qsizetype id) {
+                    const SearchPage& page = pages.at(id);
+                    pageCounts[size_t(id)] = termCounts(page.title + u' ' + page.text);
+                },
+                {});
+    // Every (term, page, count), terms numbered as first met: one flat list sorts far faster than
+    // a growing text per term.
+    struct Occurrence {
+        int term;
+        int page;
+        int count;
+    };
     QJsonArray list;
-    // term -> its pages, each as twice the step from the page before, plus one when the term
-    // occurs more than once there, then followed by that count less two: most terms are on few
-    // pages and once, so a posting is a character or two.
-    QMap<QString, QString> postings;
-    QHash<QString, int> lastPage;
+    QHash<QString, int> termNumbers;
+    QStringList termNames;
+    std::vector<Occurrence> occurrences;
     for (qsizetype id = 0; id < pages.size(); ++id) {
         const SearchPage& page = pages.at(id);
         list.append(QJsonArray{page.address, page.title, snippet(page.text)});
-        const QMap<QString, int> counts = termCounts(page.title + u' ' + page.text);
+        const QHash<QString, int> counts = std::exchange(pageCounts[size_t(id)], {});
         for (auto term = counts.cbegin(); term != counts.cend(); ++term) {
-            QString& out = postings[term.key()];
-            int& last = lastPage[term.key()];
-            const bool repeated = term.value() > 1;
-            appendNumber(out, (int(id) - last) * 2 + int(repeated));
-            if (repeated)
-                appendNumber(out, term.value() - 2);
-            last = int(id);
+            auto number = termNumbers.find(term.key());
+            if (number == termNumbers.end()) {
+                number = termNumbers.insert(term.key(), int(termNames.size()));
+                termNames << term.key();
+            }
+            occurrences.push_back({number.value(), int(id), term.value()});
         }
     }
+    termNumbers.clear();
+    std::vector<int> rank(size_t(termNames.size()));
+    {
+        std::vector<int> order(rank.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return termNames.at(a) < termNames.at(b); });
+        for (size_t at = 0; at < order.size(); ++at)
+            rank[size_t(order[at])] = int(at);
+    }
+    // In term order; each term's pages stay in page order.
+    std::stable_sort(occurrences.begin(), occurrences.end(),
+                     [&](const Occurrence& a, const Occurrence& b) {
+                         return rank[size_t(a.term)] < rank[size_t(b.term)];
+                     });
     // The terms in order, cut into files of about ShardSize: a small book is one file, a big one
     // many, and a search loads the one file of each word. pages.js names each file's first term.
     std::vector<SearchFile> files;
@@ -167,21 +197,34 @@ std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
         terms.clear();
         previous.clear();
     };
-    for (auto term = postings.cbegin(); term != postings.cend(); ++term) {
+    for (size_t at = 0; at < occurrences.size();) {
+        const QString& term = termNames.at(occurrences[at].term);
         if (terms.isEmpty())
-            firstTerms.append(term.key());
+            firstTerms.append(term);
         // Each term as the number of its first characters it shares with the one before (at
         // most 35, as one base-36 digit), the rest of it, and its postings: "garden" and
         // "gardener", once on the first page, are "0gardenA6erA". A term is lower-case letters and
         // digits only, and the postings are none of these, so no separators are needed.
         qsizetype shared = 0;
-        const qsizetype most = std::min<qsizetype>({previous.size(), term.key().size(), 35});
-        while (shared < most && previous.at(shared) == term.key().at(shared))
+        const qsizetype most = std::min<qsizetype>({previous.size(), term.size(), 35});
+        while (shared < most && previous.at(shared) == term.at(shared))
             ++shared;
         terms += QChar(Base36[shared]);
-        terms += QStringView(term.key()).mid(shared);
-        terms += term.value();
-        previous = term.key();
+        terms += QStringView(term).mid(shared);
+        // Its pages, each as twice the step from the page before, plus one when the term occurs
+        // more than once there, then followed by that count less two: most terms are on few
+        // pages and once, so a posting is a character or two.
+        int lastPage = 0;
+        for (const int number = occurrences[at].term;
+             at < occurrences.size() && occurrences[at].term == number; ++at) {
+            const Occurrence& occurrence = occurrences[at];
+            const bool repeated = occurrence.count > 1;
+            appendNumber(terms, (occurrence.page - lastPage) * 2 + int(repeated));
+            if (repeated)
+                appendNumber(terms, occurrence.count - 2);
+            lastPage = occurrence.page;
+        }
+        previous = term;
         if (terms.size() >= ShardSize)
             cut();
     }
