@@ -8,9 +8,13 @@
 // With Debian's python3.11-doc installed, the same for the Python documentation, with the memory
 // the build takes.
 //
+// Then the web book of each: written alone beside `cp -r` of the same tree plus the pages' own
+// parse (the link check's time), and both formats together beside the two apart.
+//
 // usage: bench_book [RUNS]
 #include "bench/BenchSupport.h"
 #include "book/core/EpubBuilder.h"
+#include "book/core/Publish.h"
 #include "book/core/ZipWriter.h"
 #include "sources/core/FileRow.h"
 
@@ -256,6 +260,59 @@ Run buildOnWorker(const BookInput& input, int stopAt)
     return run;
 }
 
+// `cp -r` of the folder `root` into a fresh folder, in milliseconds.
+double copyTime(const QString& root, const QString& into)
+{
+    QDir(into).removeRecursively();
+    QProcess copy;
+    QElapsedTimer timer;
+    timer.start();
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-r"), root, into});
+    if (!copy.waitForFinished(600000) || copy.exitCode() != 0)
+        qFatal("cp -r failed");
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The web book of `input` alone, the EPUB alone and both together, each the median of `runs`,
+// beside `cp -r` of the tree plus `parseMs`, the pages' own parse.
+void webBookFigures(const char* what, const BookInput& input, const QString& root, int runs,
+                    double parseMs)
+{
+    WebBookDesign design;
+    design.title = QStringLiteral("Bench");
+    QTemporaryDir copies;
+    std::vector<double> copiesMs;
+    std::vector<double> webMs;
+    std::vector<double> epubMs;
+    std::vector<double> bothMs;
+    for (int i = 0; i < runs; ++i) {
+        BookStop stop{false};
+        copiesMs.push_back(copyTime(root, copies.filePath(QStringLiteral("tree"))));
+        webMs.push_back(timeMs([&] {
+            if (!buildWebBook(input, design, stop).ok())
+                qFatal("web book failed");
+        }));
+        epubMs.push_back(timeMs([&] {
+            if (!buildBook(input, stop).ok())
+                qFatal("EPUB failed");
+        }));
+        bothMs.push_back(timeMs([&] {
+            if (!publishBook(input, design, BookFormats::Both, stop).last().ok())
+                qFatal("both formats failed");
+        }));
+    }
+    const double reference = median(copiesMs) + parseMs;
+    out << "Web book of the " << what << ", median of " << runs << " runs:\n";
+    out << "  cp -r of the tree             " << median(copiesMs) << " ms, plus the pages' parse "
+        << parseMs << " ms\n";
+    out << "  buildWebBook                  " << median(webMs) << " ms ("
+        << median(webMs) / reference << " x cp -r plus parse; goal at most 1.5)\n";
+    out << "  both formats together         " << median(bothMs) << " ms, apart "
+        << median(epubMs) + median(webMs) << " ms ("
+        << median(bothMs) / (median(epubMs) + median(webMs)) << " x; goal at most 1.0)\n";
+    out.flush();
+}
+
 } // namespace
 
 // The Python documentation (Debian's python3.11-doc), when installed: the build beside
@@ -303,6 +360,7 @@ void pythonTree(int runs)
     out << "  memory: peak " << peak << " MiB above the start (goal at most 300), " << held
         << " MiB still held after the build\n";
     out.flush();
+    webBookFigures("Python documentation", input, root, runs, median(checks));
 }
 
 int main(int argc, char* argv[])
@@ -367,5 +425,7 @@ int main(int argc, char* argv[])
     out << "  Stop while writing the book  took effect in " << stopWriting.stopLatency
         << " ms (goal under 100)" << (stopWriting.result.stopped ? "" : " -- did not stop!")
         << '\n';
+    out.flush();
+    webBookFigures("generated book", input, input.rootFolder(), runs, median(checks));
     return 0;
 }
