@@ -3,7 +3,6 @@
 #include "book/core/Parallel.h"
 #include "book/core/XhtmlMarkup.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,23 +62,111 @@ bool isMark(QChar c)
            category == QChar::Mark_Enclosing;
 }
 
-// The folded words of `text` of two characters or more, with how often each occurs.
-QHash<QString, int> termCounts(const QString& text)
+// A folded word and its hash, made while the page is read, so that neither the page's sort nor
+// the book's table of terms hashes or compares whole words more than they must.
+struct Term {
+    QStringView text;
+    size_t hash;
+
+    bool operator==(const Term& other) const { return hash == other.hash && text == other.text; }
+};
+
+// The book's terms numbered as first met: open addressing over the words' own hashes, several
+// times faster here than a hash of strings with a node per term.
+class TermTable {
+public:
+    // The number of `term`, a new one added to `names` when it is new.
+    int number(const Term& term, std::vector<QStringView>& names)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = term.hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.number < 0) {
+                slot = {term.hash, int(names.size())};
+                names.push_back(term.text);
+                ++m_used;
+                return slot.number;
+            }
+            if (slot.hash == term.hash && names[size_t(slot.number)] == term.text)
+                return slot.number;
+        }
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        int number = -1;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old =
+            std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(1024, m_slots.size() * 2)));
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.number < 0)
+                continue;
+            size_t at = slot.hash & mask;
+            while (m_slots[at].number >= 0)
+                at = (at + 1) & mask;
+            m_slots[at] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
+// A page's terms: the folded words of two characters or more, each once with how often it
+// occurs, as views into `folded`; and the opening words shown as the context of a result.
+struct PageTerms {
+    QString folded;
+    std::vector<std::pair<Term, int>> terms;
+    QString snippet;
+};
+
+bool wordCharacter(QChar c)
 {
-    QHash<QString, int> counts;
-    const QString folded = searchFolded(text);
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+    return c.isLetterOrNumber();
+}
+
+PageTerms pageTerms(const QString& text)
+{
+    PageTerms page{searchFolded(text), {}, {}};
+    std::vector<Term> words;
+    const QStringView folded = page.folded;
     qsizetype start = -1;
+    size_t hash = 0;
     for (qsizetype i = 0; i <= folded.size(); ++i) {
-        const bool word = i < folded.size() && folded.at(i).isLetterOrNumber();
-        if (word && start < 0)
-            start = i;
-        if (!word && start >= 0) {
+        const bool word = i < folded.size() && wordCharacter(folded[i]);
+        if (word) {
+            if (start < 0) {
+                start = i;
+                hash = 14695981039346656037ULL; // FNV-1a
+            }
+            hash = (hash ^ folded[i].unicode()) * 1099511628211ULL;
+        } else if (start >= 0) {
             if (i - start > 1)
-                ++counts[folded.mid(start, i - start)];
+                words.push_back({folded.mid(start, i - start), hash});
             start = -1;
         }
     }
-    return counts;
+    std::sort(words.begin(), words.end(), [](const Term& a, const Term& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.text < b.text;
+    });
+    for (size_t at = 0; at < words.size();) {
+        size_t end = at + 1;
+        while (end < words.size() && words[end] == words[at])
+            ++end;
+        page.terms.emplace_back(words[at], int(end - at));
+        at = end;
+    }
+    return page;
 }
 
 QString snippet(const QString& text)
@@ -110,9 +197,27 @@ QString visibleText(const HtmlDocument& page)
 
 QString searchFolded(const QString& text)
 {
-    QString folded = text.normalized(QString::NormalizationForm_KD);
-    folded.removeIf(isMark);
-    return folded.toLower();
+    // ASCII, most of most books, has nothing to decompose: only the runs between it go through
+    // the costly normalisation.
+    QString folded;
+    folded.reserve(text.size());
+    const QStringView view = text;
+    for (qsizetype at = 0; at < view.size();) {
+        const char16_t c = view[at].unicode();
+        if (c < 0x80) {
+            folded += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+            ++at;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < view.size() && view[end].unicode() >= 0x80)
+            ++end;
+        QString run = view.mid(at, end - at).toString().normalized(QString::NormalizationForm_KD);
+        run.removeIf(isMark);
+        folded += run.toLower();
+        at = end;
+    }
+    return folded;
 }
 
 namespace {
@@ -136,11 +241,12 @@ void appendNumber(QString& out, int number)
 std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
 {
     // Folding and counting a page's words is most of the work, and each page's is its own.
-    std::vector<QHash<QString, int>> pageCounts(size_t(pages.size()));
+    std::vector<PageTerms> pageWords(size_t(pages.size()));
     runParallel(pages.size(),
                 [&](qsizetype id) {
                     const SearchPage& page = pages.at(id);
-                    pageCounts[size_t(id)] = termCounts(page.title + u' ' + page.text);
+                    pageWords[size_t(id)] = pageTerms(page.title + u' ' + page.text);
+                    pageWords[size_t(id)].snippet = snippet(page.text);
                 },
                 {});
     // Every (term, page, count), terms numbered as first met: one flat list sorts far faster than
@@ -151,43 +257,42 @@ std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
         int count;
     };
     QJsonArray list;
-    QHash<QString, int> termNumbers;
-    QStringList termNames;
+    for (qsizetype id = 0; id < pages.size(); ++id)
+        list.append(QJsonArray{pages.at(id).address, pages.at(id).title,
+                               std::exchange(pageWords[size_t(id)].snippet, {})});
+    TermTable termNumbers;
+    std::vector<QStringView> termNames;
     std::vector<Occurrence> occurrences;
     for (qsizetype id = 0; id < pages.size(); ++id) {
-        const SearchPage& page = pages.at(id);
-        list.append(QJsonArray{page.address, page.title, snippet(page.text)});
-        const QHash<QString, int> counts = std::exchange(pageCounts[size_t(id)], {});
-        for (auto term = counts.cbegin(); term != counts.cend(); ++term) {
-            auto number = termNumbers.find(term.key());
-            if (number == termNumbers.end()) {
-                number = termNumbers.insert(term.key(), int(termNames.size()));
-                termNames << term.key();
-            }
-            occurrences.push_back({number.value(), int(id), term.value()});
+        for (const auto& [term, count] : pageWords[size_t(id)].terms) {
+            occurrences.push_back({termNumbers.number(term, termNames), int(id), count});
         }
     }
-    termNumbers.clear();
-    std::vector<int> rank(size_t(termNames.size()));
+    termNumbers = {};
+    std::vector<int> order(termNames.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return termNames[size_t(a)] < termNames[size_t(b)]; });
+    std::vector<int> rank(order.size());
+    for (size_t at = 0; at < order.size(); ++at)
+        rank[size_t(order[at])] = int(at);
+    // In term order, each term's pages still in page order: a counting sort by rank.
+    std::vector<size_t> firstOf(order.size() + 1, 0);
+    for (const Occurrence& occurrence : occurrences)
+        ++firstOf[size_t(rank[size_t(occurrence.term)]) + 1];
+    std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
     {
-        std::vector<int> order(rank.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [&](int a, int b) { return termNames.at(a) < termNames.at(b); });
-        for (size_t at = 0; at < order.size(); ++at)
-            rank[size_t(order[at])] = int(at);
+        std::vector<Occurrence> sorted(occurrences.size());
+        for (const Occurrence& occurrence : occurrences)
+            sorted[firstOf[size_t(rank[size_t(occurrence.term)])]++] = occurrence;
+        occurrences = std::move(sorted);
     }
-    // In term order; each term's pages stay in page order.
-    std::stable_sort(occurrences.begin(), occurrences.end(),
-                     [&](const Occurrence& a, const Occurrence& b) {
-                         return rank[size_t(a.term)] < rank[size_t(b.term)];
-                     });
     // The terms in order, cut into files of about ShardSize: a small book is one file, a big one
     // many, and a search loads the one file of each word. pages.js names each file's first term.
     std::vector<SearchFile> files;
     QJsonArray firstTerms;
     QString terms;
-    QString previous;
+    QStringView previous;
     const auto cut = [&] {
         const QString key = QString::number(firstTerms.size() - 1);
         const QByteArray arguments =
@@ -195,12 +300,12 @@ std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
         files.push_back({QStringLiteral("search/") + key + QStringLiteral(".js"),
                          script("add", arguments.mid(1, arguments.size() - 2))});
         terms.clear();
-        previous.clear();
+        previous = {};
     };
     for (size_t at = 0; at < occurrences.size();) {
-        const QString& term = termNames.at(occurrences[at].term);
+        const QStringView term = termNames[size_t(occurrences[at].term)];
         if (terms.isEmpty())
-            firstTerms.append(term);
+            firstTerms.append(term.toString());
         // Each term as the number of its first characters it shares with the one before (at
         // most 35, as one base-36 digit), the rest of it, and its postings: "garden" and
         // "gardener", once on the first page, are "0gardenA6erA". A term is lower-case letters and

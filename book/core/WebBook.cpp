@@ -19,7 +19,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <malloc.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -304,17 +307,35 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
     return files;
 }
 
-// Writes one file below `folder`; the errno behind a failure, 0 on success.
+// Writes one file below `folder`; the errno behind a failure, 0 on success. Straight system
+// calls: QFile::copy() goes through a temporary file and a flush to disk per file, which made
+// copying a book's pictures several times slower than `cp -r`.
 int writeFile(const QString& folder, const WebFile& file)
 {
-    const QString path = folder + u'/' + file.name;
-    errno = 0;
-    if (!file.path.isEmpty())
-        return QFile::copy(file.path, path) ? 0 : (errno ? errno : EIO);
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(file.data) == file.data.size() && out.flush())
-        return 0;
-    return errno ? errno : EIO;
+    const QByteArray path = QFile::encodeName(folder + u'/' + file.name);
+    if (!file.path.isEmpty()) {
+        std::error_code error;
+        std::filesystem::copy_file(QFile::encodeName(file.path).toStdString(), path.toStdString(),
+                                   error);
+        return error ? (error.value() ? error.value() : EIO) : 0;
+    }
+    const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0)
+        return errno;
+    const char* data = file.data.constData();
+    for (qsizetype left = file.data.size(); left > 0;) {
+        const ssize_t written = ::write(out, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            ::close(out);
+            return error;
+        }
+        data += written;
+        left -= written;
+    }
+    return ::close(out) == 0 ? 0 : errno;
 }
 
 // Puts the finished folder in the place of an earlier one; the error text, empty on success.
