@@ -1,5 +1,7 @@
 #include "app/CompileTab.h"
 
+#include "platform/core/EditorMemory.h"
+#include "platform/core/Prompts.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
@@ -12,14 +14,25 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CompileTab::CompileTab(QWidget* parent)
+CompileTab::CompileTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
+    , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("TabSheet6"));
     m_bookFileEdit = Widgets::lineEdit(this, "Edit1", QStringLiteral("Ebook EXE name"));
     m_outputFolderEdit =
         Widgets::lineEdit(this, "Edit2", QStringLiteral("Folder to wich Ebook will be compiled"));
     m_outputFolderEdit->setReadOnly(true);
+    m_chooseOutputFolderButton =
+        Widgets::button(this, "OutputFolderBut", QStringLiteral("..."),
+                        QStringLiteral("Choose the folder the Ebook is written to"));
+    m_chooseOutputFolderButton->setAccessibleName(QStringLiteral("Choose the output folder"));
+    connect(m_chooseOutputFolderButton, &QPushButton::clicked, this,
+            &CompileTab::chooseOutputFolder);
+    auto* outputRow = new QHBoxLayout;
+    outputRow->setSpacing(4);
+    outputRow->addWidget(m_outputFolderEdit, 1);
+    outputRow->addWidget(m_chooseOutputFolderButton);
 
     auto* choices = new QHBoxLayout;
     choices->setSpacing(10);
@@ -35,11 +48,25 @@ CompileTab::CompileTab(QWidget* parent)
     grid->addWidget(m_bookFileEdit, 0, 1);
     grid->addWidget(Widgets::label(this, QStringLiteral("Output folder"), m_outputFolderEdit), 1,
                     0);
-    grid->addWidget(m_outputFolderEdit, 1, 1);
+    grid->addLayout(outputRow, 1, 1);
     grid->addLayout(choices, 2, 0, 1, 2);
     grid->addWidget(m_actionPanel, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
+}
+
+void CompileTab::chooseOutputFolder()
+{
+    if (const auto folder =
+            m_prompts.chooseFolder(QStringLiteral("Select the folder the Ebook is written to..."),
+                                   QString::fromLatin1(EditorMemory::OutputFolderChooser)))
+        setOutputFolder(*folder);
+}
+
+void CompileTab::addShortcuts()
+{
+    Widgets::clickOnKeys(m_testButton, QKeySequence(Qt::Key_F5));
+    Widgets::clickOnKeys(m_buildButton, QKeySequence(Qt::CTRL | Qt::Key_B));
 }
 
 QWidget* CompileTab::buildCompressionGroup()

@@ -6,6 +6,7 @@
 
 class FocusColouring;
 class HoverStyling;
+class Prompts;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -15,7 +16,7 @@ class QRadioButton;
 class CompileTab : public QWidget {
     Q_OBJECT
 public:
-    explicit CompileTab(QWidget* parent = nullptr);
+    explicit CompileTab(Prompts& prompts, QWidget* parent = nullptr);
 
     void apply(const ProjectSettings& settings);
     void readInto(ProjectSettings& settings) const;
@@ -24,6 +25,8 @@ public:
     // The book file name follows every change of the title; it can be edited on its own after.
     void setBookFileName(const QString& name);
     void setOutputFolder(const QString& folder);
+    // F5 tests the book and Ctrl+B builds it, anywhere in the tab's window.
+    void addShortcuts();
 
 signals:
     void testRequested();
@@ -32,11 +35,16 @@ signals:
 
 private:
     QWidget* buildCompressionGroup();
+    // The field stays closed to typing: a folder comes from the chooser, or from the project.
+    void chooseOutputFolder();
+
     QWidget* buildFormatGroup();
     void buildActionPanel();
 
     QLineEdit* m_bookFileEdit;
+    Prompts& m_prompts;
     QLineEdit* m_outputFolderEdit;
+    QPushButton* m_chooseOutputFolderButton;
     QRadioButton* m_fastCompressionRadio;
     QRadioButton* m_mediumCompressionRadio;
     QRadioButton* m_goodCompressionRadio;

@@ -2,8 +2,12 @@
 
 #include "project/core/ProductInfo.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/Widgets.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -76,6 +80,70 @@ HeaderStrip::HeaderStrip(QWidget* parent)
     connect(m_openButton, &QToolButton::clicked, this, &HeaderStrip::openProjectRequested);
     connect(m_saveButton, &QToolButton::clicked, this, &HeaderStrip::saveProjectRequested);
     connect(m_aboutButton, &QToolButton::clicked, this, &HeaderStrip::aboutRequested);
+
+    m_openButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_saveButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_openButton, &QWidget::customContextMenuRequested, this,
+            &HeaderStrip::showRecentProjects);
+    connect(m_saveButton, &QWidget::customContextMenuRequested, this, &HeaderStrip::showSaveMenu);
+    m_openButton->setToolTip(QStringLiteral("Open a project (Ctrl+O); right-click for the recent "
+                                            "ones"));
+    m_newButton->setToolTip(QStringLiteral("Start a new project (Ctrl+N)"));
+    m_saveButton->setToolTip(QStringLiteral("Save the project (Ctrl+S); right-click to save it "
+                                            "under another name (Ctrl+Shift+S)"));
+}
+
+void HeaderStrip::setRecentProjects(std::function<QStringList()> recent)
+{
+    m_recentProjects = std::move(recent);
+}
+
+// Made once the strip is in its window, where the shortcuts belong.
+void HeaderStrip::addShortcuts()
+{
+    Widgets::clickOnKeys(m_newButton, QKeySequence::New);
+    Widgets::clickOnKeys(m_openButton, QKeySequence::Open);
+    Widgets::clickOnKeys(m_saveButton, QKeySequence::Save);
+    auto* saveAs = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), window());
+    saveAs->setContext(Qt::WindowShortcut);
+    connect(saveAs, &QShortcut::activated, this, [this] {
+        if (m_saveButton->isEnabled())
+            emit saveProjectAsRequested();
+    });
+}
+
+void HeaderStrip::showRecentProjects(const QPoint& at)
+{
+    if (!m_openButton->isEnabled())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("RecentProjectsMenu"));
+    const QStringList recent = m_recentProjects ? m_recentProjects() : QStringList();
+    for (const QString& path : recent) {
+        QAction* open = menu.addAction(QFileInfo(path).fileName());
+        open->setToolTip(path);
+        open->setStatusTip(path);
+        connect(open, &QAction::triggered, this,
+                [this, path] { emit recentProjectRequested(path); });
+    }
+    if (recent.isEmpty())
+        menu.addAction(QStringLiteral("No recent projects"))->setEnabled(false);
+    menu.setToolTipsVisible(true);
+    menu.exec(m_openButton->mapToGlobal(at));
+}
+
+void HeaderStrip::showSaveMenu(const QPoint& at)
+{
+    if (!m_saveButton->isEnabled())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("SaveMenu"));
+    connect(menu.addAction(QStringLiteral("Save Project")), &QAction::triggered, this,
+            &HeaderStrip::saveProjectRequested);
+    QAction* saveAs = menu.addAction(QStringLiteral("Save Project As..."));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAs, &QAction::triggered, this, &HeaderStrip::saveProjectAsRequested);
+    menu.exec(m_saveButton->mapToGlobal(at));
 }
 
 void HeaderStrip::setProjectCommandsEnabled(bool enabled)

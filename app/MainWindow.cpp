@@ -8,8 +8,10 @@
 #include "app/StartupSplash.h"
 #include "app/StartupTrace.h"
 #include "app/ToolBarTab.h"
+#include "app/WindowDrops.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
+#include "platform/core/EditorMemory.h"
 #include "platform/core/FileTypeRegistration.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
@@ -21,8 +23,11 @@
 #include "viewer/core/PreviewSetup.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
+#include "widgets/Widgets.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -66,16 +71,13 @@ public:
 MainWindow::MainWindow(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint)
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_platform(platform)
     , m_focusColouring(new FocusColouring(this))
     , m_hoverStyling(new HoverStyling(this))
 {
     setObjectName(QStringLiteral("MainForm"));
-    QFont compact = font();
-    compact.setPixelSize(11);
-    setFont(compact);
-    setFixedSize(606, 383);
+    setAcceptDrops(true);
 
     m_header = new HeaderStrip(this);
     buildTabs();
@@ -86,6 +88,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     layout->addWidget(m_header);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(bottom);
+    sizeWindow();
 
     // The window as designed: a new project's settings, before any output folder is known.
     const SplashEditor* splash = m_options->splashEditor();
@@ -96,16 +99,36 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
 
     m_book = new BookCommands(platform.prompts, platform.desktop, this);
     ProjectView& view = *this;
-    m_project = std::make_unique<ProjectCommands>(platform.prompts, view);
+    m_project = std::make_unique<ProjectCommands>(platform.prompts, view, &platform.memory);
     connectTabs();
     connectBookWork();
     connectScan();
     connectHeader();
     connectPreviews();
+    addShortcuts();
 
     showStartupSplash();
     setWindowTitle(ProductInfo::WindowCaption);
     StartupTrace::note(QStringLiteral("MainForm created"));
+}
+
+void MainWindow::sizeWindow()
+{
+    // The window was drawn for an 11-pixel font where desktops set 9 points; a desktop that asks
+    // for larger text gets it, and the window as large as its controls then need.
+    constexpr double DesignedPoints = 9.0;
+    constexpr int DesignedPixels = 11;
+    const QSize designed(606, 383);
+    QFont compact = font();
+    const double points = compact.pointSizeF() > 0 ? compact.pointSizeF() : DesignedPoints;
+    const int pixels = std::max(DesignedPixels, qRound(DesignedPixels * points / DesignedPoints));
+    compact.setPixelSize(pixels);
+    setFont(compact);
+    // At the designed font the designed size stands, as it always has, whatever the layouts would
+    // ask for.
+    setMinimumSize(pixels == DesignedPixels ? designed : minimumSizeHint().expandedTo(designed));
+    if (!restoreGeometry(m_platform.memory.windowGeometry()))
+        resize(minimumSize());
 }
 
 void MainWindow::buildTabs()
@@ -116,7 +139,7 @@ void MainWindow::buildTabs()
     m_pages = new PagesTab(m_tabs);
     m_files = new FilesTab(m_platform.prompts, m_tabs);
     m_toolBar = new ToolBarTab(m_platform, m_tabs);
-    m_compile = new CompileTab(m_tabs);
+    m_compile = new CompileTab(m_platform.prompts, m_tabs);
     m_tabs->addTab(m_options, QStringLiteral("Options"));
     m_tabs->addTab(m_files, QStringLiteral("Files"));
     m_tabs->addTab(m_pages, QStringLiteral("Pages"));
@@ -212,7 +235,19 @@ void MainWindow::connectHeader()
     connect(m_header, &HeaderStrip::newProjectRequested, project, &ProjectCommands::newProject);
     connect(m_header, &HeaderStrip::openProjectRequested, project, &ProjectCommands::openProject);
     connect(m_header, &HeaderStrip::saveProjectRequested, project, &ProjectCommands::save);
+    connect(m_header, &HeaderStrip::saveProjectAsRequested, project, &ProjectCommands::saveAs);
+    connect(m_header, &HeaderStrip::recentProjectRequested, project,
+            &ProjectCommands::openNamedProject);
+    m_header->setRecentProjects([this] { return m_platform.memory.recentProjects(); });
     connect(project, &ProjectCommands::closeRequested, this, &QWidget::close);
+}
+
+// Keys for the commands an author gives all day; each works as a click on its button would.
+void MainWindow::addShortcuts()
+{
+    m_header->addShortcuts();
+    m_compile->addShortcuts();
+    Widgets::clickOnKeys(m_exitButton, QKeySequence::Quit);
 }
 
 MainWindow::~MainWindow() = default;
@@ -401,7 +436,34 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_platform.memory.rememberWindowGeometry(saveGeometry());
     event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_busy && droppedItem(event->mimeData()).kind != DroppedItem::Kind::None)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const DroppedItem dropped = droppedItem(event->mimeData());
+    if (m_busy || dropped.kind == DroppedItem::Kind::None)
+        return;
+    event->acceptProposedAction();
+    // Queued, so that the dragging program is released before any question is asked.
+    QTimer::singleShot(0, this, [this, dropped] {
+        if (m_busy)
+            return;
+        if (dropped.kind == DroppedItem::Kind::Project) {
+            m_project->openNamedProject(dropped.path);
+            return;
+        }
+        m_platform.memory.rememberFolder(QString::fromLatin1(EditorMemory::RootFolderChooser),
+                                         dropped.path);
+        m_files->loadRootFolder(dropped.path);
+    });
 }
 
 bool MainWindow::startPageChosen(const ProjectSettings& settings)

@@ -69,17 +69,24 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A folder dropped becomes the root folder, a project file dropped is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // One builder per area of the window, and one per group of connections.
     void buildTabs();
     QWidget* buildBottomButtons();
     void buildStatusBar(QWidget* panel);
+    // The designed size and font at the designed desktop font, larger with a larger one; the
+    // size the author left it at, where the last run remembered one.
+    void sizeWindow();
     void connectTabs();
     void connectBookWork();
     void connectScan();
     void connectHeader();
     void connectPreviews();
+    void addShortcuts();
 
     void showStartupSplash();
     void onFirstActivation();

@@ -1,6 +1,7 @@
 #include "app/OptionsTab.h"
 
 #include "platform/core/Desktop.h"
+#include "platform/core/EditorMemory.h"
 #include "platform/core/PictureLoader.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
@@ -282,7 +283,8 @@ void OptionsTab::updateSizeFields()
 
 void OptionsTab::chooseIcon()
 {
-    m_icon->choose(QStringLiteral("Select an icon for Ebook..."), PictureFormats::iconFilter());
+    m_icon->choose(QStringLiteral("Select an icon for Ebook..."), PictureFormats::iconFilter(),
+                   QString::fromLatin1(EditorMemory::IconChooser));
 }
 
 void OptionsTab::clearIcon()

@@ -1,5 +1,6 @@
 #include "app/ProjectCommands.h"
 
+#include "platform/core/EditorMemory.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProjectFile.h"
 #include "project/core/ProjectSettings.h"
@@ -16,10 +17,12 @@ const QString ProjectFilter = QStringLiteral("Quillora Project (*.qlp)|*.qlp");
 
 } // namespace
 
-ProjectCommands::ProjectCommands(Prompts& prompts, ProjectView& view, QObject* parent)
+ProjectCommands::ProjectCommands(Prompts& prompts, ProjectView& view, EditorMemory* memory,
+                                 QObject* parent)
     : QObject(parent)
     , m_prompts(prompts)
     , m_view(view)
+    , m_memory(memory)
 {
 }
 
@@ -40,6 +43,11 @@ void ProjectCommands::nameProject(const QString& path)
 {
     m_projectFileName = path;
     m_hasProjectFile = true;
+    if (m_memory) {
+        m_memory->rememberProject(path);
+        m_memory->rememberFolder(QString::fromLatin1(EditorMemory::ProjectChooser),
+                                 QFileInfo(path).path());
+    }
 }
 
 bool ProjectCommands::mayClose()
@@ -80,6 +88,11 @@ void ProjectCommands::save()
     saveCommand({});
 }
 
+void ProjectCommands::saveAs()
+{
+    saveElsewhere({});
+}
+
 void ProjectCommands::saveCommand(Outcome done)
 {
     if (!m_hasProjectFile) {
@@ -105,9 +118,12 @@ void ProjectCommands::saveElsewhere(Outcome done)
         if (done)
             done(false);
     };
-    const auto chosen = m_prompts.saveFile(
-        QStringLiteral("Select the filename to save the project..."), ProjectFilter,
-        QStringLiteral("qlp"), m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName);
+    QString start = m_lastSaveName.isEmpty() ? m_projectFileName : m_lastSaveName;
+    if (start.isEmpty() && m_memory)
+        start = m_memory->folder(QString::fromLatin1(EditorMemory::ProjectChooser));
+    const auto chosen =
+        m_prompts.saveFile(QStringLiteral("Select the filename to save the project..."),
+                           ProjectFilter, QStringLiteral("qlp"), start);
     if (!chosen)
         return gaveUp();
     // The dialog adds ".qlp" only to a name without any dot, and asks before replacing only
@@ -160,13 +176,24 @@ void ProjectCommands::openProject()
 
 void ProjectCommands::chooseProjectToOpen()
 {
-    const auto chosen =
-        m_prompts.openFile(QStringLiteral("Select the Quillora Project file to open..."),
-                           ProjectFilter, {m_lastOpenName, true});
+    const auto chosen = m_prompts.openFile(
+        QStringLiteral("Select the Quillora Project file to open..."), ProjectFilter,
+        {m_lastOpenName, true, QString::fromLatin1(EditorMemory::ProjectChooser)});
     if (!chosen)
         return;
     m_lastOpenName = ProjectFile::withExtension(*chosen, QFileInfo::exists(*chosen));
     openProjectFile(m_lastOpenName);
+}
+
+void ProjectCommands::openNamedProject(const QString& path)
+{
+    mayReplaceProject([this, path] {
+        m_lastOpenName = path;
+        openProjectFile(path, [this, path](bool opened) {
+            if (!opened && m_memory && !QFileInfo::exists(path))
+                m_memory->forgetProject(path);
+        });
+    });
 }
 
 void ProjectCommands::openProjectFile(const QString& path, Outcome done)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class EditorMemory;
 class Prompts;
 struct FileListSort;
 struct LoadedProject;
@@ -29,13 +30,15 @@ public:
     virtual void setStatusText(const QString& text) = 0;
 };
 
-// New, Open and Save: the project's file and whether it has one, the question whether to keep
-// the project before it is replaced or the editor closes, and the writing and reading of the
-// file on a worker while the editor stays answering.
+// New, Open, Save and Save As: the project's file and whether it has one, the question whether to
+// keep the project before it is replaced or the editor closes, and the writing and reading of the
+// file on a worker while the editor stays answering. With a memory, every project opened or saved
+// joins the recent projects.
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
-    ProjectCommands(Prompts& prompts, ProjectView& view, QObject* parent = nullptr);
+    ProjectCommands(Prompts& prompts, ProjectView& view, EditorMemory* memory = nullptr,
+                    QObject* parent = nullptr);
     // A save under way reaches the disk whole before the commands go.
     ~ProjectCommands() override;
 
@@ -71,6 +74,11 @@ public slots:
     void newProject();
     void openProject();
     void save();
+    // Save under a name the author chooses, which becomes the project's file.
+    void saveAs();
+    // Open `path` (a recent project, a file dropped on the window) once the author has let the
+    // project go; one that has gone leaves the recent projects.
+    void openNamedProject(const QString& path);
 
 signals:
     // The editor is to close, and to ask mayClose() again on the way.
@@ -94,6 +102,7 @@ private:
 
     Prompts& m_prompts;
     ProjectView& m_view;
+    EditorMemory* m_memory;
     QString m_projectFileName;
     bool m_hasProjectFile = false;
     // Each file dialog opens with the name last chosen in it during this run.

@@ -1,5 +1,6 @@
 #include "app/ToolBarTab.h"
 
+#include "platform/core/EditorMemory.h"
 #include "project/core/ToolbarColors.h"
 #include "project/core/ToolbarSeparators.h"
 #include "widgets/FocusColouring.h"
@@ -324,7 +325,8 @@ void ToolBarTab::takeChosenColor()
 
 void ToolBarTab::chooseLogo()
 {
-    m_logo->choose(QStringLiteral("Select the image for logo..."), PictureFormats::imageFilter());
+    m_logo->choose(QStringLiteral("Select the image for logo..."), PictureFormats::imageFilter(),
+                   QString::fromLatin1(EditorMemory::LogoChooser));
 }
 
 void ToolBarTab::clearLogo()

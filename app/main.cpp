@@ -36,8 +36,9 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillora.png")));
 
     WebEngineLibrary engine;
-    QtPrompts prompts;
-    QtPlatform desktop(prompts, engine);
+    EditorMemory memory(EditorMemory::defaultFile());
+    QtPrompts prompts(&memory);
+    QtPlatform desktop(prompts, engine, memory);
 
     Startup startup(desktop.platform);
     // The desktop opens a project file by passing it first; any further argument is ignored.

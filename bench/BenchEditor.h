@@ -16,7 +16,8 @@ struct BenchEditor {
     SilentPrompts prompts;
     // The engine's library as the program loads it, from the build folder above the benchmarks.
     WebEngineLibrary engine{{QCoreApplication::applicationDirPath() + QStringLiteral("/..")}};
-    QtPlatform desktop{prompts, engine};
+    EditorMemory memory{{}};
+    QtPlatform desktop{prompts, engine, memory};
     Startup startup{desktop.platform};
     MainWindow& form = startup.mainForm();
 

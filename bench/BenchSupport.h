@@ -52,7 +52,7 @@ public:
     {
         return {};
     }
-    std::optional<QString> chooseFolder(const QString&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 // Watches the window's event loop: a timer that asks to run every millisecond notes the longest

@@ -133,7 +133,8 @@ std::pair<qint64, QString> bookText(const QString& bookFolder, const QString& mi
 }
 
 // The figures of the web book `book` in `view`: `startPage` on its own and through the reader,
-// the first search for `commonWord` and for a word from the middle of `middlePage`, and the index's size.
+// the first search for `commonWord` and for a word from the middle of `middlePage`, and the index's
+// size.
 void browserFigures(const char* what, QWebEngineView& view, const WebBookResult& book,
                     const QString& startPage, const QString& commonWord, const QString& middlePage,
                     int runs)

@@ -14,9 +14,9 @@ PicturePicker::PicturePicker(Platform& platform, QLabel* preview, QImage builtIn
     show({m_builtIn, {}, {}});
 }
 
-bool PicturePicker::choose(const QString& title, const QString& filter)
+bool PicturePicker::choose(const QString& title, const QString& filter, const QString& chooser)
 {
-    const auto file = PictureFormats::chooseFile(m_platform.prompts, title, filter);
+    const auto file = PictureFormats::chooseFile(m_platform.prompts, title, filter, chooser);
     if (!file)
         return false;
     const auto picture = m_platform.pictures.load(*file);

@@ -20,7 +20,7 @@ public:
 
     // Runs the file dialog with `filter` (see PictureFormats); returns whether a new picture was
     // taken.
-    bool choose(const QString& title, const QString& filter);
+    bool choose(const QString& title, const QString& filter, const QString& chooser = {});
     void clear();
     // Takes a stored path as it is, so that saving writes it back unchanged. The preview shows
     // the picture, or the built-in one when it does not load; then the loader's message is

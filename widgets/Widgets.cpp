@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -62,6 +63,16 @@ QLabel* label(QWidget* parent, const QString& text, QWidget* buddy, const char* 
         buddy->setAccessibleName(accessible);
     }
     return result;
+}
+
+void clickOnKeys(QAbstractButton* button, const QKeySequence& keys)
+{
+    auto* shortcut = new QShortcut(keys, button->window());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
 }
 
 QString plainText(const QTextEdit* edit)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QKeySequence;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -27,6 +28,10 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title);
 // A label that names `buddy` for screen readers and moves the focus to it on its mnemonic.
 QLabel* label(QWidget* parent, const QString& text, QWidget* buddy = nullptr,
               const char* name = nullptr);
+
+// A shortcut anywhere in `button`'s window that works as a click on the button would, and so
+// does nothing while the button is held off.
+void clickOnKeys(QAbstractButton* button, const QKeySequence& keys);
 
 // The text of a multi-line box as the author typed it, lines ended by LF. Unlike toPlainText(),
 // it keeps non-breaking spaces, which French and other typography put before many signs.

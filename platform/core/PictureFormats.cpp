@@ -74,9 +74,9 @@ QString PictureFormats::imageFilter()
 }
 
 std::optional<QString> PictureFormats::chooseFile(Prompts& prompts, const QString& title,
-                                                  const QString& filter)
+                                                  const QString& filter, const QString& chooser)
 {
-    const std::optional<QString> file = prompts.openFile(title, filter);
+    const std::optional<QString> file = prompts.openFile(title, filter, {{}, false, chooser});
     if (file && formatOf(*file).isEmpty()) {
         prompts.error(refusal(*file));
         return std::nullopt;

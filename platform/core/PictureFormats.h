@@ -23,6 +23,7 @@ QString imageFilter();
 
 // Runs the file dialog; a name whose extension names no picture the editor reads is refused there
 // and then, with a message, as if the dialog had been cancelled.
-std::optional<QString> chooseFile(Prompts& prompts, const QString& title, const QString& filter);
+std::optional<QString> chooseFile(Prompts& prompts, const QString& title, const QString& filter,
+                                  const QString& chooser = {});
 
 } // namespace PictureFormats

@@ -4,6 +4,7 @@ class Prompts;
 class Desktop;
 class PictureLoader;
 class DocumentsFolder;
+class EditorMemory;
 class FileTypeRegistration;
 class WebViewFactory;
 
@@ -15,4 +16,5 @@ struct Platform {
     DocumentsFolder& documents;
     FileTypeRegistration& registration;
     WebViewFactory& webViews;
+    EditorMemory& memory;
 };

@@ -9,10 +9,12 @@
 // Filters use the "Description|*.a;*.b" form that project code writes; the implementation turns
 // it into whatever its dialogs take.
 // Where a file dialog starts: the name chosen in it last, if any, and whether an open dialog takes
-// the name of a file that does not exist yet.
+// the name of a file that does not exist yet. A dialog named by `chooser` (one of EditorMemory's)
+// starts without a name where that chooser was last, in this run or an earlier one.
 struct FileDialogStart {
     QString name;
     bool acceptNewName = false;
+    QString chooser;
 };
 
 class Prompts {
@@ -32,5 +34,6 @@ public:
     virtual std::optional<QString> saveFile(const QString& title, const QString& filter,
                                             const QString& defaultSuffix,
                                             const QString& startName = {}) = 0;
-    virtual std::optional<QString> chooseFolder(const QString& title) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& title,
+                                                const QString& chooser = {}) = 0;
 };

@@ -1,10 +1,12 @@
 #include "platform/ui/QtPrompts.h"
 
+#include "platform/core/EditorMemory.h"
 #include "platform/core/FileFilter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -71,13 +73,28 @@ std::optional<QString> runFileDialog(QFileDialog& dialog)
 
 } // namespace
 
+QString QtPrompts::lastFolder(const QString& chooser) const
+{
+    return m_memory && !chooser.isEmpty() ? m_memory->folder(chooser) : QString();
+}
+
+std::optional<QString> QtPrompts::remembered(const QString& chooser, std::optional<QString> chosen,
+                                             bool chosenIsFolder)
+{
+    if (chosen && m_memory && !chooser.isEmpty())
+        m_memory->rememberFolder(chooser, chosenIsFolder ? *chosen : QFileInfo(*chosen).path());
+    return chosen;
+}
+
 std::optional<QString> QtPrompts::openFile(const QString& caption, const QString& filter,
                                            const FileDialogStart& start)
 {
-    QFileDialog dialog(dialogParent(), caption, start.name, toQtFileFilter(filter));
+    QFileDialog dialog(dialogParent(), caption,
+                       start.name.isEmpty() ? lastFolder(start.chooser) : start.name,
+                       toQtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(start.acceptNewName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    return runFileDialog(dialog);
+    return remembered(start.chooser, runFileDialog(dialog), false);
 }
 
 std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString& filter,
@@ -89,14 +106,15 @@ std::optional<QString> QtPrompts::saveFile(const QString& caption, const QString
     return runFileDialog(dialog);
 }
 
-std::optional<QString> QtPrompts::chooseFolder(const QString& caption)
+std::optional<QString> QtPrompts::chooseFolder(const QString& caption, const QString& chooser)
 {
-    // Browses from the top of the file system with nothing chosen in advance, so that no folder
-    // of an earlier run or of the working directory is taken by a hasty OK.
-    QFileDialog dialog(dialogParent(), caption, QDir::rootPath());
+    // Browses from where this chooser was last, or else from the top of the file system, so that
+    // the working directory, which means nothing to the author, is never taken by a hasty OK.
+    const QString last = lastFolder(chooser);
+    QFileDialog dialog(dialogParent(), caption, last.isEmpty() ? QDir::rootPath() : last);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen(dialog.selectedFiles().constFirst());
+    return remembered(chooser, chosen(dialog.selectedFiles().constFirst()), true);
 }

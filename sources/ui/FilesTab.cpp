@@ -1,5 +1,6 @@
 #include "sources/ui/FilesTab.h"
 
+#include "platform/core/EditorMemory.h"
 #include "platform/core/Prompts.h"
 #include "sources/ui/BackgroundWork.h"
 #include "sources/ui/FileListHeader.h"
@@ -144,7 +145,8 @@ bool FilesTab::isScanning() const
 void FilesTab::chooseRootFolder()
 {
     if (const auto folder =
-            m_prompts.chooseFolder(QStringLiteral("Select a directory containig HTML files...")))
+            m_prompts.chooseFolder(QStringLiteral("Select a directory containig HTML files..."),
+                                   QString::fromLatin1(EditorMemory::RootFolderChooser)))
         loadRootFolder(*folder);
 }
 

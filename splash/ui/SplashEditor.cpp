@@ -1,5 +1,6 @@
 #include "splash/ui/SplashEditor.h"
 
+#include "platform/core/EditorMemory.h"
 #include "platform/core/PictureFormats.h"
 #include "platform/core/Prompts.h"
 #include "project/core/ProductInfo.h"
@@ -130,7 +131,7 @@ void SplashEditor::choosePicture(Side& side)
 {
     if (const auto file = PictureFormats::chooseFile(
             m_prompts, QStringLiteral("Select an image for Ebook Splash..."),
-            PictureFormats::imageFilter()))
+            PictureFormats::imageFilter(), QString::fromLatin1(EditorMemory::SplashChooser)))
         side.pictureEdit->setText(*file);
 }
 

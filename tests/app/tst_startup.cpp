@@ -53,7 +53,7 @@ void TestStartup::windowsComeInOrder()
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Quillora v1.0"));
     QCOMPARE(form.size(), QSize(606, 383));
-    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(findControl<QTabWidget>(form, "PageControl1")->currentIndex(), 0);
     QCOMPARE(findControl<QComboBox>(form, "SlashBox")->currentText(),

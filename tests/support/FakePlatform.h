@@ -2,6 +2,7 @@
 
 #include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
+#include "platform/core/EditorMemory.h"
 #include "platform/core/FileTypeRegistration.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
@@ -46,9 +47,9 @@ public:
     std::optional<QString> saveFile(const QString& title, const QString& filter, const QString&,
                                     const QString& startName) override
     {
-        return openFile(title, filter, {startName, true});
+        return openFile(title, filter, {startName, true, {}});
     }
-    std::optional<QString> chooseFolder(const QString& title) override
+    std::optional<QString> chooseFolder(const QString& title, const QString&) override
     {
         dialogs << title;
         return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
@@ -107,7 +108,9 @@ struct FakePlatform {
     FakeDocumentsFolder documents;
     FakeFileTypeRegistration registration;
     FakeWebViewFactory webViews;
-    Platform platform{prompts, desktop, pictures, documents, registration, webViews};
+    // Keeps nothing unless a test gives it a file.
+    EditorMemory memory{{}};
+    Platform platform{prompts, desktop, pictures, documents, registration, webViews, memory};
 
     FakePlatform() { documents.folder = QStringLiteral("/home/author/Documents"); }
 };

@@ -1,0 +1,88 @@
+#include "platform/core/EditorMemory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <utility>
+
+namespace {
+
+const QString FoldersGroup = QStringLiteral("Folders/");
+const QString RecentKey = QStringLiteral("Projects/recent");
+const QString GeometryKey = QStringLiteral("Window/geometry");
+
+} // namespace
+
+EditorMemory::EditorMemory(QString settingsFile)
+    : m_file(std::move(settingsFile))
+{
+}
+
+QString EditorMemory::defaultFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/quillora/quillora.conf");
+}
+
+QString EditorMemory::folder(const QString& chooser) const
+{
+    if (m_file.isEmpty())
+        return {};
+    const QString folder =
+        QSettings(m_file, QSettings::IniFormat).value(FoldersGroup + chooser).toString();
+    // A folder removed or unplugged since would open the chooser somewhere arbitrary.
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void EditorMemory::rememberFolder(const QString& chooser, const QString& folder)
+{
+    if (m_file.isEmpty() || folder.isEmpty())
+        return;
+    QSettings(m_file, QSettings::IniFormat)
+        .setValue(FoldersGroup + chooser, QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+QStringList EditorMemory::recentProjects() const
+{
+    if (m_file.isEmpty())
+        return {};
+    QStringList projects = QSettings(m_file, QSettings::IniFormat).value(RecentKey).toStringList();
+    projects.removeAll(QString());
+    projects.removeDuplicates();
+    return projects.mid(0, MostRecentProjects);
+}
+
+void EditorMemory::rememberProject(const QString& path)
+{
+    if (m_file.isEmpty() || path.isEmpty())
+        return;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList projects = recentProjects();
+    projects.removeAll(absolute);
+    projects.prepend(absolute);
+    QSettings(m_file, QSettings::IniFormat)
+        .setValue(RecentKey, projects.mid(0, MostRecentProjects));
+}
+
+void EditorMemory::forgetProject(const QString& path)
+{
+    if (m_file.isEmpty())
+        return;
+    QStringList projects = recentProjects();
+    if (projects.removeAll(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) > 0)
+        QSettings(m_file, QSettings::IniFormat).setValue(RecentKey, projects);
+}
+
+QByteArray EditorMemory::windowGeometry() const
+{
+    if (m_file.isEmpty())
+        return {};
+    return QSettings(m_file, QSettings::IniFormat).value(GeometryKey).toByteArray();
+}
+
+void EditorMemory::rememberWindowGeometry(const QByteArray& geometry)
+{
+    if (!m_file.isEmpty())
+        QSettings(m_file, QSettings::IniFormat).setValue(GeometryKey, geometry);
+}
