@@ -247,7 +247,8 @@ void MainWindow::addShortcuts()
 {
     m_header->addShortcuts();
     m_compile->addShortcuts();
-    Widgets::clickOnKeys(m_exitButton, QKeySequence::Quit);
+    // Spelled out: not every desktop's key bindings name a Quit key.
+    Widgets::clickOnKeys(m_exitButton, QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 MainWindow::~MainWindow() = default;

@@ -187,12 +187,17 @@ void ProjectCommands::chooseProjectToOpen()
 
 void ProjectCommands::openNamedProject(const QString& path)
 {
+    // Opening a name with no file behind it starts a new project under that name, which is what
+    // the command line means by it but never what a recent project on the menu means.
+    if (!QFileInfo(path).isFile()) {
+        if (m_memory)
+            m_memory->forgetProject(path);
+        m_prompts.error(QStringLiteral("The project \"%1\" is no longer there.").arg(path));
+        return;
+    }
     mayReplaceProject([this, path] {
         m_lastOpenName = path;
-        openProjectFile(path, [this, path](bool opened) {
-            if (!opened && m_memory && !QFileInfo::exists(path))
-                m_memory->forgetProject(path);
-        });
+        openProjectFile(path);
     });
 }
 

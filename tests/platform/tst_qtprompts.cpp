@@ -1,3 +1,4 @@
+#include "platform/core/EditorMemory.h"
 #include "platform/ui/QtPrompts.h"
 
 #include <QAbstractButton>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +18,8 @@ class TestQtPrompts : public QObject {
 private slots:
     void informationIsAPlainBox();
     void folderChooserStartsAtTheTopWithNothingChosen();
+    void choosersStartWhereTheyWereLast_data();
+    void choosersStartWhereTheyWereLast();
     void yesNoCancel_data();
     void yesNoCancel();
 };
@@ -59,6 +63,62 @@ void TestQtPrompts::folderChooserStartsAtTheTopWithNothingChosen()
     });
     QCOMPARE(QtPrompts().chooseFolder(QStringLiteral("Select the folder")), std::nullopt);
     QVERIFY(looked);
+}
+
+void TestQtPrompts::choosersStartWhereTheyWereLast_data()
+{
+    QTest::addColumn<bool>("folders"); // the folder chooser, or the open dialog
+    QTest::newRow("folder chooser") << true;
+    QTest::newRow("open dialog") << false;
+}
+
+// Each chooser remembers its own folder, in the settings file, for the next run as well; one
+// removed since sends the chooser back where it would start without it.
+void TestQtPrompts::choosersStartWhereTheyWereLast()
+{
+    QFETCH(bool, folders);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("book/pics")));
+    const QString book = home.filePath(QStringLiteral("book"));
+    const QString picture = book + QStringLiteral("/pics/logo.png");
+    QFile(picture).open(QIODevice::WriteOnly);
+    EditorMemory memory(home.filePath(QStringLiteral("quillora.conf")));
+    const QString chooser = QString::fromLatin1(EditorMemory::LogoChooser);
+    const QString chosenFolder = folders ? book : QFileInfo(picture).path();
+
+    // Opens the chooser, notes where it starts, and takes `take` (nothing: cancels).
+    const auto run = [&](const QString& take, const QString& which) {
+        QString startedIn;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            startedIn = dialog->directory().absolutePath();
+            if (take.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(take);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QtPrompts prompts(&memory);
+        if (folders)
+            prompts.chooseFolder(QStringLiteral("Choose"), which);
+        else
+            prompts.openFile(QStringLiteral("Choose"), QStringLiteral("Pictures|*.png"),
+                             {{}, false, which});
+        return startedIn;
+    };
+    run(folders ? book : picture, chooser);
+    QCOMPARE(EditorMemory(home.filePath(QStringLiteral("quillora.conf"))).folder(chooser),
+             chosenFolder);
+    QCOMPARE(run({}, chooser), chosenFolder);
+    // Another chooser has its own.
+    memory.rememberFolder(QString::fromLatin1(EditorMemory::IconChooser), home.path());
+    QCOMPARE(run({}, QString::fromLatin1(EditorMemory::IconChooser)), home.path());
+    QVERIFY(QDir(book).removeRecursively());
+    QCOMPARE(memory.folder(chooser), QString());
+    if (folders)
+        QCOMPARE(run({}, chooser), QDir::rootPath());
 }
 
 void TestQtPrompts::yesNoCancel_data()

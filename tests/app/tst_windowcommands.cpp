@@ -1,0 +1,300 @@
+#include "platform/core/EditorMemory.h"
+#include "support/StartedEditor.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+// An editor that remembers, in a settings file of its own, as the program does in the user's.
+struct RememberingEditor {
+    QTemporaryDir home;
+    FakePlatform fake;
+    std::unique_ptr<Startup> startup;
+    MainWindow* form = nullptr;
+
+    explicit RememberingEditor(const QString& settingsFile = {})
+    {
+        fake.memory =
+            EditorMemory(settingsFile.isEmpty() ? home.filePath("quillora.conf") : settingsFile);
+        startup = std::make_unique<Startup>(fake.platform);
+        form = &startup->mainForm();
+        startup->showMainWindow();
+        QTRY_VERIFY(form->firstActivationDone());
+    }
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        return findControl<T>(*form, name);
+    }
+    // A key pressed wherever the focus is, as the author presses it.
+    void press(const QKeySequence& keys) const
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form;
+        QTest::keySequence(target, keys);
+    }
+    // Something dragged over the window at the centre of `name` and dropped there, delivered to
+    // the window as the desktop's drag delivers it, so Qt finds the widget that takes it.
+    bool drop(const QString& path, const char* name) const
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QWidget* over = find(name);
+        const QPoint at = over->mapTo(form, over->rect().center());
+        QWindow* window = form->windowHandle();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window, &drop);
+        return drop.isAccepted();
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString writeProject(const QString& folder, const QString& name, const QString& title)
+{
+    const QString path = folder + u'/' + name;
+    writeFile(path, QStringLiteral("[General]\nCaption=%1\n").arg(title).toUtf8());
+    return path;
+}
+
+} // namespace
+
+class TestWindowCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void shortcutsActAsTheirButtons_data();
+    void shortcutsActAsTheirButtons();
+    void shortcutsDoNothingWhileHeldOff();
+    void saveAsNamesTheProjectAnew();
+    void recentProjectsOpenFromOpenProjectsMenu();
+    void droppedFolderBecomesTheRootFolder();
+    void droppedProjectOpensAfterTheQuestion();
+    void otherDropsAreRefused();
+    void outputFolderComesFromItsChooser();
+    void windowGrowsAndComesBackAtItsSize();
+};
+
+void TestWindowCommands::shortcutsActAsTheirButtons_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("seen"); // the first thing the author sees, or a dialog's title
+    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N)
+                            << "yes/no/cancel: Save current project?";
+    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O)
+                            << "yes/no/cancel: Save current project?";
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S)
+                            << "Select the filename to save the project...";
+    QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
+                                  << "Select the filename to save the project...";
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q)
+                            << "yes/no/cancel: Would You like to save project before exit?";
+    // Test and Build first ask for the start page a new project lacks.
+    QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "info: Select start page please!";
+    QTest::newRow("Ctrl+B") << QKeySequence(Qt::CTRL | Qt::Key_B)
+                            << "info: Select start page please!";
+}
+
+void TestWindowCommands::shortcutsActAsTheirButtons()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, seen);
+    RememberingEditor editor;
+    // From a field of another tab, where the author's typing is.
+    editor.find<QLineEdit>("CaptionEdit")->setFocus();
+    QTRY_VERIFY(editor.find("CaptionEdit")->hasFocus());
+    editor.press(keys);
+    QStringList all = editor.fake.prompts.shown;
+    for (const QString& dialog : std::as_const(editor.fake.prompts.dialogs))
+        all << dialog.section(QStringLiteral(" | "), 0, 0);
+    QVERIFY2(all.contains(seen), qPrintable(all.join(u'\n')));
+    // Cancel and the cancelled dialogs leave the editor open.
+    QVERIFY(editor.form->isVisible());
+}
+
+void TestWindowCommands::shortcutsDoNothingWhileHeldOff()
+{
+    RememberingEditor editor;
+    editor.form->setBusy(true);
+    editor.press(QKeySequence(Qt::CTRL | Qt::Key_N));
+    editor.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    editor.press(QKeySequence(Qt::Key_F5));
+    QCOMPARE(editor.fake.prompts.shown, QStringList());
+    QCOMPARE(editor.fake.prompts.dialogs, QStringList());
+    editor.form->setBusy(false);
+}
+
+void TestWindowCommands::saveAsNamesTheProjectAnew()
+{
+    RememberingEditor editor;
+    const QString first = editor.home.filePath("first.qlp");
+    const QString second = editor.home.filePath("second.qlp");
+    editor.fake.prompts.fileAnswers << first;
+    editor.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QTRY_VERIFY(QFileInfo::exists(first));
+    QTRY_COMPARE(editor.form->projectCommands().projectFileName(), first);
+
+    // Save As through the Save Project button's right-click menu.
+    editor.fake.prompts.fileAnswers << second;
+    QWidget* save = editor.find("SavPrBut");
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("SaveMenu"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(editor.form->windowHandle(), Qt::RightButton, {},
+                      save->mapTo(editor.form, save->rect().center()));
+    QTRY_VERIFY(QFileInfo::exists(second));
+    QTRY_COMPARE(editor.form->projectCommands().projectFileName(), second);
+    // The save dialog started from the project's own file, and both joined the recent projects.
+    QCOMPARE(editor.fake.prompts.dialogStarts.last(), first);
+    QCOMPARE(editor.fake.memory.recentProjects(), (QStringList{second, first}));
+}
+
+void TestWindowCommands::recentProjectsOpenFromOpenProjectsMenu()
+{
+    QTemporaryDir folder;
+    const QString older = writeProject(folder.path(), "older.qlp", "Older");
+    const QString gone = folder.filePath("gone.qlp");
+    RememberingEditor editor;
+    editor.fake.memory.rememberProject(older);
+    editor.fake.memory.rememberProject(gone);
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+
+    const auto pickFromMenu = [&editor](int row) {
+        QTimer::singleShot(0, [row] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QCOMPARE(menu->objectName(), QStringLiteral("RecentProjectsMenu"));
+            for (int i = 0; i <= row; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QWidget* open = editor.find("OpenPRBut");
+        QTest::mouseClick(editor.form->windowHandle(), Qt::RightButton, {},
+                          open->mapTo(editor.form, open->rect().center()));
+    };
+    // The latest first: the project that has gone since is reported and forgotten.
+    pickFromMenu(0);
+    QTRY_COMPARE(editor.fake.prompts.shown,
+                 QStringList{"error: The project \"" + gone + "\" is no longer there."});
+    QTRY_COMPARE(editor.fake.memory.recentProjects(), QStringList{older});
+    QVERIFY(!editor.form->projectCommands().hasProjectFile());
+
+    pickFromMenu(0);
+    QTRY_COMPARE(editor.form->projectCommands().projectFileName(), older);
+    QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("Older"));
+    QCOMPARE(editor.fake.prompts.shown.filter(QStringLiteral("Save current project?")).size(), 1);
+}
+
+void TestWindowCommands::droppedFolderBecomesTheRootFolder()
+{
+    QTemporaryDir book;
+    writeFile(book.filePath("index.html"), "<title>Home</title>");
+    RememberingEditor editor;
+    // Dropped on a list of another tab: the window takes it.
+    QVERIFY(editor.drop(book.path(), "PageControl1"));
+    QTRY_COMPARE(editor.find<QLineEdit>("Edit3")->text(), book.path());
+    QTRY_VERIFY(!editor.form->isBusy());
+    QCOMPARE(editor.fake.memory.folder(QString::fromLatin1(EditorMemory::RootFolderChooser)),
+             book.path());
+}
+
+void TestWindowCommands::droppedProjectOpensAfterTheQuestion()
+{
+    QTemporaryDir folder;
+    const QString project = writeProject(folder.path(), "dropped.QLP", "Dropped");
+    RememberingEditor editor;
+    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Mine"));
+    // Cancel keeps the author's project.
+    QVERIFY(editor.drop(project, "Panel6"));
+    QTRY_COMPARE(editor.fake.prompts.shown, QStringList{"yes/no/cancel: Save current project?"});
+    QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("Mine"));
+
+    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+    QVERIFY(editor.drop(project, "Panel6"));
+    QTRY_COMPARE(editor.form->projectCommands().projectFileName(), project);
+    QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("Dropped"));
+}
+
+void TestWindowCommands::otherDropsAreRefused()
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("page.html"), "<p>x");
+    RememberingEditor editor;
+    QVERIFY(!editor.drop(folder.filePath("page.html"), "PageControl1"));
+    QVERIFY(!editor.drop(folder.filePath("missing.qlp"), "PageControl1"));
+    editor.form->setBusy(true);
+    QVERIFY(!editor.drop(folder.path(), "PageControl1"));
+    editor.form->setBusy(false);
+    QTest::qWait(20);
+    QCOMPARE(editor.fake.prompts.shown, QStringList());
+    QCOMPARE(editor.find<QLineEdit>("Edit3")->text(), ProjectSettings::NoFolder);
+}
+
+void TestWindowCommands::outputFolderComesFromItsChooser()
+{
+    QTemporaryDir output;
+    RememberingEditor editor;
+    auto* field = editor.find<QLineEdit>("Edit2");
+    const QString before = field->text();
+    editor.form->setActiveTab(4);
+    QWidget* chooser = editor.find("OutputFolderBut");
+    const auto click = [&] {
+        QTest::mouseClick(editor.form->windowHandle(), Qt::LeftButton, {},
+                          chooser->mapTo(editor.form, chooser->rect().center()));
+    };
+    click(); // cancelled
+    QCOMPARE(field->text(), before);
+    editor.fake.prompts.folderAnswers << output.path();
+    click();
+    QCOMPARE(field->text(), output.path());
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(editor.form->settings().compile.outputFolder, output.path());
+}
+
+void TestWindowCommands::windowGrowsAndComesBackAtItsSize()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath("quillora.conf");
+    {
+        RememberingEditor editor(settings);
+        QCOMPARE(editor.form->size(), QSize(606, 383));
+        QCOMPARE(editor.form->minimumSize(), QSize(606, 383));
+        QVERIFY(editor.form->maximumWidth() > 2000);
+        editor.form->resize(900, 640);
+        QTRY_COMPARE(editor.form->size(), QSize(900, 640));
+        // The lists grow with the window.
+        editor.form->setActiveTab(1);
+        QTRY_VERIFY(editor.find("FileListV")->height() > 400);
+        editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+        QVERIFY(editor.form->close());
+    }
+    RememberingEditor again(settings);
+    QCOMPARE(again.form->size(), QSize(900, 640));
+}
+
+QTEST_MAIN(TestWindowCommands)
+#include "tst_windowcommands.moc"
