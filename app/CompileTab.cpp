@@ -27,6 +27,8 @@ CompileTab::CompileTab(Prompts& prompts, QWidget* parent)
         Widgets::button(this, "OutputFolderBut", QStringLiteral("..."),
                         QStringLiteral("Choose the folder the Ebook is written to"));
     m_chooseOutputFolderButton->setAccessibleName(QStringLiteral("Choose the output folder"));
+    // As narrow as the root folder's chooser on the Files tab.
+    m_chooseOutputFolderButton->setFixedWidth(Widgets::designed(this, 32));
     connect(m_chooseOutputFolderButton, &QPushButton::clicked, this,
             &CompileTab::chooseOutputFolder);
     auto* outputRow = new QHBoxLayout;
@@ -110,15 +112,15 @@ void CompileTab::buildActionPanel()
     m_actionPanel->setObjectName(QStringLiteral("TestPanel"));
     m_testButton = Widgets::button(m_actionPanel, "TestBut", QStringLiteral("Test"),
                                    QStringLiteral("Test Your Ebook"));
-    m_testButton->setMinimumSize(90, 30);
+    m_testButton->setMinimumSize(Widgets::designed(this, 90), Widgets::designed(this, 30));
     connect(m_testButton, &QPushButton::clicked, this, &CompileTab::testRequested);
     m_buildButton = Widgets::button(m_actionPanel, "BuildBut", QStringLiteral("Build"),
                                     QStringLiteral("Build the Ebook file"));
-    m_buildButton->setMinimumSize(90, 30);
+    m_buildButton->setMinimumSize(Widgets::designed(this, 90), Widgets::designed(this, 30));
     connect(m_buildButton, &QPushButton::clicked, this, &CompileTab::buildRequested);
     m_checkLinksButton = Widgets::button(m_actionPanel, "CheckBut", QStringLiteral("Check links"),
                                          QStringLiteral("Check the links of the Ebook's pages"));
-    m_checkLinksButton->setMinimumSize(90, 30);
+    m_checkLinksButton->setMinimumSize(Widgets::designed(this, 90), Widgets::designed(this, 30));
     connect(m_checkLinksButton, &QPushButton::clicked, this, &CompileTab::checkLinksRequested);
     auto* testLayout = new QHBoxLayout(m_actionPanel);
     testLayout->addStretch();

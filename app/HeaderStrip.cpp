@@ -22,7 +22,7 @@ QToolButton* commandButton(QWidget* parent, const char* name, const QString& cap
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setMinimumWidth(78);
+    button->setMinimumWidth(Widgets::designed(parent, 78));
     button->setStyleSheet(QStringLiteral(
         "QToolButton { color: white; border: none; padding: 2px; }"
         "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 3px; }"

@@ -78,6 +78,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setAcceptDrops(true);
+    setDesignedFont();
 
     m_header = new HeaderStrip(this);
     buildTabs();
@@ -112,23 +113,35 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     StartupTrace::note(QStringLiteral("MainForm created"));
 }
 
-void MainWindow::sizeWindow()
+namespace {
+
+constexpr int DesignedFontPixels = 11;
+
+} // namespace
+
+void MainWindow::setDesignedFont()
 {
     // The window was drawn for an 11-pixel font where desktops set 9 points; a desktop that asks
-    // for larger text gets it, and the window as large as its controls then need.
+    // for larger text gets it, and the controls drawn to size grow with it.
     constexpr double DesignedPoints = 9.0;
-    constexpr int DesignedPixels = 11;
-    const QSize designed(606, 383);
     QFont compact = font();
     const double points = compact.pointSizeF() > 0 ? compact.pointSizeF() : DesignedPoints;
-    const int pixels = std::max(DesignedPixels, qRound(DesignedPixels * points / DesignedPoints));
-    compact.setPixelSize(pixels);
+    compact.setPixelSize(
+        std::max(DesignedFontPixels, qRound(DesignedFontPixels * points / DesignedPoints)));
     setFont(compact);
+}
+
+void MainWindow::sizeWindow()
+{
+    const QSize designed(606, 383);
     // At the designed font the designed size stands, as it always has, whatever the layouts would
-    // ask for.
-    setMinimumSize(pixels == DesignedPixels ? designed : minimumSizeHint().expandedTo(designed));
+    // ask for; with a larger one, the window is as large as its controls then need.
+    const bool designedFont = font().pixelSize() == DesignedFontPixels;
+    setMinimumSize(designedFont ? designed : minimumSizeHint().expandedTo(designed));
+    const QSize grown(Widgets::designed(this, designed.width()),
+                      Widgets::designed(this, designed.height()));
     if (!restoreGeometry(m_platform.memory.windowGeometry()))
-        resize(minimumSize());
+        resize(grown.expandedTo(minimumSize()));
 }
 
 void MainWindow::buildTabs()

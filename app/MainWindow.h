@@ -78,8 +78,10 @@ private:
     void buildTabs();
     QWidget* buildBottomButtons();
     void buildStatusBar(QWidget* panel);
-    // The designed size and font at the designed desktop font, larger with a larger one; the
-    // size the author left it at, where the last run remembered one.
+    // The designed font at the designed desktop font, larger with a larger one; then the
+    // designed size, or as much as the larger font needs, or the size the author left the window
+    // at, where the last run remembered one.
+    void setDesignedFont();
     void sizeWindow();
     void connectTabs();
     void connectBookWork();

@@ -38,7 +38,7 @@ void makeSizeField(QLineEdit* field)
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), field));
     field->setContextMenuPolicy(Qt::NoContextMenu);
-    field->setFixedWidth(38);
+    field->setFixedWidth(Widgets::designed(field, 38));
 }
 
 QVBoxLayout* column(QWidget* widget)
@@ -62,9 +62,9 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
     QWidget* first = buildFirstColumn();
-    first->setFixedWidth(182);
+    first->setFixedWidth(Widgets::designed(this, 182));
     QWidget* second = buildSecondColumn();
-    second->setFixedWidth(172);
+    second->setFixedWidth(Widgets::designed(this, 172));
     layout->addWidget(first);
     layout->addWidget(second);
     layout->addWidget(m_splash, 1);

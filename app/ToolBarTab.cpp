@@ -192,7 +192,7 @@ QWidget* ToolBarTab::buildLogoGroup()
     m_logoPicture->setObjectName(QStringLiteral("LogoImage"));
     m_logoPicture->setAccessibleName(QStringLiteral("Logo picture"));
     m_logoPicture->setAlignment(Qt::AlignCenter);
-    m_logoPicture->setFixedHeight(40);
+    m_logoPicture->setFixedHeight(Widgets::designed(this, 40));
     m_loadLogoButton = Widgets::button(box, "Button1", QStringLiteral("Load"),
                                        QStringLiteral("Load custom picture for logo in toolbar"));
     m_clearLogoButton = Widgets::button(box, "Button2", QStringLiteral("Clear"));

@@ -1,6 +1,7 @@
 #include "widgets/Widgets.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace Widgets {
 
@@ -63,6 +65,13 @@ QLabel* label(QWidget* parent, const QString& text, QWidget* buddy, const char* 
         buddy->setAccessibleName(accessible);
     }
     return result;
+}
+
+int designed(const QWidget* widget, int pixels)
+{
+    constexpr double DesignedFontPixels = 11.0;
+    const int fontPixels = QFontInfo(widget->font()).pixelSize();
+    return std::max(pixels, qRound(pixels * fontPixels / DesignedFontPixels));
 }
 
 void clickOnKeys(QAbstractButton* button, const QKeySequence& keys)

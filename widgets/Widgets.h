@@ -29,6 +29,10 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title);
 QLabel* label(QWidget* parent, const QString& text, QWidget* buddy = nullptr,
               const char* name = nullptr);
 
+// A size drawn for the editor's designed 11-pixel font, grown in step with `widget`'s font when
+// the desktop asks for larger text.
+int designed(const QWidget* widget, int pixels);
+
 // A shortcut anywhere in `button`'s window that works as a click on the button would, and so
 // does nothing while the button is held off.
 void clickOnKeys(QAbstractButton* button, const QKeySequence& keys);

@@ -26,7 +26,7 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     m_rootFolderEdit->setReadOnly(true);
     m_chooseRootFolderButton = Widgets::button(
         this, "HTBut", QStringLiteral(">>"), QStringLiteral("Select folder containig HTML files"));
-    m_chooseRootFolderButton->setFixedWidth(32);
+    m_chooseRootFolderButton->setFixedWidth(Widgets::designed(this, 32));
     m_chooseRootFolderButton->setAccessibleName(QStringLiteral("Choose the root folder"));
     m_reloadButton = Widgets::button(this, "ReldBut", QStringLiteral("Reload"));
     createFileView();
@@ -62,8 +62,8 @@ void FilesTab::createFileView()
     m_fileView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_fileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fileView->setAttribute(Qt::WA_Hover); // hot tracking of the row under the mouse
-    m_fileView->setColumnWidth(0, 200);
-    m_fileView->setColumnWidth(1, 80);
+    m_fileView->setColumnWidth(0, Widgets::designed(this, 200));
+    m_fileView->setColumnWidth(1, Widgets::designed(this, 80));
 }
 
 void FilesTab::layOut()

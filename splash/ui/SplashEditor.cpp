@@ -46,7 +46,7 @@ void addSeconds(QGridLayout* grid, int row, QWidget* parent, const char* fieldNa
                 const char* upDownName, QLineEdit*& field, UpDown*& upDown)
 {
     field = Widgets::lineEdit(parent, fieldName);
-    field->setFixedWidth(34);
+    field->setFixedWidth(Widgets::designed(field, 34));
     grid->addWidget(Widgets::label(parent, QStringLiteral("Seconds to stay..."), field), row, 0);
     upDown = new UpDown(field, 0, 100, parent);
     upDown->setObjectName(QString::fromLatin1(upDownName));
@@ -193,7 +193,7 @@ QWidget* SplashEditor::buildPicturePanel(Side& side, const Names& names)
         button(side.picturePanel, names.choosePictureButton, QStringLiteral(">>"));
     side.choosePictureButton->setAccessibleName(
         QStringLiteral("Choose the %1 splash picture").arg(role));
-    side.choosePictureButton->setFixedWidth(28);
+    side.choosePictureButton->setFixedWidth(Widgets::designed(side.choosePictureButton, 28));
     auto* pictureRow = new QHBoxLayout;
     pictureRow->setSpacing(2);
     pictureRow->addWidget(side.pictureEdit);
@@ -219,7 +219,7 @@ QWidget* SplashEditor::buildMessagePanel(Side& side, const Names& names)
     side.messageEdit->setObjectName(QString::fromLatin1(names.messageEdit));
     side.messageEdit->setAcceptRichText(false);
     side.messageEdit->setTabChangesFocus(true);
-    side.messageEdit->setMinimumHeight(64);
+    side.messageEdit->setMinimumHeight(Widgets::designed(side.messageEdit, 64));
     side.messageEdit->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     grid->addWidget(
         Widgets::label(side.messagePanel, QStringLiteral("Custom message text"), side.messageEdit),
