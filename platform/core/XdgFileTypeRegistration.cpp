@@ -91,16 +91,16 @@ bool pointLink(const QString& link, const QString& program)
     return true;
 }
 
-// The Exec value that starts `program` with the opened file as its first argument. The program is
-// quoted only when it must be, so that any path (blanks, quotes, "$", "%", backslashes) reaches it
-// intact and a plain one stays readable to desktops that do not take quotes.
-QByteArray execValue(const QString& program)
+// `path` as one argument of an Exec value, quoted only when it must be, so that any path (blanks,
+// quotes, "$", "%", backslashes) arrives intact and a plain one stays readable to desktops that do
+// not take quotes.
+QString execArgument(const QString& path)
 {
-    QString argument = program;
-    if (needsQuotes(program)) {
+    QString argument = path;
+    if (needsQuotes(path)) {
         // Inside double quotes these four stand for themselves only after a backslash.
         argument = QStringLiteral("\"");
-        for (const QChar c : program) {
+        for (const QChar c : path) {
             if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
                 argument += u'\\';
             argument += c;
@@ -125,7 +125,24 @@ QByteArray execValue(const QString& program)
         else
             value += c;
     }
-    return (value + QStringLiteral(" %f")).toUtf8();
+    return value;
+}
+
+// The Exec value that starts `program` with the opened file as its first argument.
+QByteArray execValue(const QString& program)
+{
+    return (execArgument(program) + QStringLiteral(" %f")).toUtf8();
+}
+
+const QByteArray RecentActionPrefix = QByteArrayLiteral("recent-");
+
+// The entry's Actions value for `count` recent projects: "recent-1;recent-2;".
+QByteArray recentActions(qsizetype count)
+{
+    QByteArray actions;
+    for (qsizetype i = 1; i <= count; ++i)
+        actions += RecentActionPrefix + QByteArray::number(i) + ';';
+    return actions;
 }
 
 // The lines of a text file, each with the end it has there, so that a rewrite keeps the user's
@@ -244,19 +261,56 @@ QByteArray mimePackage()
                              "</mime-info>\n");
 }
 
-// Our keys of the desktop entry, in the order a new entry lists them.
-QList<std::pair<QByteArray, QByteArray>> entryKeys(const QByteArray& exec)
+// The entry with an action group per recent project in place of the ones an earlier run wrote;
+// other groups, the user's own actions among them, stay as they are.
+QByteArray withRecentProjects(const QByteArray& entry, const QString& program,
+                              const QStringList& projects)
 {
-    return {{"Type", "Application"},
-            {"Name", "Quillora"},
-            {"GenericName", "E-book Editor"},
-            {"Comment", "Make HTML e-books and shape their reader window"},
-            {"Exec", exec},
-            {"Icon", "org.quillora.Quillora"},
-            {"Terminal", "false"},
-            {"Categories", "Office;Publishing;"},
-            {"Keywords", "ebook;e-book;HTML;book;"},
-            {"MimeType", XdgFileTypeRegistration::mimeType().toUtf8() + ';'}};
+    TextLines text(entry);
+    QByteArrayList& lines = text.lines;
+    for (qsizetype at = 0; at < lines.size();) {
+        if (lines[at].trimmed().startsWith("[Desktop Action " + RecentActionPrefix)) {
+            const qsizetype end = text.groupEnd(at);
+            lines.remove(at, end - at);
+        } else {
+            ++at;
+        }
+    }
+    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty() && !projects.isEmpty())
+        lines << text.end;
+    for (qsizetype i = 0; i < projects.size(); ++i) {
+        const QString& project = projects.at(i);
+        // A line break would end the value; such a name is left off rather than cut.
+        QString name = QFileInfo(project).fileName();
+        name.replace(u'\n', u' ').replace(u'\r', u' ');
+        lines << text.line("[Desktop Action " + RecentActionPrefix + QByteArray::number(i + 1) +
+                           ']')
+              << text.line("Name=" + name.toUtf8())
+              << text.line("Exec=" +
+                           (execArgument(program) + u' ' + execArgument(project)).toUtf8());
+        if (i + 1 < projects.size())
+            lines << text.end;
+    }
+    return lines.join();
+}
+
+// Our keys of the desktop entry, in the order a new entry lists them.
+QList<std::pair<QByteArray, QByteArray>> entryKeys(const QByteArray& exec, qsizetype recent)
+{
+    QList<std::pair<QByteArray, QByteArray>> keys{
+        {"Type", "Application"},
+        {"Name", "Quillora"},
+        {"GenericName", "E-book Editor"},
+        {"Comment", "Make HTML e-books and shape their reader window"},
+        {"Exec", exec},
+        {"Icon", "org.quillora.Quillora"},
+        {"Terminal", "false"},
+        {"Categories", "Office;Publishing;"},
+        {"Keywords", "ebook;e-book;HTML;book;"},
+        {"MimeType", XdgFileTypeRegistration::mimeType().toUtf8() + ';'}};
+    if (recent > 0)
+        keys.append({"Actions", recentActions(recent)});
+    return keys;
 }
 
 // The key a desktop-entry line sets; nothing for comments and blank lines.
@@ -273,9 +327,9 @@ QByteArray keyOf(const QByteArray& line)
 // none). Our keys take our values where they stand and the missing ones join the end of the main
 // group; the user's own keys (hidden from menus, translations, "X-" keys), comments and other
 // groups stay as they are.
-QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing)
+QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing, qsizetype recent)
 {
-    const auto keys = entryKeys(exec);
+    const auto keys = entryKeys(exec, recent);
     TextLines text(existing);
     QByteArrayList& lines = text.lines;
     const qsizetype header = text.find(EntryGroup);
@@ -295,7 +349,11 @@ QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing)
         const QByteArray key = keyOf(lines[i]);
         const auto ours = std::find_if(keys.begin(), keys.end(),
                                        [&key](const auto& pair) { return pair.first == key; });
-        if (ours == keys.end()) {
+        if (ours == keys.end() && key == "Actions" && lines[i].contains("=" + RecentActionPrefix)) {
+            // The actions of recent projects that have all gone since.
+            lines.removeAt(i);
+            --end;
+        } else if (ours == keys.end()) {
             ++i;
         } else if (placed.contains(key)) {
             lines.removeAt(i);
@@ -344,11 +402,13 @@ void refreshCache(const QString& tool, const QString& folder)
 } // namespace
 
 XdgFileTypeRegistration::XdgFileTypeRegistration(QString program, QString dataHome,
-                                                 QString configHome, Caches caches)
+                                                 QString configHome, Caches caches,
+                                                 std::function<QStringList()> recentProjects)
     : m_program(std::move(program))
     , m_dataHome(std::move(dataHome))
     , m_configHome(std::move(configHome))
     , m_caches(caches)
+    , m_recentProjects(std::move(recentProjects))
 {
 }
 
@@ -403,8 +463,14 @@ QString XdgFileTypeRegistration::registerProjectFileType()
                         mimePackage());
         const QString entryPath = applicationsFolder + u'/' + desktopFileName();
         const std::optional<QByteArray> existing = readExisting(entryPath);
-        if (package != Outcome::Failed && existing)
-            entry = write(entryPath, desktopEntry(execValue(execProgram()), *existing));
+        if (package != Outcome::Failed && existing) {
+            const QString program = execProgram();
+            const QStringList recent = m_recentProjects ? m_recentProjects() : QStringList();
+            entry =
+                write(entryPath,
+                      withRecentProjects(desktopEntry(execValue(program), *existing, recent.size()),
+                                         program, recent));
+        }
     }
     if (message.isEmpty() && !m_configHome.isEmpty()) {
         if (const std::optional<QByteArray> mimeApps = readExisting(mimeAppsPath))

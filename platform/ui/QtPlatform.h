@@ -28,6 +28,8 @@ struct QtPlatform {
         QCoreApplication::applicationFilePath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-        XdgFileTypeRegistration::Caches::Refresh};
+        XdgFileTypeRegistration::Caches::Refresh, [this] {
+            return platform.memory.recentProjects();
+        }};
     Platform platform;
 };
