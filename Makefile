@@ -8,7 +8,7 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench check-books fuzz clean
+.PHONY: all deps configure build run package test bench check-books fuzz clean
 
 all: build
 
@@ -23,6 +23,11 @@ build: configure
 
 run: build
 	$(BUILD_DIR)/quillora $(ARGS)
+
+# The Debian package of the optimised build, $(BUILD_DIR)/quillora_<version>_<arch>.deb; its
+# dependencies on libraries are read off the binaries by dpkg-shlibdeps.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The benchmarks are built here too, so they never stop compiling unnoticed. The core's tests run a
 # second time in build-asan/, under the address sanitizer.

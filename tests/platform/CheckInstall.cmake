@@ -17,7 +17,10 @@ set(expected
     usr/bin/quillora
     usr/${LIBDIR}/quillora/libquillora_reader.so
     usr/share/applications/org.quillora.Quillora.desktop
+    usr/share/doc/quillora/changelog.gz
+    usr/share/doc/quillora/copyright
     usr/share/icons/hicolor/scalable/apps/org.quillora.Quillora.svg
+    usr/share/man/man1/quillora.1.gz
     usr/share/metainfo/org.quillora.Quillora.metainfo.xml
     usr/share/mime/packages/org.quillora.Quillora.xml)
 foreach(size 16 32 48 64 128 256)
