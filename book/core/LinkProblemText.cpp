@@ -6,11 +6,9 @@
 QString linkProblemKind(const QString& problem)
 {
     static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
-    static const QRegularExpression bracketed(QStringLiteral("\\([^)]*\\)"));
     static const QRegularExpression reason(QStringLiteral(": [^\"]*?(\\.?)$"));
     QString kind = problem;
     kind.replace(quoted, QStringLiteral("\"…\""));
-    kind.replace(bracketed, QStringLiteral("(…)"));
     kind.replace(reason, QStringLiteral(": …\\1"));
     return kind;
 }

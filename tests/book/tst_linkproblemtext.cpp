@@ -20,9 +20,8 @@ void TestLinkProblemText::kinds_data()
                                << "The page has no anchor \"…\".";
     QTest::newRow("a name inside") << "The file does not exist; \"A.htm\" differs only in capitals."
                                    << "The file does not exist; \"…\" differs only in capitals.";
-    QTest::newRow("a bracketed reason")
-        << "The picture cannot be read (bad header), so the book goes without it."
-        << "The picture cannot be read (…), so the book goes without it.";
+    QTest::newRow("brackets") << "A full file address (file:) cannot work in the book."
+                              << "A full file address (file:) cannot work in the book.";
     QTest::newRow("a reason after a colon") << "The file cannot be read: Permission denied."
                                             << "The file cannot be read: ….";
 }
