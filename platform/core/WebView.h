@@ -80,6 +80,11 @@ signals:
     // to the reader's own click or key on the page, one per click or key; the view drops every
     // other request, and scripts open no windows of their own accord.
     void newWindowRequested(const QUrl& address);
+    // The page shown is now the local file at `path` (a native path), after any navigation, Back
+    // and Forward included; an empty path when the page is no local file.
+    void pageFileChanged(const QString& path);
+    // The page at `pagePath`, or one of its frames, was let read the local file at `path`.
+    void fileRead(const QString& path, const QString& pagePath);
 };
 
 // Makes the web views; the real one starts the browser engine, a test's makes fakes.

@@ -167,7 +167,14 @@ QtWebView::QtWebView(QWidget* parent)
         emit progressChanged(-1, 100);
         reportHistory();
     });
-    connect(page, &QWebEnginePage::urlChanged, this, &QtWebView::reportHistory);
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& address) {
+        reportHistory();
+        emit pageFileChanged(address.isLocalFile() ? address.toLocalFile() : QString());
+    });
+    page->guard.fileRead = [this](const QUrl& file, const QUrl& pageAddress) {
+        const QUrl shown = pageAddress.isEmpty() && m_view ? m_view->url() : pageAddress;
+        emit fileRead(file.toLocalFile(), shown.isLocalFile() ? shown.toLocalFile() : QString());
+    };
     connect(page, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
     connect(page, &QWebEnginePage::newWindowRequested, this, &QtWebView::newWindow);
     connect(m_view, &QWebEngineView::printFinished, this, [this] { m_printer.reset(); });
@@ -182,6 +189,9 @@ QtWebView::~QtWebView()
 {
     qApp->removeEventFilter(this);
     removeKeyFilter();
+    // The page may outlive this view by a moment, and must not report to it then.
+    if (m_page)
+        m_page->guard.fileRead = {};
     // A page still loading lets go of what it waits for now, not when the window gets round to
     // deleting it.
     if (m_view)

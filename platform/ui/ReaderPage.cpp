@@ -25,8 +25,12 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         const QUrl address = info.requestUrl();
-        if (isScheme(address.scheme(), "file") && !m_guard.folder.mayRead(address))
+        if (!isScheme(address.scheme(), "file"))
+            return;
+        if (!m_guard.folder.mayRead(address))
             info.block(true);
+        else if (m_guard.fileRead)
+            m_guard.fileRead(address, info.firstPartyUrl());
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QWebEnginePage>
+#include <functional>
 
 // What keeps a page to its book: the files it may read, and the reader's clicks and keys that
 // let it hand an address to the desktop. The page owns it, so whatever the engine asks while the
@@ -13,6 +14,8 @@ struct BookGuard {
     BookFolderAccess folder;
     UserGestures gestures;
     QElapsedTimer clock;
+    // Told of each local file the page or its frames are let read, and of the page that asked.
+    std::function<void(const QUrl& file, const QUrl& page)> fileRead;
 
     BookGuard() { clock.start(); }
     void pressed() { gestures.pressed(clock.elapsed()); }

@@ -112,6 +112,7 @@ private slots:
     void selectionIsNoPrimarySelectionWhileCopyingIsHeldOff();
     void findDialog();
     void printing();
+    void reportsThePageAndTheFilesItReads();
 
 private:
     // The book's root folder lies inside the temporary folder, beside files no page may read.
@@ -671,6 +672,36 @@ void TestQtWebView::printing()
     QVERIFY(finished.wait(EngineTimeout));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestQtWebView::reportsThePageAndTheFilesItReads()
+{
+    QFile sheet(inRoot(QStringLiteral("sub/look.css")));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("p { height: 3000px }");
+    sheet.close();
+    QFile tall(inRoot(QStringLiteral("tall.htm")));
+    QVERIFY(tall.open(QIODevice::WriteOnly));
+    tall.write("<html><head><link rel='stylesheet' href='sub/look.css'></head>"
+               "<body><p>Tall</p></body></html>");
+    tall.close();
+    QSignalSpy pages(m_view, &WebView::pageFileChanged);
+    QSignalSpy reads(m_view, &WebView::fileRead);
+
+    QVERIFY(load(page(QStringLiteral("tall.htm"))));
+    QCOMPARE(pages.last(), QVariantList{inRoot(QStringLiteral("tall.htm"))});
+    QVERIFY(reads.contains(
+        QVariantList{inRoot(QStringLiteral("sub/look.css")), inRoot(QStringLiteral("tall.htm"))}));
+
+    // A reload keeps the reader at the same place on the page.
+    QVERIFY(evaluate(QStringLiteral("window.scrollTo(0, 1500); window.scrollY")).toInt() == 1500);
+    QSignalSpy finished(webPage(), &QWebEnginePage::loadFinished);
+    m_view->refresh();
+    QVERIFY(finished.wait(EngineTimeout));
+    QTRY_COMPARE(evaluate(QStringLiteral("window.scrollY")).toInt(), 1500);
+
+    QVERIFY(load(page(QStringLiteral("two.htm"))));
+    QCOMPARE(pages.last(), QVariantList{inRoot(QStringLiteral("two.htm"))});
 }
 
 QTEST_MAIN(TestQtWebView)

@@ -1,5 +1,6 @@
 #include "platform/ui/QtWebView.h"
 #include "support/FakePlatform.h"
+#include "support/Files.h"
 #include "support/FindControl.h"
 #include "support/WindowManager.h"
 #include "viewer/ui/ReaderWindow.h"
@@ -74,6 +75,18 @@ void whileOpen(ReaderWindow& form, const std::function<void()>& check)
     form.exec();
 }
 
+// Saves `content` as an editor does: in place, or as a new file renamed over the old.
+void save(const QString& path, const QByteArray& content, bool renamedOver)
+{
+    const QString written = renamedOver ? path + QStringLiteral(".new") : path;
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    if (renamedOver)
+        QVERIFY(std::rename(qPrintable(written), qPrintable(path)) == 0);
+}
+
 QImage rendered(QWidget* widget)
 {
     QImage image(widget->size(), QImage::Format_RGB32);
@@ -112,6 +125,8 @@ private slots:
     void toolbarShowsEveryButtonWhole();
     void altArrowsPageFromThePage_data();
     void altArrowsPageFromThePage();
+    void changesOnDiskReloadThePage_data();
+    void changesOnDiskReloadThePage();
 };
 
 void TestReaderWindow::statusBarAndGauge()
@@ -650,6 +665,55 @@ void TestReaderWindow::altArrowsPageFromThePage()
             QTRY_COMPARE(form.windowTitle(), steps[i + 1] + QStringLiteral(" - My Book"));
         }
     });
+}
+
+void TestReaderWindow::changesOnDiskReloadThePage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("renamedOver");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("page written in place")
+        << "guide/page.html" << false << "Reloaded: guide\\page.html changed on disk";
+    QTest::newRow("page renamed over")
+        << "guide/page.html" << true << "Reloaded: guide\\page.html changed on disk";
+    QTest::newRow("style sheet renamed over")
+        << "style.css" << true << "Reloaded: style.css changed on disk";
+    QTest::newRow("picture beside the page renamed over")
+        << "guide/pic.png" << true << "Reloaded: guide\\pic.png changed on disk";
+}
+
+void TestReaderWindow::changesOnDiskReloadThePage()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, renamedOver);
+    QTemporaryDir dir;
+    const QString root = dir.filePath("book");
+    makeFiles(root, {"guide/page.html", "guide/pic.png", "style.css", "guide/.page.html.swp"});
+    makeFiles(dir.path(), {"style.css"});
+    PreviewState preview;
+    preview.rootFolder = root;
+    ShownViewer viewer(plainLook(), preview);
+    auto* note = findControl<QLabel>(viewer.form, "ReloadNote");
+    // The engine's part: the page shown, and the style sheet it read.
+    const QString page = root + "/guide/page.html";
+    emit viewer.view.pageFileChanged(page);
+    emit viewer.view.fileRead(root + "/style.css", page);
+
+    // What is no part of the page, written just before, is not named.
+    save(root + "/guide/.page.html.swp", "swap", false);
+    save(dir.filePath("style.css"), "p { color: red }", true);
+    const QString changed = root + u'/' + file;
+    for (int write = 0; write < 3; ++write)
+        save(changed, "saved " + QByteArray::number(write), renamedOver);
+    QTRY_COMPARE(viewer.view.calls.count("refresh"), 1);
+    QTEST(note->text(), "note");
+    QVERIFY(note->isVisible());
+
+    // The next save is seen as well, though the file may be a new one by now.
+    save(changed, "saved again", renamedOver);
+    QTRY_COMPARE(viewer.view.calls.count("refresh"), 2);
+    emit viewer.view.pageFileChanged(root + "/guide/next.html");
+    QVERIFY(note->text().isEmpty());
 }
 
 QTEST_MAIN(TestReaderWindow)

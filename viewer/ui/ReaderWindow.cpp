@@ -3,6 +3,7 @@
 #include "platform/core/Desktop.h"
 #include "platform/core/PictureLoader.h"
 #include "platform/core/WebView.h"
+#include "viewer/ui/BookFileWatcher.h"
 #include "viewer/ui/ViewerImages.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Contrast.h"
@@ -174,8 +175,11 @@ void ReaderWindow::buildStatusBar()
     m_statusBar->setSizeGripEnabled(false);
     m_statusBar->setFixedHeight(StatusBarHeight);
     int left = 0;
+    QFrame* firstPanel = nullptr;
     for (int width : PanelWidths) {
         auto* panel = new QFrame(m_statusBar);
+        if (!firstPanel)
+            firstPanel = panel;
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setGeometry(left, 0, width, StatusBarHeight);
@@ -192,6 +196,32 @@ void ReaderWindow::buildStatusBar()
                                           "128); }"));
     m_gauge->setGeometry(PanelWidths[0] + PanelWidths[1] + 3, 3, PanelWidths[3] - 5,
                          m_statusBar->height() - 5);
+    // The first panel tells why the page was reloaded, until the reader goes to another page.
+    m_reloadNote = new QLabel(firstPanel);
+    m_reloadNote->setObjectName(QStringLiteral("ReloadNote"));
+    m_reloadNote->setGeometry(3, 1, PanelWidths[0] - 6, StatusBarHeight - 2);
+    m_reloadNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_reloadNote->setTextFormat(Qt::PlainText);
+}
+
+void ReaderWindow::followBookFiles()
+{
+    delete m_fileWatcher;
+    m_fileWatcher = new BookFileWatcher(*m_view, m_logic->state().rootFolder, this);
+    connect(m_fileWatcher, &BookFileWatcher::reloadDue, this, &ReaderWindow::reloadForChange);
+    connect(m_view, &WebView::pageFileChanged, m_fileWatcher, [this](const QString& path) {
+        if (path != m_pageShown)
+            m_reloadNote->clear();
+        m_pageShown = path;
+    });
+}
+
+void ReaderWindow::reloadForChange(const QString& note)
+{
+    m_view->refresh();
+    m_reloadNote->setText(
+        m_reloadNote->fontMetrics().elidedText(note, Qt::ElideMiddle, m_reloadNote->width()));
+    m_reloadNote->setToolTip(tipAsWritten(note));
 }
 
 QString ReaderWindow::configure(const ViewerLook& look, const PictureLoader& pictures)
@@ -335,6 +365,7 @@ void ReaderWindow::showEvent(QShowEvent* event)
         centre();
         m_outerSizePending = true;
     }
+    followBookFiles();
     m_logic->shown();
     // The web view's first page makes Qt build the window anew, for drawing on the graphics
     // card, and a maximize asked for before that is forgotten by the window manager. The page
@@ -378,6 +409,7 @@ void ReaderWindow::centre()
 void ReaderWindow::closeEvent(QCloseEvent* event)
 {
     m_logic->closing();
+    delete m_fileWatcher;
     hide();
     if (m_closeSplash)
         m_closeSplash();

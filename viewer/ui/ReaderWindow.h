@@ -3,11 +3,13 @@
 #include "viewer/core/PreviewSetup.h"
 #include "viewer/core/ViewerLogic.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 
+class BookFileWatcher;
 class ClickLabel;
 class Desktop;
 class PictureLoader;
@@ -69,6 +71,9 @@ private:
     void buildToolbarStrip();
     void buildToolbar();
     void buildStatusBar();
+    // While the window is open, a change on disk to what the page shows reloads it.
+    void followBookFiles();
+    void reloadForChange(const QString& note);
     // Each step of configure(); those that read a file return its error.
     QString applyWindowLook(const ViewerLook& look, const PictureLoader& pictures);
     void applyButtonLook(const ViewerLook& look);
@@ -95,6 +100,9 @@ private:
     WebView* m_view = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QProgressBar* m_gauge = nullptr;
+    QLabel* m_reloadNote = nullptr;
+    QPointer<BookFileWatcher> m_fileWatcher;
+    QString m_pageShown;
     std::array<QToolButton*, ToolbarButtonCount> m_buttons{};
     std::array<QAction*, ToolbarButtonCount> m_buttonActions{}; // a toolbar shows or hides these
     std::array<QAction*, SeparatorCount> m_separators{};

@@ -1,0 +1,135 @@
+#include "viewer/core/PageReloadRule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QString cleaned(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    QString slashes = path;
+    slashes.replace(u'\\', u'/');
+    return QDir::cleanPath(slashes);
+}
+
+// What a book's page shows: pages, style sheets, scripts, pictures, fonts, sound and film. An
+// editor's own files beside a page (backups, swap and lock files) are none of these.
+bool isBookKind(const QString& path)
+{
+    static const QSet<QString> kinds{
+        QStringLiteral("htm"),   QStringLiteral("html"),  QStringLiteral("xhtml"),
+        QStringLiteral("xht"),   QStringLiteral("shtml"), QStringLiteral("css"),
+        QStringLiteral("js"),    QStringLiteral("mjs"),   QStringLiteral("png"),
+        QStringLiteral("jpg"),   QStringLiteral("jpeg"),  QStringLiteral("gif"),
+        QStringLiteral("bmp"),   QStringLiteral("ico"),   QStringLiteral("svg"),
+        QStringLiteral("webp"),  QStringLiteral("avif"),  QStringLiteral("woff"),
+        QStringLiteral("woff2"), QStringLiteral("ttf"),   QStringLiteral("otf"),
+        QStringLiteral("mp3"),   QStringLiteral("ogg"),   QStringLiteral("wav"),
+        QStringLiteral("mp4"),   QStringLiteral("webm")};
+    return kinds.contains(QFileInfo(path).suffix().toLower());
+}
+
+} // namespace
+
+void PageReloadRule::setRootFolder(const QString& folder)
+{
+    m_root = cleaned(folder);
+    if (!m_root.isEmpty() && !m_root.endsWith(u'/'))
+        m_root += u'/';
+}
+
+void PageReloadRule::setPage(const QString& path)
+{
+    m_page = cleaned(path);
+}
+
+void PageReloadRule::fileRead(const QString& path, const QString& pagePath)
+{
+    m_filesRead[cleaned(pagePath)].insert(cleaned(path));
+}
+
+QStringList PageReloadRule::pageFiles() const
+{
+    if (m_page.isEmpty())
+        return {};
+    QStringList files = m_filesRead.value(m_page).values();
+    files.removeAll(m_page);
+    std::sort(files.begin(), files.end());
+    files.prepend(m_page);
+    return files;
+}
+
+QString PageReloadRule::pageFolder() const
+{
+    return m_page.isEmpty() ? QString() : QFileInfo(m_page).path();
+}
+
+QString PageReloadRule::relativeName(const QString& path) const
+{
+    QString name = path.mid(m_root.size());
+    return name.replace(u'/', u'\\');
+}
+
+bool PageReloadRule::matters(const QString& path) const
+{
+    const QString file = cleaned(path);
+    if (m_root.isEmpty() || m_page.isEmpty() || !file.startsWith(m_root))
+        return false;
+    if (file == m_page || m_filesRead.value(m_page).contains(file))
+        return true;
+    // Hidden files and folders are an editor's or a tool's, never the book's.
+    if (const QString name = relativeName(file);
+        name.startsWith(u'.') || name.contains(QStringLiteral("\\.")))
+        return false;
+    return file.startsWith(pageFolder() + u'/') && isBookKind(file);
+}
+
+bool PageReloadRule::changed(const QString& path, qint64 now)
+{
+    if (!matters(path))
+        return false;
+    const QString file = cleaned(path);
+    if (!m_pending.contains(file))
+        m_pending << file;
+    if (m_firstChange < 0)
+        m_firstChange = now;
+    m_lastChange = now;
+    return true;
+}
+
+qint64 PageReloadRule::dueAt() const
+{
+    if (m_pending.isEmpty())
+        return -1;
+    return std::min(m_lastChange + QuietMs, m_firstChange + LongestWaitMs);
+}
+
+QStringList PageReloadRule::takeDue(qint64 now)
+{
+    if (m_pending.isEmpty() || now < dueAt())
+        return {};
+    m_firstChange = m_lastChange = -1;
+    return std::exchange(m_pending, {});
+}
+
+QString PageReloadRule::note(const QStringList& changed) const
+{
+    if (changed.isEmpty())
+        return {};
+    const QString first = relativeName(cleaned(changed.first()));
+    switch (changed.size()) {
+    case 1:
+        return QStringLiteral("Reloaded: %1 changed on disk").arg(first);
+    case 2:
+        return QStringLiteral("Reloaded: %1 and %2 changed on disk")
+            .arg(first, relativeName(cleaned(changed.at(1))));
+    default:
+        return QStringLiteral("Reloaded: %1 and %2 more files changed on disk")
+            .arg(first)
+            .arg(changed.size() - 1);
+    }
+}
