@@ -1,6 +1,9 @@
 #include "sources/ui/PagesTab.h"
 
+#include "sources/ui/BookHistory.h"
 #include "sources/ui/PageListView.h"
+#include "sources/ui/UndoActions.h"
+#include "sources/ui/UndoableChange.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
@@ -66,11 +69,13 @@ PagesTab::PagesTab(QWidget* parent)
     : QWidget(parent)
     , m_availableModel(new QStringListModel(this))
     , m_pagesModel(new QStringListModel(this))
+    , m_history(BookHistory::of(this))
 {
     setObjectName(QStringLiteral("TabSheet3"));
     createControls();
     layOut();
     connectCommands();
+    addUndoCommands(this, m_history, {m_availableList, m_pageList});
     showState();
 }
 
@@ -167,6 +172,19 @@ template <typename Command> void PagesTab::run(Command command)
     showState();
 }
 
+template <typename Command> void PagesTab::edit(const QString& name, Command command)
+{
+    const PageListEditor::State before = m_editor.state();
+    run(command);
+    const PageListEditor::State& after = m_editor.state();
+    if (before.pages == after.pages && before.available == after.available &&
+        before.startIndex == after.startIndex && before.startPageKey == after.startPageKey)
+        return;
+    m_history->push(new UndoableChange<PageListEditor::State>(
+        name, before, after,
+        [this](const PageListEditor::State& state) { showFromHistory(state); }));
+}
+
 void PagesTab::followAvailableSelection()
 {
     run([this] {
@@ -188,35 +206,58 @@ void PagesTab::followPageSelection()
 
 void PagesTab::addAll()
 {
-    run([this] { m_editor.addAll(); });
+    edit(QStringLiteral("Add All"), [this] { m_editor.addAll(); });
 }
 void PagesTab::addSelected()
 {
-    run([this] { m_editor.addSelected(); });
+    edit(QStringLiteral("Add"), [this] { m_editor.addSelected(); });
 }
 void PagesTab::removeAll()
 {
-    run([this] { m_editor.removeAll(); });
+    edit(QStringLiteral("Remove All"), [this] { m_editor.removeAll(); });
 }
 void PagesTab::removeSelected()
 {
-    run([this] { m_editor.removeSelected(); });
+    edit(QStringLiteral("Remove"), [this] { m_editor.removeSelected(); });
 }
 void PagesTab::movePageUp()
 {
-    run([this] { m_editor.movePageUp(); });
+    edit(QStringLiteral("Move page up"), [this] { m_editor.movePageUp(); });
 }
 void PagesTab::movePageDown()
 {
-    run([this] { m_editor.movePageDown(); });
+    edit(QStringLiteral("Move page down"), [this] { m_editor.movePageDown(); });
 }
 void PagesTab::chooseStartPage(int index)
 {
-    run([this, index] { m_editor.chooseStartPage(index); });
+    edit(QStringLiteral("Start page"), [this, index] { m_editor.chooseStartPage(index); });
+}
+
+void PagesTab::showFromHistory(const PageListEditor::State& state)
+{
+    run([this, &state] {
+        PageListEditor::State& shown = m_editor.viewState();
+        const int availableTop = shown.availableTop;
+        const int pagesTop = shown.pagesTop;
+        shown = state;
+        shown.availableTop = availableTop;
+        shown.pagesTop = pagesTop;
+        shown.focus = PageListEditor::Focus::Unchanged;
+        // Ticks changed since then take their effect on the state shown again.
+        if (m_tickedPages)
+            m_editor.rebuildAvailable(*m_tickedPages);
+    });
+}
+
+void PagesTab::startHistory()
+{
+    m_history->clear();
+    m_tickedPages.reset();
 }
 
 void PagesTab::startScan()
 {
+    startHistory();
     run([this] { m_editor.startScan(); });
 }
 void PagesTab::finishScan()
@@ -226,7 +267,14 @@ void PagesTab::finishScan()
 
 void PagesTab::rebuildAvailable(const QStringList& tickedPages)
 {
-    run([this, &tickedPages] { m_editor.rebuildAvailable(tickedPages); });
+    m_tickedPages = tickedPages;
+    const auto follow = [this, &tickedPages] {
+        m_editor.rebuildAvailable(tickedPages);
+    };
+    if (m_history->recordingTicks())
+        edit({}, follow);
+    else
+        run(follow);
 }
 
 void PagesTab::apply(const ProjectSettings& settings)
@@ -241,6 +289,7 @@ void PagesTab::showLoaded(const ProjectSettings& settings)
 
 void PagesTab::restore(const ProjectSettings& settings, bool listButtonsOn)
 {
+    startHistory();
     run([this, &settings, listButtonsOn] {
         m_editor.reset();
         m_editor.restore(settings.availablePages, settings.pageList, settings.pages.startPageIndex,

@@ -4,6 +4,7 @@
 #include "sources/core/PageListEditor.h"
 
 #include <QWidget>
+#include <optional>
 
 class PageListView;
 class QComboBox;
@@ -13,6 +14,7 @@ class HoverStyling;
 class QPushButton;
 class QStringListModel;
 class QToolButton;
+class BookHistory;
 
 // The Pages tab: the available list, the book's page list and its start page. The rules live in
 // PageListEditor; this tab shows its state and hands it the author's clicks.
@@ -40,6 +42,10 @@ public:
     // The tab's fields and buttons take part in the main window's focus and hover styling.
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
+    // Every change of the page list and the start page, for Undo and Redo, in the history the
+    // Files tab keeps its ticks in. A scan and a project shown start it anew.
+    BookHistory* history() const { return m_history; }
+
 public slots:
     void followAvailableSelection();
     void followPageSelection();
@@ -56,6 +62,10 @@ private:
     void layOut();
     void connectCommands();
     template <typename Command> void run(Command command);
+    // Runs a command the author can take back with Undo, under `name`.
+    template <typename Command> void edit(const QString& name, Command command);
+    void showFromHistory(const PageListEditor::State& state);
+    void startHistory();
     void restore(const ProjectSettings& settings, bool listButtonsOn);
     void showState();
     // The control a command leaves the keyboard focus on; none when it stays where it is.
@@ -63,8 +73,12 @@ private:
 
     PageListEditor m_editor;
     bool m_showing = false;
+    // The ticked page files as the Files tab last gave them: a state from the history shows only
+    // what is still ticked. Unknown until the ticks first change after a scan or a project.
+    std::optional<QStringList> m_tickedPages;
     QStringListModel* m_availableModel;
     QStringListModel* m_pagesModel; // shared by the page list and the start page list
+    BookHistory* m_history;
 
     PageListView* m_availableList;
     QPushButton* m_addAllButton;
