@@ -1,6 +1,9 @@
 #include "sources/ui/PagesTab.h"
 
+#include "sources/core/LinkOrder.h"
+#include "sources/ui/BackgroundWork.h"
 #include "sources/ui/BookHistory.h"
+#include "sources/ui/FilesTab.h"
 #include "sources/ui/PageListView.h"
 #include "sources/ui/UndoActions.h"
 #include "sources/ui/UndoableChange.h"
@@ -94,6 +97,11 @@ void PagesTab::createControls()
                                      QStringLiteral("Remove selected page from EBook"));
     m_moveUpButton = arrow(this, "UpFil", Qt::UpArrow, QStringLiteral("Move page up"));
     m_moveDownButton = arrow(this, "DownFil", Qt::DownArrow, QStringLiteral("Move page down"));
+    m_orderButton = Widgets::button(
+        this, "OrderBut", QStringLiteral("Order by links"),
+        QStringLiteral("Put the pages in the order a reader meets them: along the pages' \"next\" "
+                       "links from the start page, else along its links as a table of contents "
+                       "reads"));
     m_pageCountLabel = new QLabel(this);
     m_pageCountLabel->setObjectName(QStringLiteral("TotLab"));
     m_startPageBox = new QComboBox(this);
@@ -108,6 +116,8 @@ void PagesTab::layOut()
     moves->addStretch();
     for (QPushButton* button : {m_addAllButton, m_addButton, m_removeAllButton, m_removeButton})
         moves->addWidget(button);
+    moves->addSpacing(12);
+    moves->addWidget(m_orderButton);
     moves->addStretch();
 
     auto* arrows = new QVBoxLayout;
@@ -146,6 +156,7 @@ void PagesTab::connectCommands()
     connect(m_removeButton, &QPushButton::clicked, this, &PagesTab::removeSelected);
     connect(m_moveUpButton, &QToolButton::clicked, this, &PagesTab::movePageUp);
     connect(m_moveDownButton, &QToolButton::clicked, this, &PagesTab::movePageDown);
+    connect(m_orderButton, &QPushButton::clicked, this, &PagesTab::orderByLinks);
     connect(m_startPageBox, &QComboBox::activated, this, &PagesTab::chooseStartPage);
     // A click on an entry, or the selection moved with the keyboard.
     connect(m_availableList, &QListView::clicked, this, &PagesTab::followAvailableSelection);
@@ -253,6 +264,46 @@ void PagesTab::startHistory()
 {
     m_history->clear();
     m_tickedPages.reset();
+    ++m_listGeneration;
+}
+
+void PagesTab::orderByLinks()
+{
+    const PageListEditor::State& state = m_editor.state();
+    if (m_ordering || state.pages.isEmpty())
+        return;
+    const auto* files = window()->findChild<const FilesTab*>();
+    const QString root = files ? files->rootFolder() : QString();
+    m_ordering = true;
+    setEnabled(false);
+    runInBackground(
+        this,
+        [root, pages = state.pages, start = m_editor.readingStart()] {
+            return orderPagesByLinks(root, pages, start);
+        },
+        [this, generation = m_listGeneration](const LinkOrder& order) {
+            m_ordering = false;
+            setEnabled(true);
+            m_orderButton->setFocus();
+            if (generation != m_listGeneration)
+                return;
+            edit(QStringLiteral("Order by links"),
+                 [this, &order] { m_editor.reorderPages(order.pages); });
+            const qsizetype total = m_editor.state().pages.size();
+            report(order.reached >= total
+                       ? QStringLiteral("%1 of %1 pages ordered by links").arg(total)
+                       : QStringLiteral("%1 of %2 pages ordered by links; the others follow in "
+                                        "their old order")
+                             .arg(order.reached)
+                             .arg(total));
+        });
+}
+
+// The window's status line, where the window's own commands say how they went.
+void PagesTab::report(const QString& text)
+{
+    if (auto* status = window()->findChild<QLabel*>(QStringLiteral("SBPanel")))
+        status->setText(text);
 }
 
 void PagesTab::startScan()
@@ -323,6 +374,7 @@ void PagesTab::showState()
     m_removeButton->setEnabled(state.rem);
     m_moveUpButton->setEnabled(state.upDown);
     m_moveDownButton->setEnabled(state.upDown);
+    m_orderButton->setEnabled(!state.pages.isEmpty());
     m_pageCountLabel->setText(m_editor.counterText());
 
     m_availableList->setToolTip(plainTip(state.availableTip));
@@ -361,10 +413,8 @@ QWidget* PagesTab::focusTarget(PageListEditor::Focus target) const
 
 void PagesTab::registerStyling(FocusColouring&, HoverStyling& hover)
 {
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_addAllButton),
-                                    static_cast<QAbstractButton*>(m_removeAllButton),
-                                    static_cast<QAbstractButton*>(m_addButton),
-                                    static_cast<QAbstractButton*>(m_removeButton)})
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             m_addAllButton, m_removeAllButton, m_addButton, m_removeButton, m_orderButton})
         hover.addButton(button, HoverStyling::Group::Lists);
     hover.addResetSurface(this, HoverStyling::Group::Lists);
 }

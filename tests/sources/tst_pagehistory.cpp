@@ -77,6 +77,8 @@ void TestPageHistory::undoAndRedoEachCommand_data()
                                << "DownFil" << QStringList{"b.htm", "a.htm", "c.htm"} << none;
     QTest::newRow("start page") << true << none << "StartBox"
                                 << QStringList{"a.htm", "b.htm", "c.htm"} << "a.htm";
+    QTest::newRow("Order by links")
+        << true << none << "OrderBut" << QStringList{"a.htm", "c.htm", "b.htm"} << none;
 }
 
 void TestPageHistory::undoAndRedoEachCommand()
@@ -103,8 +105,11 @@ void TestPageHistory::undoAndRedoEachCommand()
     } else {
         e.clickButton(control.toLatin1().constData());
     }
+    QTRY_VERIFY(!e.form.findChild<PagesTab*>()->isOrdering());
     QCOMPARE(e.listed("HTMLList"), pages);
     QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), start);
+    if (control == u"OrderBut")
+        QCOMPARE(e.form.statusText(), QStringLiteral("3 of 3 pages ordered by links"));
 
     const QStringList after = pagesState(e);
     e.pressKey(Qt::Key_Z, Qt::ControlModifier);
