@@ -3,6 +3,8 @@
 #include "sources/ui/FilesTab.h"
 #include "support/StartedEditor.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -86,5 +88,25 @@ struct DrivenEditor : StartedEditor {
         // The entries are wider than the list (it scrolls sideways): click near their start.
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         clickIn(view->viewport(), QPoint(rect.left() + 10, rect.center().y()));
+    }
+
+    // What the lists, the start page and the counter show and the project keeps of them and of
+    // the ticks, in one list to compare.
+    QStringList bookState() const
+    {
+        const ProjectSettings s = form.settings();
+        QStringList ticked;
+        for (const int row : s.tickedRows)
+            ticked << s.foundFiles.at(row);
+        ticked.sort();
+        return {s.pageList.join(u' '),
+                s.availablePages.join(u' '),
+                QString::number(s.pages.startPageIndex),
+                s.pages.startPageKey,
+                ticked.join(u' '),
+                listed("HTMLList").join(u' '),
+                listed("FirstList").join(u' '),
+                find<QComboBox>("StartBox")->currentText(),
+                find<QLabel>("TotLab")->text()};
     }
 };

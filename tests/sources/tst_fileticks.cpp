@@ -38,23 +38,6 @@ void makeBook(Editor& e)
     e.clickTab(1);
 }
 
-// What the project keeps of the lists and ticks, in one list to compare.
-QStringList bookState(const Editor& e)
-{
-    const ProjectSettings s = e.form.settings();
-    QStringList ticked;
-    for (const int row : s.tickedRows)
-        ticked << s.foundFiles.at(row);
-    ticked.sort();
-    return {s.pageList.join(u' '),
-            s.availablePages.join(u' '),
-            QString::number(s.pages.startPageIndex),
-            s.pages.startPageKey,
-            ticked.join(u' '),
-            e.find<QComboBox>("StartBox")->currentText(),
-            e.find<QLabel>("TotLab")->text()};
-}
-
 } // namespace
 
 class TestFileTicks : public QObject {
@@ -116,7 +99,7 @@ void TestFileTicks::bookFollowsTheTicks()
     makeBook(e);
     if (QTest::currentTestFailed())
         return;
-    const QStringList before = bookState(e);
+    const QStringList before = e.bookState();
     if (action == u"box") {
         e.clickCheckBox(file);
     } else if (action == u"text") {
@@ -157,13 +140,13 @@ void TestFileTicks::bookFollowsTheTicks()
 
     // Ctrl+Z takes a change of ticks back whole, the pages it took out of the book put back in
     // their place; Ctrl+Shift+Z makes it again. A click that changed nothing is no step.
-    if (bookState(e) == before)
+    if (e.bookState() == before)
         return;
-    const QStringList after = bookState(e);
+    const QStringList after = e.bookState();
     e.pressKey(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(bookState(e), before);
+    QCOMPARE(e.bookState(), before);
     e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(bookState(e), after);
+    QCOMPARE(e.bookState(), after);
 }
 
 QTEST_MAIN(TestFileTicks)

@@ -29,20 +29,6 @@ void makeBook(Editor& e)
     e.clickTab(2);
 }
 
-// What the tab shows and the project keeps of the page list, in one list to compare.
-QStringList pagesState(const Editor& e)
-{
-    const ProjectSettings s = e.form.settings();
-    return {s.pageList.join(u' '),
-            s.availablePages.join(u' '),
-            QString::number(s.pages.startPageIndex),
-            s.pages.startPageKey,
-            e.listed("HTMLList").join(u' '),
-            e.listed("FirstList").join(u' '),
-            e.find<QComboBox>("StartBox")->currentText(),
-            e.find<QLabel>("TotLab")->text()};
-}
-
 } // namespace
 
 class TestPageHistory : public QObject {
@@ -97,7 +83,7 @@ void TestPageHistory::undoAndRedoEachCommand()
         e.clickButton("AdAll");
     if (!pick.isEmpty())
         e.clickEntry(pick.section(u':', 0, 0).toLatin1().constData(), pick.section(u':', 1));
-    const QStringList before = pagesState(e);
+    const QStringList before = e.bookState();
 
     if (control == u"StartBox") {
         e.find("StartBox")->setFocus();
@@ -111,11 +97,11 @@ void TestPageHistory::undoAndRedoEachCommand()
     if (control == u"OrderBut")
         QCOMPARE(e.form.statusText(), QStringLiteral("3 of 3 pages ordered by links"));
 
-    const QStringList after = pagesState(e);
+    const QStringList after = e.bookState();
     e.pressKey(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(pagesState(e), before);
+    QCOMPARE(e.bookState(), before);
     e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(pagesState(e), after);
+    QCOMPARE(e.bookState(), after);
 }
 
 void TestPageHistory::newRootFolderForgetsTheHistory()
@@ -125,10 +111,10 @@ void TestPageHistory::newRootFolderForgetsTheHistory()
     e.clickButton("AdAll");
     e.clickButton("RemAll");
     makeBook(e); // the same folder scanned anew
-    const QStringList scanned = pagesState(e);
+    const QStringList scanned = e.bookState();
     e.clickEntry("FirstList", QStringLiteral("a.htm"));
     e.pressKey(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(pagesState(e), scanned);
+    QCOMPARE(e.bookState(), scanned);
     QVERIFY(e.listed("HTMLList").isEmpty());
 }
 
