@@ -2,6 +2,15 @@
 
 #include <QWidget>
 
+// Each step keeps the page list as it was, a few megabytes on a book of a hundred thousand pages.
+constexpr int StepsKept = 100;
+
+BookHistory::BookHistory(QObject* parent)
+    : QUndoStack(parent)
+{
+    setUndoLimit(StepsKept);
+}
+
 BookHistory* BookHistory::of(QWidget* tab)
 {
     QWidget* window = tab->window();

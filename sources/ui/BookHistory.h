@@ -17,7 +17,7 @@ public:
     bool recordingTicks() const { return m_recordingTicks; }
 
 private:
-    using QUndoStack::QUndoStack;
+    explicit BookHistory(QObject* parent);
 
     bool m_recordingTicks = false;
 };
