@@ -3,6 +3,7 @@
 #include "sources/core/TickedPages.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -180,6 +181,12 @@ QString PageListEditor::readingStart() const
             if (MakeStartPageKey(page) == m_state.startPageKey)
                 return page;
     }
+    // Where most generated books begin, whatever place its name sorts to.
+    static const QRegularExpression indexPage(QStringLiteral("^index\\.html?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString& page : pages)
+        if (indexPage.match(page).hasMatch())
+            return page;
     return pages.value(0);
 }
 

@@ -58,7 +58,8 @@ public:
     void movePageUp();
     void movePageDown();
     void chooseStartPage(int index);
-    // Where reading begins: the picked start page, else the page its key names, else the first.
+    // Where reading begins: the picked start page, else the page its key names, else an
+    // index.htm(l) in the root folder, else the first page.
     QString readingStart() const;
     // Puts the book's pages in `order`; pages it lacks follow in their order, names it holds that
     // are not in the book are passed over. The start page and the selection stay on their pages.
