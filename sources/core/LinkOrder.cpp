@@ -176,9 +176,9 @@ QString linkTarget(const PageIndex& index, const QString& fromPage, const QStrin
 
 } // namespace
 
-PageLinks readPageLinks(QStringView html)
+ReadingLinks scanReadingLinks(QStringView html)
 {
-    PageLinks result;
+    ReadingLinks result;
     TagReader reader(html);
     Tag tag;
     while (reader.next(tag)) {
@@ -220,7 +220,7 @@ QString linkedPageName(const QString& fromPage, QStringView href)
 }
 
 LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
-                       const QHash<QString, PageLinks>& links)
+                       const QHash<QString, ReadingLinks>& links)
 {
     const PageIndex index(pages);
     LinkOrder order;
@@ -264,7 +264,7 @@ LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
 LinkOrder orderPagesByLinks(const QString& rootFolder, const QStringList& pages,
                             const QString& startPage)
 {
-    QHash<QString, PageLinks> links;
+    QHash<QString, ReadingLinks> links;
     const QString root = rootFolder.endsWith(u'/') ? rootFolder : rootFolder + u'/';
     for (const QString& page : pages) {
         if (page.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
@@ -277,7 +277,7 @@ LinkOrder orderPagesByLinks(const QString& rootFolder, const QStringList& pages,
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
         const QString html = decoder.decode(data);
-        links.insert(page, readPageLinks(html));
+        links.insert(page, scanReadingLinks(html));
     }
     return orderByLinks(pages, startPage, links);
 }

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // What a page says about the pages around it, its addresses as written in it.
-struct PageLinks {
+struct ReadingLinks {
     QStringList links; // the href of each <a> in document order, navigation links left out
     QString next;      // the first rel="next" href of a <link> or an <a>; empty when none
 };
@@ -12,7 +12,7 @@ struct PageLinks {
 // Reads the links of an HTML page without building its tree: comments, scripts and style sheets
 // are skipped, and <a> links marked as navigation (next, prev, up, contents …) are not among
 // `links`, since a page's header bar would otherwise lead away before its own contents.
-PageLinks readPageLinks(QStringView html);
+ReadingLinks scanReadingLinks(QStringView html);
 
 // The page an href of `fromPage` names, as a relative name with backslashes like the page list's;
 // empty for an external address, a link within the same page, or one that leaves the root folder.
@@ -28,7 +28,7 @@ struct LinkOrder {
 // reads; each page once, so loops end. Pages not reached follow in their order in `pages`.
 // `links` holds each page's links by its name; a page without an entry links nowhere.
 LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
-                       const QHash<QString, PageLinks>& links);
+                       const QHash<QString, ReadingLinks>& links);
 
 // Reads each page under `rootFolder` and orders them as orderByLinks does. A page that cannot be
 // read links nowhere. Safe on any thread.

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using Links = QHash<QString, PageLinks>;
+using Links = QHash<QString, ReadingLinks>;
 
 class TestLinkOrder : public QObject {
     Q_OBJECT
@@ -94,7 +94,7 @@ void TestLinkOrder::readsLinksOfMarkup_data()
 void TestLinkOrder::readsLinksOfMarkup()
 {
     QFETCH(QString, html);
-    const PageLinks links = readPageLinks(html);
+    const ReadingLinks links = scanReadingLinks(html);
     QTEST(links.links, "links");
     QTEST(links.next, "next");
 }
