@@ -29,9 +29,24 @@ bool hasRelToken(QStringView rel, std::initializer_list<QStringView> tokens)
 struct Tag {
     QStringView name;
     QString href;
+    QString src;
     QString rel;
     bool hasHref = false;
+    bool hasSrc = false;
 };
+
+QString address(QStringView value)
+{
+    return value.trimmed().toString().replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+bool isTag(const Tag& tag, std::initializer_list<QStringView> names)
+{
+    for (const QStringView name : names)
+        if (tag.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 class TagReader {
 public:
@@ -113,7 +128,10 @@ private:
             }
             if (name.compare(u"href", Qt::CaseInsensitive) == 0 && !tag.hasHref) {
                 tag.hasHref = true;
-                tag.href = value.toString().replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+                tag.href = address(value);
+            } else if (name.compare(u"src", Qt::CaseInsensitive) == 0 && !tag.hasSrc) {
+                tag.hasSrc = true;
+                tag.src = address(value);
             } else if (name.compare(u"rel", Qt::CaseInsensitive) == 0 && !hasRel) {
                 hasRel = true;
                 tag.rel = value.toString();
@@ -182,13 +200,18 @@ ReadingLinks scanReadingLinks(QStringView html)
     TagReader reader(html);
     Tag tag;
     while (reader.next(tag)) {
-        const bool anchor = tag.name.compare(u"a", Qt::CaseInsensitive) == 0;
-        if (!tag.hasHref || (!anchor && tag.name.compare(u"link", Qt::CaseInsensitive) != 0))
+        // A frameset's frames are its contents, as a table of contents in a frame is.
+        if (tag.hasSrc && isTag(tag, {u"frame", u"iframe"})) {
+            result.links << tag.src;
+            continue;
+        }
+        const bool anchor = isTag(tag, {u"a", u"area"});
+        if (!tag.hasHref || (!anchor && !isTag(tag, {u"link"})))
             continue;
         if (result.next.isEmpty() && hasRelToken(tag.rel, {u"next"}))
-            result.next = tag.href.trimmed();
+            result.next = tag.href;
         if (anchor && !isNavigation(tag.rel))
-            result.links << tag.href.trimmed();
+            result.links << tag.href;
     }
     return result;
 }

@@ -5,7 +5,8 @@
 
 // What a page says about the pages around it, its addresses as written in it.
 struct ReadingLinks {
-    QStringList links; // the href of each <a> in document order, navigation links left out
+    QStringList links; // each <a>, <area>, <frame> and <iframe> in document order, navigation
+                       // links left out
     QString next;      // the first rel="next" href of a <link> or an <a>; empty when none
 };
 

@@ -85,6 +85,10 @@ void TestLinkOrder::readsLinksOfMarkup_data()
     QTest::newRow("navigation bar left out")
         << R"(<a href="up.htm" rel="up">Up</a><a rel="next" href="n.htm">Next</a><a href="t.htm">)"
         << QStringList{"t.htm"} << "n.htm";
+    QTest::newRow("frames and image maps")
+        << R"(<frameset><FRAME name=toc SRC="toc.htm"><frame src='main.htm'></frameset>)"
+           R"(<map><area shape=rect href="c.htm"></map><iframe src="d.htm"></iframe><img src=e.png>)"
+        << QStringList{"toc.htm", "main.htm", "c.htm", "d.htm"} << "";
     QTest::newRow("comments, scripts and styles hold no links")
         << R"(<!-- <a href="x.htm"> --><script>s = "<a href='y.htm'>";</script>)"
            R"(<style>a[href="z.htm"]{}</style><a href="a.htm?q=1&amp;r=2">)"
