@@ -242,8 +242,12 @@ QString linkedPageName(const QString& fromPage, QStringView href)
     return name == fromPage || path.endsWith(u'/') ? QString() : name;
 }
 
-LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
-                       const QHash<QString, ReadingLinks>& links)
+namespace {
+
+// The rule itself, asking `linksOf` for a page's links (a copy, cheap as lists share their data)
+// only once the order reaches the page.
+template <typename LinksOf>
+LinkOrder orderReachedPages(const QStringList& pages, const QString& startPage, LinksOf linksOf)
 {
     const PageIndex index(pages);
     LinkOrder order;
@@ -253,10 +257,10 @@ LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
         order.pages << page;
     };
     if (pages.contains(startPage)) {
-        const QString firstNext = linkTarget(index, startPage, links.value(startPage).next);
+        const QString firstNext = linkTarget(index, startPage, linksOf(startPage).next);
         if (!firstNext.isEmpty()) {
             for (QString page = startPage; !page.isEmpty() && !reached.contains(page);
-                 page = linkTarget(index, page, links.value(page).next))
+                 page = linkTarget(index, page, linksOf(page).next))
                 reach(page);
         } else {
             // Depth first without recursion: a book may nest a thousand pages deep.
@@ -264,12 +268,12 @@ LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
             reach(startPage);
             while (!path.empty()) {
                 auto& [page, nextLink] = path.back();
-                const auto found = links.constFind(page);
-                if (found == links.cend() || nextLink >= found->links.size()) {
+                const QStringList out = linksOf(page).links;
+                if (nextLink >= out.size()) {
                     path.pop_back();
                     continue;
                 }
-                const QString target = linkTarget(index, page, found->links.at(nextLink++));
+                const QString target = linkTarget(index, page, out.at(nextLink++));
                 if (!target.isEmpty() && !reached.contains(target)) {
                     reach(target);
                     path.emplace_back(target, 0);
@@ -284,23 +288,44 @@ LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
     return order;
 }
 
+ReadingLinks readReadingLinks(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    const QString html = decoder.decode(data);
+    return scanReadingLinks(html);
+}
+
+} // namespace
+
+LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
+                       const QHash<QString, ReadingLinks>& links)
+{
+    return orderReachedPages(pages, startPage,
+                             [&links](const QString& page) { return links.value(page); });
+}
+
 LinkOrder orderPagesByLinks(const QString& rootFolder, const QStringList& pages,
                             const QString& startPage)
 {
-    QHash<QString, ReadingLinks> links;
+    // Only the pages the order reaches are read, each once: on a long next chain that is a few
+    // pages of many.
+    QHash<QString, ReadingLinks> read;
     const QString root = rootFolder.endsWith(u'/') ? rootFolder : rootFolder + u'/';
-    for (const QString& page : pages) {
-        if (page.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
-            continue; // a text page shows its "<a" as text
-        QFile file(root + QString(page).replace(u'\\', u'/'));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray data = file.readAll();
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
-        if (!decoder.isValid())
-            decoder = QStringDecoder(QStringDecoder::Utf8);
-        const QString html = decoder.decode(data);
-        links.insert(page, scanReadingLinks(html));
-    }
-    return orderByLinks(pages, startPage, links);
+    return orderReachedPages(pages, startPage, [&](const QString& page) {
+        auto found = read.find(page);
+        if (found == read.end()) {
+            // A text page shows its "<a" as text.
+            const bool text = page.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+            found = read.insert(page,
+                                text ? ReadingLinks{}
+                                     : readReadingLinks(root + QString(page).replace(u'\\', u'/')));
+        }
+        return *found;
+    });
 }
