@@ -53,11 +53,11 @@ void TestLinkOrder::order_data()
         << Links{{"a.htm", {{"b.htm"}, {}}}} << QStringList{"a.htm", "b.htm", "d.htm", "c.htm"}
         << 2;
     QTest::newRow("folders, escapes and case")
-        << QStringList{"index.html", "part 1\\one.html", "part 1\\two.html", "top.html"}
-        << "part 1\\one.html"
-        << Links{{"part 1\\one.html",
-                  {{"../TOP.HTML", "../part%201/two.html?x=1", "../../index.html"}, {}}}}
-        << QStringList{"part 1\\one.html", "top.html", "part 1\\two.html", "index.html"} << 3;
+        << QStringList{"index.html", "chapter 1\\one.html", "chapter 1\\two.html", "top.html"}
+        << "chapter 1\\one.html"
+        << Links{{"chapter 1\\one.html",
+                  {{"../TOP.HTML", "../chapter%201/two.html?x=1", "../../index.html"}, {}}}}
+        << QStringList{"chapter 1\\one.html", "top.html", "chapter 1\\two.html", "index.html"} << 3;
     QTest::newRow("start page not in the list")
         << abcd << "e.htm" << Links{{"e.htm", {{"b.htm"}, {}}}} << abcd << 0;
 }
