@@ -3,6 +3,8 @@
 #include "sources/core/TickedPages.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 PageListEditor::PageListEditor() = default;
@@ -167,6 +169,43 @@ void PageListEditor::chooseStartPage(int index)
     if (text.isEmpty())
         return;
     m_state.startPageKey = MakeStartPageKey(text);
+}
+
+QString PageListEditor::readingStart() const
+{
+    const QStringList& pages = m_state.pages;
+    if (m_state.startIndex >= 0 && m_state.startIndex < pages.size())
+        return pages.at(m_state.startIndex);
+    if (!m_state.startPageKey.isEmpty()) {
+        for (const QString& page : pages)
+            if (MakeStartPageKey(page) == m_state.startPageKey)
+                return page;
+    }
+    // Where most generated books begin, whatever place its name sorts to.
+    static const QRegularExpression indexPage(QStringLiteral("^index\\.html?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString& page : pages)
+        if (indexPage.match(page).hasMatch())
+            return page;
+    return pages.value(0);
+}
+
+void PageListEditor::reorderPages(const QStringList& order)
+{
+    const QString start = m_state.pages.value(m_state.startIndex);
+    const QString selected = m_state.pages.value(m_state.pageSelected);
+    QSet<QString> remaining(m_state.pages.cbegin(), m_state.pages.cend());
+    QStringList pages;
+    pages.reserve(m_state.pages.size());
+    for (const QString& page : order)
+        if (remaining.remove(page))
+            pages << page;
+    for (const QString& page : std::as_const(m_state.pages))
+        if (remaining.contains(page))
+            pages << page;
+    m_state.pages = std::move(pages);
+    m_state.startIndex = start.isNull() ? -1 : int(m_state.pages.indexOf(start));
+    m_state.pageSelected = selected.isNull() ? -1 : int(m_state.pages.indexOf(selected));
 }
 
 void PageListEditor::rebuildAvailable(const QStringList& tickedPages)

@@ -58,6 +58,12 @@ public:
     void movePageUp();
     void movePageDown();
     void chooseStartPage(int index);
+    // Where reading begins: the picked start page, else the page its key names, else an
+    // index.htm(l) in the root folder, else the first page.
+    QString readingStart() const;
+    // Puts the book's pages in `order`; pages it lacks follow in their order, names it holds that
+    // are not in the book are passed over. The start page and the selection stay on their pages.
+    void reorderPages(const QStringList& order);
 
     // The file list's ticks have changed; `tickedPages` are the ticked page files, sorted. The book
     // keeps the pages still ticked and the rest are available (keepTickedPages); selections stay

@@ -45,7 +45,7 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
         return true;
     m_list.setTicked(index.row(), ticked);
     emit dataChanged(index, index, {Qt::CheckStateRole});
-    emit ticksEdited();
+    emit tickEdited(index.row(), ticked);
     return true;
 }
 
@@ -81,5 +81,4 @@ void FileListModel::ticksChanged()
 {
     if (m_list.size() > 0)
         emit dataChanged(index(0, 0), index(int(m_list.size()) - 1, 0), {Qt::CheckStateRole});
-    emit ticksEdited();
 }

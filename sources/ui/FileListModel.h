@@ -22,13 +22,13 @@ public:
     void endChange() { endResetModel(); }
     // Rows of a running scan, added at the end as they come.
     void appendRows(const std::vector<FileRow>& rows);
-    // Every tick may have changed.
+    // Every tick may have changed; the tab that changed them tells the rest of the window.
     void ticksChanged();
 
 signals:
-    // The author changed ticks: with the mouse or a key on a row, or with a button for all rows.
-    // Filling the list (a scan, an opened project) is no such change.
-    void ticksEdited();
+    // The author ticked or unticked a row with the mouse or a key. Filling the list (a scan, an
+    // opened project) is no such change.
+    void tickEdited(int row, bool ticked);
 
 private:
     FileList& m_list;

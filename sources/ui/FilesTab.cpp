@@ -3,9 +3,12 @@
 #include "platform/core/EditorMemory.h"
 #include "platform/core/Prompts.h"
 #include "sources/ui/BackgroundWork.h"
+#include "sources/ui/BookHistory.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FileListModel.h"
 #include "sources/ui/FileListView.h"
+#include "sources/ui/UndoActions.h"
+#include "sources/ui/UndoableChange.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
@@ -14,11 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_model(new FileListModel(m_list, this))
+    , m_history(BookHistory::of(this))
 {
     setObjectName(QStringLiteral("TabSheet2"));
     m_rootFolderEdit = Widgets::lineEdit(
@@ -39,7 +44,11 @@ FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     connect(m_tickAllButton, &QPushButton::clicked, this, &FilesTab::tickAll);
     connect(m_untickAllButton, &QPushButton::clicked, this, &FilesTab::untickAll);
     connect(m_header, &QHeaderView::sectionClicked, this, &FilesTab::sortByColumn);
-    connect(m_model, &FileListModel::ticksEdited, this, &FilesTab::rebuildAvailableList);
+    connect(m_model, &FileListModel::tickEdited, this, [this](int row, bool ticked) {
+        recordTicks(ticked ? QStringLiteral("Tick") : QStringLiteral("Untick"),
+                    {m_list.relativeNameAt(row)}, ticked);
+    });
+    addUndoCommands(this, m_history, {m_fileView});
     showSortMark();
 }
 
@@ -106,6 +115,7 @@ FilesTab::~FilesTab()
 
 void FilesTab::apply(const ProjectSettings& settings)
 {
+    m_history->clear();
     m_rootFolderEdit->setText(settings.pages.rootFolder);
     m_model->beginChange();
     m_list.clear();
@@ -115,6 +125,7 @@ void FilesTab::apply(const ProjectSettings& settings)
 
 void FilesTab::showLoaded(const QString& rootFolder, FileList rows)
 {
+    m_history->clear();
     m_rootFolderEdit->setText(rootFolder);
     m_model->beginChange();
     m_list = std::move(rows);
@@ -168,6 +179,7 @@ void FilesTab::loadRootFolder(const QString& path)
                 .arg(path));
         return;
     }
+    m_history->clear();
     m_scanning = true;
     m_stop = false;
     emit busyChanged(true);
@@ -258,14 +270,44 @@ void FilesTab::rebuildAvailableList()
 
 void FilesTab::tickAll()
 {
-    if (m_list.setAllTicked(true))
-        m_model->ticksChanged();
+    tickAllRows(true, QStringLiteral("Select All"));
 }
 
 void FilesTab::untickAll()
 {
-    if (m_list.setAllTicked(false))
-        m_model->ticksChanged();
+    tickAllRows(false, QStringLiteral("UnSelect All"));
+}
+
+void FilesTab::tickAllRows(bool ticked, const QString& name)
+{
+    QStringList turned;
+    for (const FileRow& row : m_list.rows())
+        if (row.ticked != ticked)
+            turned << row.relativeName();
+    if (!m_list.setAllTicked(ticked))
+        return;
+    m_model->ticksChanged();
+    recordTicks(name, std::move(turned), ticked);
+}
+
+void FilesTab::recordTicks(const QString& name, QStringList names, bool ticked)
+{
+    m_history->beginTicks(name);
+    rebuildAvailableList();
+    m_history->push(
+        new UndoableChange<TickChange>(name, {names, !ticked}, {names, ticked},
+                                       [this](const TickChange& change) { showTicks(change); }));
+    m_history->endTicks();
+}
+
+void FilesTab::showTicks(const TickChange& change)
+{
+    const QSet<QString> names(change.names.cbegin(), change.names.cend());
+    for (qsizetype i = 0; i < m_list.size(); ++i)
+        if (names.contains(m_list.relativeNameAt(i)))
+            m_list.setTicked(i, change.ticked);
+    m_model->ticksChanged();
+    rebuildAvailableList();
 }
 
 void FilesTab::sortByColumn(int column)

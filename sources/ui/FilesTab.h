@@ -16,6 +16,7 @@ class QLineEdit;
 class FocusColouring;
 class HoverStyling;
 class QPushButton;
+class BookHistory;
 
 // The Files tab: the book's root folder and every file found under it, each with a tick. Its
 // ticked page files become the Pages tab's available list.
@@ -42,6 +43,11 @@ public:
     // The tab's fields and buttons take part in the main window's focus and hover styling.
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
+    // Every change of ticks, with what the page list did to follow them, for Undo and Redo; the
+    // Pages tab's changes are in the same history. A new root folder and a project shown start
+    // it anew.
+    BookHistory* history() const { return m_history; }
+
 public slots:
     void chooseRootFolder();
     void reloadRootFolder();
@@ -50,8 +56,9 @@ public slots:
     // A click on a column's header sorts the rows by it.
     void sortByColumn(int column);
     // Hands the Pages tab the ticked page files; a long list is sorted on the worker, with the
-    // tabs held off until it is back. Ticks changed, however the author changed them, come here,
-    // so the Pages tab follows at once; a click that changes no tick does not, and changes nothing.
+    // tabs held off until it is back. Ticks changed, however the author changed them, and Undo
+    // and Redo of ticks come here, so the Pages tab follows at once; a click that changes no tick
+    // does not, and changes nothing.
     void rebuildAvailableList();
     // Asks a running scan to stop; the rows found so far are kept. Returns at once; scanEnded()
     // follows when they are listed.
@@ -70,7 +77,18 @@ signals:
     void scanEnded(bool foundPages, const QString& report);
 
 private:
+    // Rows whose tick a change turned, by relative name, which outlasts a sort.
+    struct TickChange {
+        QStringList names;
+        bool ticked = false;
+    };
+
     void createFileView();
+    // Ticks the author has just turned: the Pages tab follows, and both go in the history as one.
+    void recordTicks(const QString& name, QStringList names, bool ticked);
+    void showTicks(const TickChange& change);
+    // Turns every row's tick to `ticked`, as the author can take back.
+    void tickAllRows(bool ticked, const QString& name);
     void layOut();
     void showSortMark();
     void showScanned(const std::vector<FileRow>& rows);
@@ -79,6 +97,7 @@ private:
     Prompts& m_prompts;
     FileList m_list;
     FileListModel* m_model;
+    BookHistory* m_history;
     // One piece of work at a time on the worker, a scan or a long sort; its end comes back in a
     // continuation, which clears the flag.
     QFuture<void> m_work;

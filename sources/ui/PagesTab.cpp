@@ -1,6 +1,12 @@
 #include "sources/ui/PagesTab.h"
 
+#include "sources/core/LinkOrder.h"
+#include "sources/ui/BackgroundWork.h"
+#include "sources/ui/BookHistory.h"
+#include "sources/ui/FilesTab.h"
 #include "sources/ui/PageListView.h"
+#include "sources/ui/UndoActions.h"
+#include "sources/ui/UndoableChange.h"
 #include "widgets/FocusColouring.h"
 #include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
@@ -66,11 +72,13 @@ PagesTab::PagesTab(QWidget* parent)
     : QWidget(parent)
     , m_availableModel(new QStringListModel(this))
     , m_pagesModel(new QStringListModel(this))
+    , m_history(BookHistory::of(this))
 {
     setObjectName(QStringLiteral("TabSheet3"));
     createControls();
     layOut();
     connectCommands();
+    addUndoCommands(this, m_history, {m_availableList, m_pageList});
     showState();
 }
 
@@ -89,6 +97,11 @@ void PagesTab::createControls()
                                      QStringLiteral("Remove selected page from EBook"));
     m_moveUpButton = arrow(this, "UpFil", Qt::UpArrow, QStringLiteral("Move page up"));
     m_moveDownButton = arrow(this, "DownFil", Qt::DownArrow, QStringLiteral("Move page down"));
+    m_orderButton = Widgets::button(
+        this, "OrderBut", QStringLiteral("Order by links"),
+        QStringLiteral("Put the pages in the order a reader meets them: along the pages' \"next\" "
+                       "links from the start page, else along its links as a table of contents "
+                       "reads"));
     m_pageCountLabel = new QLabel(this);
     m_pageCountLabel->setObjectName(QStringLiteral("TotLab"));
     m_startPageBox = new QComboBox(this);
@@ -103,6 +116,8 @@ void PagesTab::layOut()
     moves->addStretch();
     for (QPushButton* button : {m_addAllButton, m_addButton, m_removeAllButton, m_removeButton})
         moves->addWidget(button);
+    moves->addSpacing(12);
+    moves->addWidget(m_orderButton);
     moves->addStretch();
 
     auto* arrows = new QVBoxLayout;
@@ -141,6 +156,7 @@ void PagesTab::connectCommands()
     connect(m_removeButton, &QPushButton::clicked, this, &PagesTab::removeSelected);
     connect(m_moveUpButton, &QToolButton::clicked, this, &PagesTab::movePageUp);
     connect(m_moveDownButton, &QToolButton::clicked, this, &PagesTab::movePageDown);
+    connect(m_orderButton, &QPushButton::clicked, this, &PagesTab::orderByLinks);
     connect(m_startPageBox, &QComboBox::activated, this, &PagesTab::chooseStartPage);
     // A click on an entry, or the selection moved with the keyboard.
     connect(m_availableList, &QListView::clicked, this, &PagesTab::followAvailableSelection);
@@ -167,6 +183,19 @@ template <typename Command> void PagesTab::run(Command command)
     showState();
 }
 
+template <typename Command> void PagesTab::edit(const QString& name, Command command)
+{
+    const PageListEditor::State before = m_editor.state();
+    run(command);
+    const PageListEditor::State& after = m_editor.state();
+    if (before.pages == after.pages && before.available == after.available &&
+        before.startIndex == after.startIndex && before.startPageKey == after.startPageKey)
+        return;
+    m_history->push(new UndoableChange<PageListEditor::State>(
+        name, before, after,
+        [this](const PageListEditor::State& state) { showFromHistory(state); }));
+}
+
 void PagesTab::followAvailableSelection()
 {
     run([this] {
@@ -188,35 +217,98 @@ void PagesTab::followPageSelection()
 
 void PagesTab::addAll()
 {
-    run([this] { m_editor.addAll(); });
+    edit(QStringLiteral("Add All"), [this] { m_editor.addAll(); });
 }
 void PagesTab::addSelected()
 {
-    run([this] { m_editor.addSelected(); });
+    edit(QStringLiteral("Add"), [this] { m_editor.addSelected(); });
 }
 void PagesTab::removeAll()
 {
-    run([this] { m_editor.removeAll(); });
+    edit(QStringLiteral("Remove All"), [this] { m_editor.removeAll(); });
 }
 void PagesTab::removeSelected()
 {
-    run([this] { m_editor.removeSelected(); });
+    edit(QStringLiteral("Remove"), [this] { m_editor.removeSelected(); });
 }
 void PagesTab::movePageUp()
 {
-    run([this] { m_editor.movePageUp(); });
+    edit(QStringLiteral("Move page up"), [this] { m_editor.movePageUp(); });
 }
 void PagesTab::movePageDown()
 {
-    run([this] { m_editor.movePageDown(); });
+    edit(QStringLiteral("Move page down"), [this] { m_editor.movePageDown(); });
 }
 void PagesTab::chooseStartPage(int index)
 {
-    run([this, index] { m_editor.chooseStartPage(index); });
+    edit(QStringLiteral("Start page"), [this, index] { m_editor.chooseStartPage(index); });
+}
+
+void PagesTab::showFromHistory(const PageListEditor::State& state)
+{
+    run([this, &state] {
+        PageListEditor::State& shown = m_editor.viewState();
+        const int availableTop = shown.availableTop;
+        const int pagesTop = shown.pagesTop;
+        shown = state;
+        shown.availableTop = availableTop;
+        shown.pagesTop = pagesTop;
+        shown.focus = PageListEditor::Focus::Unchanged;
+        // Ticks changed since then take their effect on the state shown again.
+        if (m_tickedPages)
+            m_editor.rebuildAvailable(*m_tickedPages);
+    });
+}
+
+void PagesTab::startHistory()
+{
+    m_history->clear();
+    m_tickedPages.reset();
+    ++m_listGeneration;
+}
+
+void PagesTab::orderByLinks()
+{
+    const PageListEditor::State& state = m_editor.state();
+    if (m_ordering || state.pages.isEmpty())
+        return;
+    const auto* files = window()->findChild<const FilesTab*>();
+    const QString root = files ? files->rootFolder() : QString();
+    m_ordering = true;
+    setEnabled(false);
+    runInBackground(
+        this,
+        [root, pages = state.pages, start = m_editor.readingStart()] {
+            return orderPagesByLinks(root, pages, start);
+        },
+        [this, generation = m_listGeneration](const LinkOrder& order) {
+            m_ordering = false;
+            setEnabled(true);
+            m_orderButton->setFocus();
+            if (generation != m_listGeneration)
+                return;
+            edit(QStringLiteral("Order by links"),
+                 [this, &order] { m_editor.reorderPages(order.pages); });
+            const qsizetype total = m_editor.state().pages.size();
+            report(order.reached >= total
+                       ? QStringLiteral("%1 of %1 pages ordered by links").arg(total)
+                       : QStringLiteral("%1 of %2 pages ordered by links; the others follow in "
+                                        "their old order")
+                             .arg(order.reached)
+                             .arg(total));
+        });
+}
+
+// The window's status line, where the window's own commands say how they went.
+void PagesTab::report(const QString& text)
+{
+    if (auto* status = window()->findChild<QLabel*>(QStringLiteral("SBPanel")))
+        status->setText(text);
 }
 
 void PagesTab::startScan()
 {
+    startHistory();
     run([this] { m_editor.startScan(); });
 }
 void PagesTab::finishScan()
@@ -226,7 +318,14 @@ void PagesTab::finishScan()
 
 void PagesTab::rebuildAvailable(const QStringList& tickedPages)
 {
-    run([this, &tickedPages] { m_editor.rebuildAvailable(tickedPages); });
+    m_tickedPages = tickedPages;
+    const auto follow = [this, &tickedPages] {
+        m_editor.rebuildAvailable(tickedPages);
+    };
+    if (m_history->recordingTicks())
+        edit({}, follow);
+    else
+        run(follow);
 }
 
 void PagesTab::apply(const ProjectSettings& settings)
@@ -241,6 +340,7 @@ void PagesTab::showLoaded(const ProjectSettings& settings)
 
 void PagesTab::restore(const ProjectSettings& settings, bool listButtonsOn)
 {
+    startHistory();
     run([this, &settings, listButtonsOn] {
         m_editor.reset();
         m_editor.restore(settings.availablePages, settings.pageList, settings.pages.startPageIndex,
@@ -274,6 +374,7 @@ void PagesTab::showState()
     m_removeButton->setEnabled(state.rem);
     m_moveUpButton->setEnabled(state.upDown);
     m_moveDownButton->setEnabled(state.upDown);
+    m_orderButton->setEnabled(!state.pages.isEmpty());
     m_pageCountLabel->setText(m_editor.counterText());
 
     m_availableList->setToolTip(plainTip(state.availableTip));
@@ -312,10 +413,8 @@ QWidget* PagesTab::focusTarget(PageListEditor::Focus target) const
 
 void PagesTab::registerStyling(FocusColouring&, HoverStyling& hover)
 {
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_addAllButton),
-                                    static_cast<QAbstractButton*>(m_removeAllButton),
-                                    static_cast<QAbstractButton*>(m_addButton),
-                                    static_cast<QAbstractButton*>(m_removeButton)})
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             m_addAllButton, m_removeAllButton, m_addButton, m_removeButton, m_orderButton})
         hover.addButton(button, HoverStyling::Group::Lists);
     hover.addResetSurface(this, HoverStyling::Group::Lists);
 }

@@ -4,6 +4,7 @@
 #include "sources/core/PageListEditor.h"
 
 #include <QWidget>
+#include <optional>
 
 class PageListView;
 class QComboBox;
@@ -13,6 +14,7 @@ class HoverStyling;
 class QPushButton;
 class QStringListModel;
 class QToolButton;
+class BookHistory;
 
 // The Pages tab: the available list, the book's page list and its start page. The rules live in
 // PageListEditor; this tab shows its state and hands it the author's clicks.
@@ -40,6 +42,12 @@ public:
     // The tab's fields and buttons take part in the main window's focus and hover styling.
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
+    // Every change of the page list and the start page, for Undo and Redo, in the history the
+    // Files tab keeps its ticks in. A scan and a project shown start it anew.
+    BookHistory* history() const { return m_history; }
+    // Whether "Order by links" is reading the pages.
+    bool isOrdering() const { return m_ordering; }
+
 public slots:
     void followAvailableSelection();
     void followPageSelection();
@@ -50,12 +58,20 @@ public slots:
     void movePageUp();
     void movePageDown();
     void chooseStartPage(int index);
+    // Reads the pages on a worker and puts them in the order their links give; the tab is held
+    // off meanwhile, and the status line says how many pages the links reached.
+    void orderByLinks();
 
 private:
     void createControls();
     void layOut();
     void connectCommands();
     template <typename Command> void run(Command command);
+    // Runs a command the author can take back with Undo, under `name`.
+    template <typename Command> void edit(const QString& name, Command command);
+    void showFromHistory(const PageListEditor::State& state);
+    void startHistory();
+    void report(const QString& text);
     void restore(const ProjectSettings& settings, bool listButtonsOn);
     void showState();
     // The control a command leaves the keyboard focus on; none when it stays where it is.
@@ -63,8 +79,15 @@ private:
 
     PageListEditor m_editor;
     bool m_showing = false;
+    // The ticked page files as the Files tab last gave them: a state from the history shows only
+    // what is still ticked. Unknown until the ticks first change after a scan or a project.
+    std::optional<QStringList> m_tickedPages;
+    // Counts scans and projects shown, so an ordering finished after one is dropped.
+    int m_listGeneration = 0;
+    bool m_ordering = false;
     QStringListModel* m_availableModel;
     QStringListModel* m_pagesModel; // shared by the page list and the start page list
+    BookHistory* m_history;
 
     PageListView* m_availableList;
     QPushButton* m_addAllButton;
@@ -74,6 +97,7 @@ private:
     PageListView* m_pageList;
     QToolButton* m_moveUpButton;
     QToolButton* m_moveDownButton;
+    QPushButton* m_orderButton;
     QLabel* m_pageCountLabel;
     QComboBox* m_startPageBox;
 };

@@ -1,95 +1,14 @@
+#include "sources/DrivenEditor.h"
 #include "sources/core/PageListEditor.h"
-#include "sources/ui/FilesTab.h"
-#include "support/StartedEditor.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListView>
 #include <QStandardPaths>
-#include <QStyleOptionViewItem>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTreeView>
 #include <algorithm>
 
 namespace {
 
-// The editor driven through its window, as the author's mouse and keys reach it: Qt picks the
-// widget under the pointer and the key goes to whatever has the focus.
-struct Editor : StartedEditor {
-    QTemporaryDir root;
-
-    void clickTab(int index) const
-    {
-        QTabBar* bar = find<QTabWidget>("PageControl1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
-    void clickIn(const QWidget* widget, QPoint at) const
-    {
-        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&form, at));
-    }
-    void clickButton(const char* name) const
-    {
-        const QWidget* button = find(name);
-        clickIn(button, button->rect().center());
-    }
-    void pressKey(Qt::Key key) const { QTest::keyClick(form.windowHandle(), key); }
-
-    QTreeView* fileList() const { return find<QTreeView>("FileListV"); }
-    QModelIndex fileRow(const QString& relativeName, int column = 0) const
-    {
-        const FileList& rows = form.findChild<FilesTab*>("TabSheet2")->fileList();
-        return fileList()->model()->index(int(rows.indexOf(relativeName)), column);
-    }
-    // Where the style draws the row's check box.
-    QRect checkBox(const QString& relativeName) const
-    {
-        QTreeView* view = fileList();
-        const QModelIndex index = fileRow(relativeName);
-        QStyleOptionViewItem option;
-        option.initFrom(view->viewport());
-        option.rect = view->visualRect(index);
-        option.features =
-            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
-        option.text = index.data().toString();
-        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    }
-    void clickCheckBox(const QString& relativeName) const
-    {
-        clickIn(fileList()->viewport(), checkBox(relativeName).center());
-    }
-    void clickRowText(const QString& relativeName) const
-    {
-        clickIn(fileList()->viewport(), fileList()->visualRect(fileRow(relativeName, 1)).center());
-    }
-    bool ticked(const QString& relativeName) const
-    {
-        return fileRow(relativeName).data(Qt::CheckStateRole).value<Qt::CheckState>() ==
-               Qt::Checked;
-    }
-
-    QStringList listed(const char* list) const
-    {
-        QStringList result;
-        const QAbstractItemModel* model = find<QListView>(list)->model();
-        for (int i = 0; i < model->rowCount(); ++i)
-            result << model->index(i, 0).data().toString();
-        return result;
-    }
-    void clickEntry(const char* list, const QString& entry) const
-    {
-        auto* view = find<QListView>(list);
-        const int row = int(listed(list).indexOf(entry));
-        QVERIFY2(row >= 0, qPrintable(entry));
-        // The entries are wider than the list (it scrolls sideways): click near their start.
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
-        clickIn(view->viewport(), QPoint(rect.left() + 10, rect.center().y()));
-    }
-};
+using Editor = DrivenEditor;
 
 // A root of five pages and a picture, with e.htm unticked; the book holds c.htm, a.htm and d.htm
 // in that order, starting on a.htm, and b.htm is left available.
@@ -180,6 +99,7 @@ void TestFileTicks::bookFollowsTheTicks()
     makeBook(e);
     if (QTest::currentTestFailed())
         return;
+    const QStringList before = e.bookState();
     if (action == u"box") {
         e.clickCheckBox(file);
     } else if (action == u"text") {
@@ -217,6 +137,16 @@ void TestFileTicks::bookFollowsTheTicks()
     std::sort(tickedPages.begin(), tickedPages.end());
     std::sort(offered.begin(), offered.end());
     QCOMPARE(offered, tickedPages);
+
+    // Ctrl+Z takes a change of ticks back whole, the pages it took out of the book put back in
+    // their place; Ctrl+Shift+Z makes it again. A click that changed nothing is no step.
+    if (e.bookState() == before)
+        return;
+    const QStringList after = e.bookState();
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.bookState(), before);
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.bookState(), after);
 }
 
 QTEST_MAIN(TestFileTicks)

@@ -76,6 +76,8 @@ private slots:
     void rebuildAfterTicksChange();
     void startPageKey_data();
     void startPageKey();
+    void reorderPages_data();
+    void reorderPages();
 };
 
 void TestPageListEditor::commands_data()
@@ -295,6 +297,50 @@ void TestPageListEditor::startPageKey()
     QFETCH(QString, name);
     QFETCH(QString, key);
     QCOMPARE(MakeStartPageKey(name), key);
+}
+
+void TestPageListEditor::reorderPages_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("readingStart");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<int>("startIndex");
+    QTest::addColumn<int>("pageSelected");
+
+    // The book after "Add All >>": a.htm, B.htm, c.htm.
+    const QStringList abc{"c.htm", "a.htm", "B.htm"};
+    QTest::newRow("the picked start page and the selection go with their pages")
+        << abc << QStringList{"AdAll", "start:2", "p:1"} << "c.htm" << QStringList{"c.htm", "a.htm"}
+        << QStringList{"c.htm", "a.htm", "B.htm"} << 0 << 2;
+    QTest::newRow("the key names the start page after a move")
+        << abc << QStringList{"AdAll", "start:1", "p:2", "Up"} << "B.htm"
+        << QStringList{"B.htm", "c.htm", "a.htm"} << QStringList{"B.htm", "c.htm", "a.htm"} << -1
+        << 1;
+    QTest::newRow("without a start page, the first page")
+        << abc << QStringList{"AdAll", "p:2", "Up"} << "a.htm"
+        << QStringList{"x.htm", "B.htm", "a.htm", "B.htm"} << QStringList{"B.htm", "a.htm", "c.htm"}
+        << -1 << 2;
+    QTest::newRow("without a start page, the root's index page")
+        << QStringList{"a.htm", "sub\\index.htm", "Index.HTML", "z.htm"} << QStringList{"AdAll"}
+        << "Index.HTML" << QStringList{}
+        << QStringList{"a.htm", "Index.HTML", "sub\\index.htm", "z.htm"} << -1 << 0;
+}
+
+void TestPageListEditor::reorderPages()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, order);
+    PageListEditor editor;
+    scanned(editor, files);
+    perform(editor, commands);
+    QTEST(editor.readingStart(), "readingStart");
+    editor.reorderPages(order);
+    QTEST(editor.state().pages, "pages");
+    QTEST(editor.state().startIndex, "startIndex");
+    QTEST(editor.state().pageSelected, "pageSelected");
 }
 
 QTEST_APPLESS_MAIN(TestPageListEditor)

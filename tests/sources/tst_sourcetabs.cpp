@@ -1,7 +1,7 @@
+#include "sources/DrivenEditor.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FilesTab.h"
 #include "sources/ui/PagesTab.h"
-#include "support/StartedEditor.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -25,10 +25,9 @@ namespace {
 
 const QString NoPages = QStringLiteral("info: No HTML-files found! Try again!");
 
-struct Editor : StartedEditor {
+struct Editor : DrivenEditor {
     FilesTab* files = form.findChild<FilesTab*>("TabSheet2");
     PagesTab* pages = form.findChild<PagesTab*>("TabSheet3");
-    QTemporaryDir root;
     // Every change of the file list, scans and sorts included, keeps the model's promises.
     QAbstractItemModelTester tester{find<QAbstractItemView>("FileListV")->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest};
@@ -57,14 +56,6 @@ struct Editor : StartedEditor {
         return files->fileList().tickedRows().size() == files->fileList().size();
     }
     const FileListHeader* header() const { return find<FileListHeader>("FileListVHeader"); }
-    QStringList listed(const char* list) const
-    {
-        QStringList result;
-        const QAbstractItemModel* model = find<QListView>(list)->model();
-        for (int i = 0; i < model->rowCount(); ++i)
-            result << model->index(i, 0).data().toString();
-        return result;
-    }
 };
 
 } // namespace

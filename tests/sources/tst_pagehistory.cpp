@@ -1,0 +1,122 @@
+#include "sources/DrivenEditor.h"
+#include "sources/ui/PagesTab.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStandardPaths>
+
+namespace {
+
+using Editor = DrivenEditor;
+
+void writePage(const QString& path, const QByteArray& html)
+{
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(html);
+}
+
+// a.htm, b.htm and c.htm ticked and available on the Pages tab; a.htm lists c.htm, then b.htm.
+void makeBook(Editor& e)
+{
+    makeFiles(e.root.path(), {"b.htm", "c.htm"});
+    writePage(e.root.filePath("a.htm"), R"(<a href="#top">top</a><a href="c.htm">C</a>
+                                            <a href="http://example.org/">out</a><a href=b.htm>B)");
+    e.fake.prompts.folderAnswers << e.root.path();
+    e.clickTab(1);
+    e.clickButton("HTBut");
+    QTRY_VERIFY(!e.form.isBusy());
+    e.clickTab(2);
+}
+
+} // namespace
+
+class TestPageHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void undoAndRedoEachCommand_data();
+    void undoAndRedoEachCommand();
+    void newRootFolderForgetsTheHistory();
+};
+
+void TestPageHistory::undoAndRedoEachCommand_data()
+{
+    QTest::addColumn<bool>("addAllFirst");
+    QTest::addColumn<QString>("pick"); // "list:entry" clicked before the command
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("start");
+
+    const QString none;
+    QTest::newRow("Add All >>") << false << none << "AdAll"
+                                << QStringList{"a.htm", "b.htm", "c.htm"} << none;
+    QTest::newRow("Add >>") << false << "FirstList:b.htm"
+                            << "Ad" << QStringList{"b.htm"} << none;
+    QTest::newRow("<< Remove all") << true << none << "RemAll" << QStringList{} << none;
+    QTest::newRow("<< Remove") << true << "HTMLList:b.htm"
+                               << "Rem" << QStringList{"a.htm", "c.htm"} << none;
+    QTest::newRow("move up") << true << "HTMLList:c.htm"
+                             << "UpFil" << QStringList{"a.htm", "c.htm", "b.htm"} << none;
+    QTest::newRow("move down") << true << "HTMLList:a.htm"
+                               << "DownFil" << QStringList{"b.htm", "a.htm", "c.htm"} << none;
+    QTest::newRow("start page") << true << none << "StartBox"
+                                << QStringList{"a.htm", "b.htm", "c.htm"} << "a.htm";
+    QTest::newRow("Order by links")
+        << true << none << "OrderBut" << QStringList{"a.htm", "c.htm", "b.htm"} << none;
+}
+
+void TestPageHistory::undoAndRedoEachCommand()
+{
+    QFETCH(bool, addAllFirst);
+    QFETCH(QString, pick);
+    QFETCH(QString, control);
+    QFETCH(QStringList, pages);
+    QFETCH(QString, start);
+
+    Editor e;
+    makeBook(e);
+    if (QTest::currentTestFailed())
+        return;
+    if (addAllFirst)
+        e.clickButton("AdAll");
+    if (!pick.isEmpty())
+        e.clickEntry(pick.section(u':', 0, 0).toLatin1().constData(), pick.section(u':', 1));
+    const QStringList before = e.bookState();
+
+    if (control == u"StartBox") {
+        e.find("StartBox")->setFocus();
+        e.pressKey(Qt::Key_Down);
+    } else {
+        e.clickButton(control.toLatin1().constData());
+    }
+    QTRY_VERIFY(!e.form.findChild<PagesTab*>()->isOrdering());
+    QCOMPARE(e.listed("HTMLList"), pages);
+    QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), start);
+    if (control == u"OrderBut")
+        QCOMPARE(e.form.statusText(), QStringLiteral("3 of 3 pages ordered by links"));
+
+    const QStringList after = e.bookState();
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.bookState(), before);
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.bookState(), after);
+}
+
+void TestPageHistory::newRootFolderForgetsTheHistory()
+{
+    Editor e;
+    makeBook(e);
+    e.clickButton("AdAll");
+    e.clickButton("RemAll");
+    makeBook(e); // the same folder scanned anew
+    const QStringList scanned = e.bookState();
+    e.clickEntry("FirstList", QStringLiteral("a.htm"));
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.bookState(), scanned);
+    QVERIFY(e.listed("HTMLList").isEmpty());
+}
+
+QTEST_MAIN(TestPageHistory)
+#include "tst_pagehistory.moc"
