@@ -210,6 +210,8 @@ void MainWindow::connectTabs()
     connect(m_files, &FilesTab::busyChanged, this, &MainWindow::setBusy);
     connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
+    connect(m_pages, &PagesTab::reported, this, &MainWindow::setStatusText);
+    m_pages->setRootFolderSource([this] { return m_files->rootFolder(); });
 }
 
 // Test, Build and Check links; Stop and Escape end the book's work as they end a scan.

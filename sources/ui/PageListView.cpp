@@ -1,5 +1,7 @@
 #include "sources/ui/PageListView.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QStyledItemDelegate>
 
 // Rows at least as wide as the scroll width: the list's contents, and so its horizontal scroll
@@ -21,6 +23,54 @@ PageListView::PageListView(QWidget* parent)
     , m_delegate(new WideRowDelegate(this))
 {
     setItemDelegate(m_delegate);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+PageListView* PageListView::dragSource(const QDropEvent* event) const
+{
+    auto* source = qobject_cast<PageListView*>(event->source());
+    return source && source->window() == window() && source->currentIndex().isValid() ? source
+                                                                                      : nullptr;
+}
+
+void PageListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (dragSource(event))
+        QListView::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void PageListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (dragSource(event))
+        QListView::dragMoveEvent(event);
+    else
+        event->ignore();
+}
+
+void PageListView::dropEvent(QDropEvent* event)
+{
+    PageListView* source = dragSource(event);
+    if (!source) {
+        event->ignore();
+        return;
+    }
+    const QModelIndex over = indexAt(event->position().toPoint());
+    int before = model()->rowCount();
+    if (over.isValid()) {
+        // The lower half of a row drops after it.
+        const QRect row = visualRect(over);
+        before = over.row() + (event->position().toPoint().y() > row.center().y() ? 1 : 0);
+    }
+    // Taken as a copy, so that the list it came from does not remove the row itself.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit entryDropped(source, source->currentIndex().row(), before);
 }
 
 void PageListView::setScrollWidth(int pixels)

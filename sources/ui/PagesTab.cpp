@@ -15,10 +15,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,9 @@ QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type, const 
     button->setArrowType(type);
     button->setToolTip(hint);
     button->setAccessibleName(hint);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reachable with Tab, and left with the focus after a click, so the author can go on with
+    // Space.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedSize(24, 24);
     return button;
 }
@@ -172,6 +177,54 @@ void PagesTab::connectCommands()
         if (!m_showing)
             followPageSelection();
     });
+    for (PageListView* list : {m_availableList, m_pageList})
+        connect(list, &PageListView::entryDropped, this,
+                [this, list](PageListView* from, int row, int before) {
+                    dropEntry(list, from, row, before);
+                });
+    // Alt+Up and Alt+Down move the selected page where the page list or its arrows have the
+    // focus; elsewhere they keep their own meaning (Alt+Down opens the start page's list).
+    for (QWidget* owner :
+         std::initializer_list<QWidget*>{m_pageList, m_moveUpButton, m_moveDownButton}) {
+        for (const auto& [keys, button] :
+             {std::pair{QKeySequence(Qt::ALT | Qt::Key_Up), m_moveUpButton},
+              std::pair{QKeySequence(Qt::ALT | Qt::Key_Down), m_moveDownButton}}) {
+            auto* shortcut = new QShortcut(keys, owner);
+            shortcut->setContext(Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, button, [button] {
+                if (button->isEnabled())
+                    button->click();
+            });
+        }
+    }
+}
+
+void PagesTab::dropEntry(PageListView* into, PageListView* from, int row, int before)
+{
+    const PageListEditor::State& state = m_editor.state();
+    if (into == m_pageList && from == m_pageList && row >= 0 && row < state.pages.size()) {
+        QStringList order = state.pages;
+        const QString page = order.takeAt(row);
+        order.insert(std::clamp(before > row ? before - 1 : before, 0, int(order.size())), page);
+        edit(QStringLiteral("Move page"), [this, &order] { m_editor.reorderPages(order); });
+    } else if (into == m_pageList && from == m_availableList && row >= 0 &&
+               row < state.available.size()) {
+        const QString page = state.available.at(row);
+        edit(QStringLiteral("Add"), [this, row, before, &page] {
+            m_editor.selectAvailable(row);
+            m_editor.addSelected();
+            QStringList order = m_editor.state().pages;
+            order.removeAll(page);
+            order.insert(std::clamp(before, 0, int(order.size())), page);
+            m_editor.reorderPages(order);
+        });
+    } else if (into == m_availableList && from == m_pageList && row >= 0 &&
+               row < state.pages.size()) {
+        edit(QStringLiteral("Remove"), [this, row] {
+            m_editor.selectPage(row);
+            m_editor.removeSelected();
+        });
+    }
 }
 
 template <typename Command> void PagesTab::run(Command command)
@@ -272,8 +325,7 @@ void PagesTab::orderByLinks()
     const PageListEditor::State& state = m_editor.state();
     if (m_ordering || state.pages.isEmpty())
         return;
-    const auto* files = window()->findChild<const FilesTab*>();
-    const QString root = files ? files->rootFolder() : QString();
+    const QString root = m_rootFolder ? m_rootFolder() : QString();
     m_ordering = true;
     setEnabled(false);
     runInBackground(
@@ -299,11 +351,9 @@ void PagesTab::orderByLinks()
         });
 }
 
-// The window's status line, where the window's own commands say how they went.
 void PagesTab::report(const QString& text)
 {
-    if (auto* status = window()->findChild<QLabel*>(QStringLiteral("SBPanel")))
-        status->setText(text);
+    emit reported(text);
 }
 
 void PagesTab::startScan()

@@ -4,6 +4,7 @@
 #include "sources/core/PageListEditor.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class PageListView;
@@ -45,8 +46,17 @@ public:
     // Every change of the page list and the start page, for Undo and Redo, in the history the
     // Files tab keeps its ticks in. A scan and a project shown start it anew.
     BookHistory* history() const { return m_history; }
+    // Where "Order by links" finds the pages' files.
+    void setRootFolderSource(std::function<QString()> rootFolder)
+    {
+        m_rootFolder = std::move(rootFolder);
+    }
     // Whether "Order by links" is reading the pages.
     bool isOrdering() const { return m_ordering; }
+
+signals:
+    // How a command went, for the window's status line.
+    void reported(const QString& text);
 
 public slots:
     void followAvailableSelection();
@@ -73,11 +83,14 @@ private:
     void startHistory();
     void report(const QString& text);
     void restore(const ProjectSettings& settings, bool listButtonsOn);
+    // An entry dragged from one list and dropped in another, or elsewhere in the same one.
+    void dropEntry(PageListView* into, PageListView* from, int row, int before);
     void showState();
     // The control a command leaves the keyboard focus on; none when it stays where it is.
     QWidget* focusTarget(PageListEditor::Focus target) const;
 
     PageListEditor m_editor;
+    std::function<QString()> m_rootFolder;
     bool m_showing = false;
     // The ticked page files as the Files tab last gave them: a state from the history shows only
     // what is still ticked. Unknown until the ticks first change after a scan or a project.
