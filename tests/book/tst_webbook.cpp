@@ -102,6 +102,9 @@ private slots:
     void startSplash_data();
     void startSplash();
     void browserNavigationFollowsTheFramesHistory();
+    void toolbarFitsTheWidth_data();
+    void toolbarFitsTheWidth();
+    void foldedButtonsWorkFromTheMoreMenu();
     void searchOpensTheFoundPageWithTheWordsMarked_data();
     void searchOpensTheFoundPageWithTheWordsMarked();
     void searchNeedsEveryWordAndRanksTitlesFirst_data();
@@ -119,7 +122,34 @@ private:
     // Three pages where "Épée" is written on the third only.
     static void addSearchPages(Project& project);
     static WebBookDesign sequenceDesign();
+    // A view of `size` showing the book, for a reader's clicks and keys.
+    static bool openInView(QWebEngineView& view, QSize size, Project& project,
+                           const WebBookDesign& design);
 };
+
+namespace {
+
+// Where a reader clicks on the element `selector` finds in the reader.
+QPoint centreOf(QWebEnginePage* page, const QString& selector)
+{
+    const QVariantList box = evaluateIn(page, "(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                                              "(document.querySelector('" +
+                                                  selector + "').getBoundingClientRect())")
+                                 .toList();
+    return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
+}
+
+// The frame's top left corner, to click on what a page shows there.
+QPoint frameCorner(QWebEnginePage* page)
+{
+    const QVariantList frame =
+        evaluateIn(page, "(r => [r.left, r.top])(document.getElementById('Browser')"
+                         ".getBoundingClientRect())")
+            .toList();
+    return frame.size() == 2 ? QPoint(frame.at(0).toInt(), frame.at(1).toInt()) : QPoint();
+}
+
+} // namespace
 
 void TestWebBook::initTestCase()
 {
@@ -186,6 +216,13 @@ bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDe
         QTest::qWait(20);
     }
     return true;
+}
+
+bool TestWebBook::openInView(QWebEngineView& view, QSize size, Project& project,
+                             const WebBookDesign& design)
+{
+    view.resize(size);
+    return showAndActivate(&view) && openIn(view.page(), project, design);
 }
 
 std::unique_ptr<QWebEnginePage> TestWebBook::open(Project& project, const WebBookDesign& design)
@@ -502,13 +539,7 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
     QCOMPARE(evaluateIn(page, states), QVariant("off off"));
 
     // The reader follows the first page's link with a click into the frame.
-    const QVariantList frame =
-        evaluateIn(page, "(r => [r.left, r.top])(document.getElementById('Browser')"
-                         ".getBoundingClientRect())")
-            .toList();
-    QCOMPARE(frame.size(), 2);
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
-                      QPoint(frame.at(0).toInt() + 20, frame.at(1).toInt() + 40));
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 40));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
     QCOMPARE(evaluateIn(page, states), QVariant("on off"));
 
@@ -518,6 +549,71 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
     evaluateIn(page, click("ForwBut"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
     QCOMPARE(evaluateIn(page, states), QVariant("on off"));
+}
+
+void TestWebBook::toolbarFitsTheWidth_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("folds");
+    // The window's own size, every button with its caption.
+    QTest::newRow("desktop") << QSize(800, 600) << false;
+    QTest::newRow("phone") << QSize(390, 844) << true;
+}
+
+void TestWebBook::toolbarFitsTheWidth()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, folds);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.showCaptions = true;
+    QWebEngineView view;
+    QVERIFY(openInView(view, window, project, design));
+    QWebEnginePage* page = view.page();
+    // Nothing reaches past the screen's edge, and the buttons, the search field and the logo
+    // keep to one row each.
+    QCOMPARE(evaluateIn(page, "document.documentElement.scrollWidth <= window.innerWidth && "
+                              "Array.from(document.querySelectorAll('#TulPanel *')).every(e => "
+                              "e.getBoundingClientRect().right <= window.innerWidth)"),
+             QVariant(true));
+    const QString row = "(r => Math.round(r.top + r.height / 2))"
+                        "(document.getElementById('%1').getBoundingClientRect())";
+    QCOMPARE(evaluateIn(page, row.arg("Tools")), evaluateIn(page, row.arg("Image1")));
+    // On a phone the search field has a row of its own.
+    QCOMPARE(evaluateIn(page, row.arg("SearchBar")) == evaluateIn(page, row.arg("Tools")), !folds);
+    QCOMPARE(evaluateIn(page, "document.querySelectorAll('#Tools .folded').length > 0"),
+             QVariant(folds));
+    QCOMPARE(evaluateIn(page, "document.getElementById('MoreBut').hidden"), QVariant(!folds));
+}
+
+void TestWebBook::foldedButtonsWorkFromTheMoreMenu()
+{
+    Project project;
+    addPages(project);
+    QWebEngineView view;
+    QVERIFY(openInView(view, {360, 640}, project, sequenceDesign()));
+    QWebEnginePage* page = view.page();
+    const QString focused = "document.activeElement.id || document.activeElement.textContent";
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#MoreBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('MoreMenu').hidden"),
+                              QVariant(false), EngineTimeout);
+    QCOMPARE(evaluateIn(page, "document.getElementById('MoreBut').getAttribute('aria-expanded')"),
+             QVariant("true"));
+    // The last item by the keyboard is the last folded button, Exit.
+    QTest::keyClick(view.focusProxy(), Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, focused), QVariant("Exit"), EngineTimeout);
+    QTest::keyClick(view.focusProxy(), Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, focused), QVariant("About"), EngineTimeout);
+    QTest::keyClick(view.focusProxy(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('AboutForm').open"),
+                              QVariant(true), EngineTimeout);
+    QCOMPARE(evaluateIn(page, "document.getElementById('MoreMenu').hidden"), QVariant(true));
+    // Escape closes the box and gives the keyboard back to the menu's button.
+    QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('AboutForm').open"),
+                              QVariant(false), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, focused), QVariant("MoreBut"), EngineTimeout);
 }
 
 void TestWebBook::addSearchPages(Project& project)
