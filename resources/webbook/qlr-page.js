@@ -8,6 +8,9 @@
   }
   var reader = window.parent;
   var contextMenuAllowed = false;
+  // The web book's folder, which holds this script's "reader/" and the pages' "book/".
+  var bookRoot = document.currentScript ? document.currentScript.src.replace(/reader\/[^/]*$/, '')
+                                        : '';
 
   // Each visit of a page is an entry of the frame's history; the entry keeps its mark, so the
   // reader can tell going back from following a link.
@@ -175,16 +178,25 @@
     }
   }, true);
 
-  // Web addresses open beside the book: the reader shows the book's own pages only.
+  // Web addresses open beside the book: the reader shows the book's own pages only. A link of
+  // the book that would replace the whole window ("_top", "_parent") opens in the reader's frame
+  // instead, so the book stays around it.
   document.addEventListener('click', function (event) {
-    var link = event.target && event.target.closest ? event.target.closest('a[href]') : null;
-    if (!link || link.target) {
+    var link = event.target && event.target.closest ? event.target.closest('a[href], area[href]')
+                                                    : null;
+    if (!link) {
       return;
     }
+    var target = (link.getAttribute('target') || '').toLowerCase();
     var web = link.protocol === 'http:' || link.protocol === 'https:';
     if (web && link.host !== location.host) {
-      link.target = '_blank';
-      link.rel = 'noopener';
+      if (!target) {
+        link.target = '_blank';
+        link.rel = 'noopener';
+      }
+    } else if ((target === '_top' || target === '_parent') && bookRoot &&
+               link.href.indexOf(bookRoot + 'book/') === 0) {
+      link.target = '_self';
     }
   }, true);
 }());

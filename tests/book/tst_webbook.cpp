@@ -102,6 +102,8 @@ private slots:
     void startSplash_data();
     void startSplash();
     void browserNavigationFollowsTheFramesHistory();
+    void linkToTheWholeWindowStaysInTheReader_data();
+    void linkToTheWholeWindowStaysInTheReader();
     void toolbarFitsTheWidth_data();
     void toolbarFitsTheWidth();
     void foldedButtonsWorkFromTheMoreMenu();
@@ -549,6 +551,29 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
     evaluateIn(page, click("ForwBut"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
     QCOMPARE(evaluateIn(page, states), QVariant("on off"));
+}
+
+void TestWebBook::linkToTheWholeWindowStaysInTheReader_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("_top") << "<a target=_top";
+    QTest::newRow("_parent") << "<a target=_parent";
+}
+
+void TestWebBook::linkToTheWholeWindowStaysInTheReader()
+{
+    QFETCH(QString, link);
+    Project project;
+    addPages(project);
+    project.add({{"a.htm", (link + " href=\"part two/b.htm\" style=\"display:block;height:60px\">"
+                                   "on</a>")
+                               .toUtf8()}});
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, sequenceDesign()));
+    QWebEnginePage* page = view.page();
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
+    QCOMPARE(page->url().fileName(), QString("index.html"));
 }
 
 void TestWebBook::toolbarFitsTheWidth_data()
