@@ -20,15 +20,24 @@
   } catch (e) {
     state = null;
   }
+  function newEntry() {
+    return Date.now().toString(36) + Math.random().toString(36).slice(2);
+  }
+
+  function marked(pageState, mark) {
+    return pageState === null || pageState === undefined || typeof pageState === 'object'
+      ? Object.assign({}, pageState, { quilloraEntry: mark }) : pageState;
+  }
+
+  var pushState = history.pushState;
+  var replaceState = history.replaceState;
   var entry = state && typeof state === 'object' ? state.quilloraEntry : undefined;
   if (!entry) {
-    entry = Date.now().toString(36) + Math.random().toString(36).slice(2);
-    if (state === null || typeof state === 'object') {
-      try {
-        history.replaceState(Object.assign({}, state, { quilloraEntry: entry }), '');
-      } catch (e) {
-        // a page the browser lets keep no state: every visit counts as a new one
-      }
+    entry = newEntry();
+    try {
+      replaceState.call(history, marked(state, entry), '');
+    } catch (e) {
+      // a page the browser lets keep no state: every visit counts as a new one
     }
   }
 
@@ -45,9 +54,13 @@
     }
   }
 
+  // What the reader was told last.
+  var told = { title: null, address: null };
+
   function tell() {
-    reader.postMessage({ type: 'quillora-page', entry: entry, title: title(),
-                         address: location.href }, '*');
+    told = { title: title(), address: location.href };
+    reader.postMessage({ type: 'quillora-page', entry: entry, title: told.title,
+                         address: told.address }, '*');
   }
 
   if (document.readyState === 'loading') {
@@ -60,6 +73,44 @@
       tell();
     }
   });
+
+  // History entries the page's own script adds are steps of Back and Forward as well, and going
+  // through them tells the reader where the page is now.
+  history.pushState = function (pageState, unused, url) {
+    entry = newEntry();
+    pushState.call(history, marked(pageState, entry), unused, url);
+    tell();
+  };
+  history.replaceState = function (pageState, unused, url) {
+    replaceState.call(history, marked(pageState, entry), unused, url);
+    tell();
+  };
+  // Back, Forward or a link to an anchor of the page: an entry met before keeps its mark.
+  function follow() {
+    var now = history.state;
+    var mark = now && typeof now === 'object' ? now.quilloraEntry : null;
+    if (!mark) {
+      mark = newEntry();
+      try {
+        replaceState.call(history, marked(now, mark), '');
+      } catch (e) {
+        // as on arrival
+      }
+    }
+    if (mark !== entry || location.href !== told.address) {
+      entry = mark;
+      tell();
+    }
+  }
+  window.addEventListener('popstate', follow);
+  window.addEventListener('hashchange', follow);
+
+  // A title the page's script sets later is the window's title too.
+  new MutationObserver(function () {
+    if (title() !== told.title) {
+      tell();
+    }
+  }).observe(document.documentElement, { childList: true, subtree: true, characterData: true });
 
   // The search's words marked in the page, folded as the search folds them so "Ete" finds
   // "été", and the first one brought into view.

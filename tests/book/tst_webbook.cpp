@@ -104,6 +104,7 @@ private slots:
     void browserNavigationFollowsTheFramesHistory();
     void linkToTheWholeWindowStaysInTheReader_data();
     void linkToTheWholeWindowStaysInTheReader();
+    void pageScriptsHistoryAndTitleAreFollowed();
     void toolbarFitsTheWidth_data();
     void toolbarFitsTheWidth();
     void foldedButtonsWorkFromTheMoreMenu();
@@ -574,6 +575,31 @@ void TestWebBook::linkToTheWholeWindowStaysInTheReader()
     QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 30));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
     QCOMPARE(page->url().fileName(), QString("index.html"));
+}
+
+void TestWebBook::pageScriptsHistoryAndTitleAreFollowed()
+{
+    Project project;
+    addPages(project);
+    // A page that shows a part of itself as a step of its own, as single-page help does.
+    project.add(
+        {{"a.htm", "<title>Alpha</title><p id=on style=\"height:60px\" onclick=\""
+                   "history.pushState({part: 2}, '', '#two'); document.title = 'Two'\">on"}});
+    WebBookDesign design = sequenceDesign();
+    design.sequenceNavigation = false;
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, design));
+    QWebEnginePage* page = view.page();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.title"), QVariant("Alpha - My Book"),
+                              EngineTimeout);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.title"), QVariant("Two - My Book"),
+                              EngineTimeout);
+    QCOMPARE(evaluateIn(page, ShownPage), QVariant("a.htm#two"));
+    QCOMPARE(evaluateIn(page, "document.getElementById('BackBut').disabled"), QVariant(false));
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#BackBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("a.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, "document.getElementById('ForwBut').disabled"), QVariant(false));
 }
 
 void TestWebBook::toolbarFitsTheWidth_data()
