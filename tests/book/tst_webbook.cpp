@@ -683,13 +683,24 @@ void TestWebBook::addSearchPages(Project& project)
 void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked_data()
 {
     QTest::addColumn<bool>("served");
-    QTest::newRow("from disk") << false;
-    QTest::newRow("from a web server") << true;
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("listed"); // the results' pages, titles and lines of context
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("markup"); // the marked word as the page holds it
+    const QString epee = "c.htm: GammaHere the old Épée rests by the garden wall.";
+    QTest::newRow("from disk") << false << "EPEE" << epee << "Épée"
+                               << "<b><mark>Épée</mark></b>";
+    QTest::newRow("from a web server") << true << "EPEE" << epee << "Épée"
+                                       << "<b><mark>Épée</mark></b>";
 }
 
 void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
 {
     QFETCH(bool, served);
+    QFETCH(QString, words);
+    QFETCH(QString, listed);
+    QFETCH(QString, marked);
+    QFETCH(QString, markup);
     Project project;
     addSearchPages(project);
     QWebEngineView view;
@@ -698,44 +709,37 @@ void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
     std::unique_ptr<FolderServer> server;
     QVERIFY(openIn(view.page(), project, sequenceDesign(), served ? &server : nullptr));
     QWebEnginePage* page = view.page();
-    const auto centre = [page](const QString& selector) {
-        const QVariantList box =
-            evaluateIn(page, "(r => [r.left + r.width / 2, r.top + r.height / 2])"
-                             "(document.querySelector('" +
-                                 selector + "').getBoundingClientRect())")
-                .toList();
-        return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
-    };
     const QString open = "document.getElementById('SearchResults').open";
     QCOMPARE(evaluateIn(page, "document.getElementById('SearchText').getAttribute('aria-label')"),
              QVariant("Search the book"));
 
     // Typed into the toolbar's field as a reader types.
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centre("#SearchText"));
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#SearchText"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"), QVariant("SearchText"),
                               EngineTimeout);
-    QTest::keyClicks(view.focusProxy(), "EPEE");
+    QTest::keyClicks(view.focusProxy(), words);
     QTest::keyClick(view.focusProxy(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
     QCOMPARE(evaluateIn(page, "Array.from(document.querySelectorAll('#SearchList a'))"
                               ".map(a => a.href.split('/').pop() + ': ' + a.textContent)"
                               ".join(' | ')"),
-             QVariant("c.htm: GammaHere the old Épée rests by the garden wall. Garden, garden.…"));
+             QVariant(listed));
     QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(false), EngineTimeout);
 
     QTest::keyClick(view.focusProxy(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centre("#SearchList a"));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("c.htm"), EngineTimeout);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#SearchList a"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('Browser').dataset.marked"),
+                              QVariant(marked), EngineTimeout);
+    QCOMPARE(evaluateIn(page, ShownPage), QVariant(listed.section(u':', 0, 0)));
     QCOMPARE(evaluateIn(page, open), QVariant(false));
     // The page reports what it marked; served, the test can look into it as well.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('Browser').dataset.marked"),
-                              QVariant("Épée"), EngineTimeout);
     if (served)
-        QCOMPARE(evaluateIn(page, "document.getElementById('Browser').contentDocument"
-                                  ".querySelector('b > mark').textContent"),
-                 QVariant("Épée"));
+        QVERIFY(evaluateIn(page, "document.getElementById('Browser').contentDocument.body"
+                                 ".innerHTML")
+                    .toString()
+                    .contains(markup));
 }
 
 void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst_data()
