@@ -118,63 +118,96 @@
     return text.normalize('NFKD').replace(/\p{M}/gu, '').toLowerCase();
   }
 
-  function markText(node, words) {
-    var text = node.data;
-    var folded = '';
-    var from = []; // where each folded character came from in the text
-    for (var i = 0; i < text.length; i++) {
-      var one = fold(text[i]);
-      folded += one;
-      for (var k = 0; k < one.length; k++) {
-        from.push(i);
+  // Elements that end a word, as the build reads the text; those inside a line ("H<sub>2</sub>O")
+  // run on into the text around them.
+  var inLine = new RegExp('^(a|abbr|b|bdi|bdo|big|cite|code|data|dfn|em|font|i|kbd|mark|q|s|' +
+                          'samp|small|span|strong|sub|sup|time|tt|u|var)$', 'i');
+  var unseen = /^(script|style|template|noscript|head|textarea)$/i;
+
+  // The page's text nodes in runs, each a stretch of text no element breaks into words.
+  function runsOf(element, runs) {
+    for (var child = element.firstChild; child; child = child.nextSibling) {
+      if (child.nodeType === Node.TEXT_NODE) {
+        runs[runs.length - 1].push(child);
+      } else if (child.nodeType === Node.ELEMENT_NODE && !unseen.test(child.localName)) {
+        var breaks = !inLine.test(child.localName);
+        if (breaks) {
+          runs.push([]);
+        }
+        runsOf(child, runs);
+        if (breaks) {
+          runs.push([]);
+        }
       }
     }
-    var ranges = [];
+    return runs;
+  }
+
+  // The words of one run marked, each piece of a word that elements split in a mark of its own;
+  // the whole words, in order.
+  function markRun(nodes, words) {
+    var folded = '';
+    var from = []; // for each folded character: its node and where in it
+    nodes.forEach(function (node, n) {
+      for (var i = 0; i < node.data.length; i++) {
+        var one = fold(node.data[i]);
+        folded += one;
+        for (var k = 0; k < one.length; k++) {
+          from.push([n, i]);
+        }
+      }
+    });
+    var pieces = [];
+    var found = [];
     var pattern = /[\p{L}\p{N}]+/gu;
     var match;
     while ((match = pattern.exec(folded)) !== null) {
-      if (words.indexOf(match[0]) >= 0) {
-        var end = match.index + match[0].length;
-        ranges.push([from[match.index], end < from.length ? from[end] : text.length]);
+      if (words.indexOf(match[0]) < 0) {
+        continue;
       }
+      var first = from[match.index];
+      var last = from[match.index + match[0].length - 1];
+      var word = '';
+      for (var n = first[0]; n <= last[0]; n++) {
+        var start = n === first[0] ? first[1] : 0;
+        var end = n === last[0] ? last[1] + 1 : nodes[n].data.length;
+        if (end > start) {
+          pieces.push([n, start, end]);
+          word += nodes[n].data.slice(start, end);
+        }
+      }
+      found.push(word);
     }
     var marks = [];
-    for (var r = ranges.length - 1; r >= 0; r--) {
-      var word = node.splitText(ranges[r][0]);
-      word.splitText(ranges[r][1] - ranges[r][0]);
+    // From the end, so that splitting a node leaves the places before it as they are.
+    for (var p = pieces.length - 1; p >= 0; p--) {
+      var piece = nodes[pieces[p][0]].splitText(pieces[p][1]);
+      piece.splitText(pieces[p][2] - pieces[p][1]);
       var mark = document.createElement('mark');
-      word.parentNode.replaceChild(mark, word);
-      mark.appendChild(word);
+      piece.parentNode.replaceChild(mark, piece);
+      mark.appendChild(piece);
       marks.unshift(mark);
     }
-    return marks;
+    return { marks: marks, words: found };
   }
 
   function mark(words) {
     if (!document.body || !Array.isArray(words)) {
       return;
     }
-    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
-      acceptNode: function (node) {
-        return node.parentNode.closest('script, style, template, noscript, textarea, mark')
-          ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT;
+    var marks = [];
+    var found = [];
+    runsOf(document.body, [[]]).forEach(function (nodes) {
+      if (nodes.length) {
+        var run = markRun(nodes, words);
+        marks = marks.concat(run.marks);
+        found = found.concat(run.words);
       }
     });
-    var nodes = [];
-    while (walker.nextNode()) {
-      nodes.push(walker.currentNode);
+    if (marks[0]) {
+      marks[0].scrollIntoView({ block: 'center' });
     }
-    var marks = [];
-    nodes.forEach(function (node) {
-      marks = marks.concat(markText(node, words));
-    });
-    var first = marks[0];
-    if (first) {
-      first.scrollIntoView({ block: 'center' });
-    }
-    reader.postMessage({ type: 'quillora-marked', marks: marks.map(function (m) {
-      return m.textContent;
-    }) }, '*');
+    reader.postMessage({ type: 'quillora-marked', marks: found }, '*');
   }
 
   window.addEventListener('message', function (event) {

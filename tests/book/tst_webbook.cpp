@@ -692,6 +692,12 @@ void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked_data()
                                << "<b><mark>Épée</mark></b>";
     QTest::newRow("from a web server") << true << "EPEE" << epee << "Épée"
                                        << "<b><mark>Épée</mark></b>";
+    // Each piece of a word split by elements is marked inside its own element.
+    QTest::newRow("split by markup")
+        << true << "h2o"
+        << "a.htm: AlphaThe garden gate opens onto the garden path Rain is H2O."
+        << "H2O"
+        << "<mark>H</mark><sub><mark>2</mark></sub><mark>O</mark>";
 }
 
 void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
