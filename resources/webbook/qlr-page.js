@@ -107,7 +107,7 @@
 
   // A title the page's script sets later is the window's title too.
   new MutationObserver(function () {
-    if (title() !== told.title) {
+    if (told.address !== null && title() !== told.title) {
       tell();
     }
   }).observe(document.documentElement, { childList: true, subtree: true, characterData: true });
@@ -229,7 +229,11 @@
       window.print();
       break;
     case 'quillora-mark':
-      mark(data.words);
+      if (document.readyState === 'loading') {
+        document.addEventListener('DOMContentLoaded', function () { mark(data.words); });
+      } else {
+        mark(data.words);
+      }
       break;
     case 'quillora-find':
       if (typeof window.find === 'function' && data.text) {
