@@ -204,8 +204,15 @@
         found = found.concat(run.words);
       }
     });
-    if (marks[0]) {
-      marks[0].scrollIntoView({ block: 'center' });
+    // The first one a reader can scroll to: a page's menus may hide others, or slide them aside.
+    var shown = marks.find(function (m) {
+      var box = m.getBoundingClientRect();
+      return m.getClientRects().length > 0 && box.right > 0 && box.left < window.innerWidth &&
+             (!m.checkVisibility || m.checkVisibility({ visibilityProperty: true,
+                                                        opacityProperty: true }));
+    });
+    if (shown) {
+      shown.scrollIntoView({ block: 'center' });
     }
     reader.postMessage({ type: 'quillora-marked', marks: found }, '*');
   }
