@@ -357,6 +357,10 @@
     style.setProperty('--book-height', book.height + 'px');
     if (book.toolbarColor) {
       style.setProperty('--toolbar', book.toolbarColor);
+      // Captions stay readable on a dark colour the author chose.
+      var rgb = parseInt(book.toolbarColor.slice(1), 16);
+      var light = 0.299 * (rgb >> 16) + 0.587 * ((rgb >> 8) & 255) + 0.114 * (rgb & 255);
+      classes.toggle('dark-toolbar', light < 128);
     }
     var logo = document.getElementById('Image1');
     logo.firstElementChild.src = book.logo;

@@ -91,6 +91,8 @@ private slots:
     void folderHoldsTheReaderAndTheBook();
     void anEarlierBookStaysUntilTheNewOneIsComplete();
     void toolbarShowsTheChosenButtons();
+    void captionsReadableOnTheToolbarColour_data();
+    void captionsReadableOnTheToolbarColour();
     void sequenceWrapsAtBothEnds_data();
     void sequenceWrapsAtBothEnds();
     void startPageReturnsToTheStart();
@@ -336,6 +338,30 @@ void TestWebBook::toolbarShowsTheChosenButtons()
              QVariant("Sep1 Sep5"));
     // A caption left empty leaves the picture alone, and no hint.
     QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutBut').title"), QVariant(""));
+}
+
+void TestWebBook::captionsReadableOnTheToolbarColour_data()
+{
+    QTest::addColumn<unsigned>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("dark") << 0x22305Cu << "rgb(255, 255, 255)";
+    QTest::newRow("light") << 0xC0DCC0u << "rgb(0, 0, 0)";
+}
+
+void TestWebBook::captionsReadableOnTheToolbarColour()
+{
+    QFETCH(unsigned, colour);
+    QFETCH(QString, text);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.showCaptions = true;
+    design.toolbarRgb = colour;
+    const auto page = open(project, design);
+    QVERIFY(page);
+    QCOMPARE(evaluateIn(page.get(), "getComputedStyle(document.querySelector('#HomeBut .label'))"
+                                    ".color"),
+             QVariant(text));
 }
 
 void TestWebBook::sequenceWrapsAtBothEnds_data()
