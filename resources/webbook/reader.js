@@ -191,14 +191,26 @@
         clearTimeout(timer);
       }
       shown.onclick = null;
+      document.removeEventListener('keydown', byKey, true);
       cover.hidden = true;
       done();
+    }
+    // A splash a click closes closes from the keyboard as well.
+    function byKey(event) {
+      if (event.key === 'Escape' || event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        event.stopPropagation();
+        close();
+      }
     }
     shown.onclick = function () {
       if (splash.closesOnClick) {
         close();
       }
     };
+    if (splash.closesOnClick) {
+      document.addEventListener('keydown', byKey, true);
+    }
     cover.hidden = false;
     if (splash.seconds > 0) {
       timer = setTimeout(close, splash.seconds * 1000);

@@ -103,6 +103,8 @@ private slots:
     void aboutBoxShowsTheBooksTexts();
     void startSplash_data();
     void startSplash();
+    void splashClosesFromTheKeyboard_data();
+    void splashClosesFromTheKeyboard();
     void browserNavigationFollowsTheFramesHistory();
     void linkToTheWholeWindowStaysInTheReader_data();
     void linkToTheWholeWindowStaysInTheReader();
@@ -549,6 +551,35 @@ void TestWebBook::startSplash()
     QCOMPARE(evaluateIn(page.get(), shown), QVariant(shownAfterClick));
     // Gone once its seconds are over, either way.
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), shown), QVariant(false), 8000);
+}
+
+void TestWebBook::splashClosesFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("closesOnClick");
+    QTest::newRow("closes on a click") << true;
+    QTest::newRow("stays for its seconds") << false;
+}
+
+void TestWebBook::splashClosesFromTheKeyboard()
+{
+    QFETCH(bool, closesOnClick);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.startSplash.type = SplashType::Message;
+    design.startSplash.message = "Welcome";
+    design.startSplash.seconds = 30;
+    design.startSplash.closesOnClick = closesOnClick;
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, design));
+    const QString shown = "!document.getElementById('Splash').hidden";
+    QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
+    if (closesOnClick) {
+        QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(view.page(), shown), QVariant(false), EngineTimeout);
+    } else {
+        // Asked of the page after the key, so the key has had its turn.
+        QCOMPARE(evaluateIn(view.page(), shown), QVariant(true));
+    }
 }
 
 void TestWebBook::browserNavigationFollowsTheFramesHistory()
