@@ -14,12 +14,6 @@
 
   // Each visit of a page is an entry of the frame's history; the entry keeps its mark, so the
   // reader can tell going back from following a link.
-  var state = null;
-  try {
-    state = history.state;
-  } catch (e) {
-    state = null;
-  }
   function newEntry() {
     return Date.now().toString(36) + Math.random().toString(36).slice(2);
   }
@@ -31,15 +25,27 @@
 
   var pushState = history.pushState;
   var replaceState = history.replaceState;
-  var entry = state && typeof state === 'object' ? state.quilloraEntry : undefined;
-  if (!entry) {
-    entry = newEntry();
+
+  // The mark of the entry the frame is at, given to it on its first visit.
+  function entryMark() {
+    var state = null;
     try {
-      replaceState.call(history, marked(state, entry), '');
+      state = history.state;
     } catch (e) {
-      // a page the browser lets keep no state: every visit counts as a new one
+      state = null;
     }
+    var mark = state && typeof state === 'object' ? state.quilloraEntry : null;
+    if (!mark) {
+      mark = newEntry();
+      try {
+        replaceState.call(history, marked(state, mark), '');
+      } catch (e) {
+        // a page the browser lets keep no state: every visit counts as a new one
+      }
+    }
+    return mark;
   }
+  var entry = entryMark();
 
   function title() {
     var own = document.title.trim();
@@ -87,16 +93,7 @@
   };
   // Back, Forward or a link to an anchor of the page: an entry met before keeps its mark.
   function follow() {
-    var now = history.state;
-    var mark = now && typeof now === 'object' ? now.quilloraEntry : null;
-    if (!mark) {
-      mark = newEntry();
-      try {
-        replaceState.call(history, marked(now, mark), '');
-      } catch (e) {
-        // as on arrival
-      }
-    }
+    var mark = entryMark();
     if (mark !== entry || location.href !== told.address) {
       entry = mark;
       tell();
