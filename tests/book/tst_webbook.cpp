@@ -96,6 +96,7 @@ private slots:
     void sequenceWrapsAtBothEnds_data();
     void sequenceWrapsAtBothEnds();
     void startPageReturnsToTheStart();
+    void altArrowsPageThroughFromInsideThePage();
     void titleRule_data();
     void titleRule();
     void designFromTheProject_data();
@@ -416,6 +417,24 @@ void TestWebBook::startPageReturnsToTheStart()
     evaluateIn(page.get(), click("ForwBut"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("c.txt.html"),
                               EngineTimeout);
+}
+
+void TestWebBook::altArrowsPageThroughFromInsideThePage()
+{
+    Project project;
+    addPages(project);
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, sequenceDesign()));
+    QWebEnginePage* page = view.page();
+    // The keyboard in the page, where a reader's click below its link leaves it.
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"), QVariant("Browser"),
+                              EngineTimeout);
+    QTest::keyClick(view.focusProxy(), Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("c.txt.html"), EngineTimeout);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 200));
+    QTest::keyClick(view.focusProxy(), Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("a.htm"), EngineTimeout);
 }
 
 void TestWebBook::titleRule_data()
