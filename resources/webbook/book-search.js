@@ -140,18 +140,33 @@
     });
   }
 
-  // The page's opening words, from the first of the terms when they hold one.
+  // The sentence of the page's opening words that holds the first of the terms found there, or
+  // the opening words alone. The index keeps only those, to stay small.
   function context(text, terms) {
-    var folded = fold(text);
+    var folded = '';
+    var from = []; // where each folded character came from in the text
+    for (var i = 0; i < text.length; i++) {
+      var one = fold(text[i]);
+      folded += one;
+      for (var k = 0; k < one.length; k++) {
+        from.push(i);
+      }
+    }
     var at = -1;
     terms.forEach(function (term) {
-      var i = folded.indexOf(term);
-      if (i >= 0 && (at < 0 || i < at)) {
-        at = i;
+      var whole = new RegExp('(?:^|[^\\p{L}\\p{N}])' + term + '(?![\\p{L}\\p{N}])', 'u')
+        .exec(folded);
+      var found = whole ? whole.index + whole[0].length - term.length : -1;
+      if (found >= 0 && (at < 0 || found < at)) {
+        at = found;
       }
     });
-    var from = Math.max(0, at - 30);
-    return (from > 0 ? '\u2026' : '') + text.slice(from) + '\u2026';
+    var hit = at < 0 ? 0 : from[at];
+    var before = /^[\s\S]*[.!?]\s+/.exec(text.slice(0, hit));
+    var start = before ? before[0].length : 0;
+    var after = /[.!?](?=\s|$)/.exec(text.slice(hit));
+    var end = after ? hit + after.index + 1 : text.length;
+    return (start > 0 ? '\u2026' : '') + text.slice(start, end) + (after ? '' : '\u2026');
   }
 
   function showResults(terms, found) {

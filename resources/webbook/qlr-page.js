@@ -8,26 +8,44 @@
   }
   var reader = window.parent;
   var contextMenuAllowed = false;
+  // The web book's folder, which holds this script's "reader/" and the pages' "book/".
+  var bookRoot = document.currentScript ? document.currentScript.src.replace(/reader\/[^/]*$/, '')
+                                        : '';
 
   // Each visit of a page is an entry of the frame's history; the entry keeps its mark, so the
   // reader can tell going back from following a link.
-  var state = null;
-  try {
-    state = history.state;
-  } catch (e) {
-    state = null;
+  function newEntry() {
+    return Date.now().toString(36) + Math.random().toString(36).slice(2);
   }
-  var entry = state && typeof state === 'object' ? state.quilloraEntry : undefined;
-  if (!entry) {
-    entry = Date.now().toString(36) + Math.random().toString(36).slice(2);
-    if (state === null || typeof state === 'object') {
+
+  function marked(pageState, mark) {
+    return pageState === null || pageState === undefined || typeof pageState === 'object'
+      ? Object.assign({}, pageState, { quilloraEntry: mark }) : pageState;
+  }
+
+  var pushState = history.pushState;
+  var replaceState = history.replaceState;
+
+  // The mark of the entry the frame is at, given to it on its first visit.
+  function entryMark() {
+    var state = null;
+    try {
+      state = history.state;
+    } catch (e) {
+      state = null;
+    }
+    var mark = state && typeof state === 'object' ? state.quilloraEntry : null;
+    if (!mark) {
+      mark = newEntry();
       try {
-        history.replaceState(Object.assign({}, state, { quilloraEntry: entry }), '');
+        replaceState.call(history, marked(state, mark), '');
       } catch (e) {
         // a page the browser lets keep no state: every visit counts as a new one
       }
     }
+    return mark;
   }
+  var entry = entryMark();
 
   function title() {
     var own = document.title.trim();
@@ -42,9 +60,13 @@
     }
   }
 
+  // What the reader was told last.
+  var told = { title: null, address: null };
+
   function tell() {
-    reader.postMessage({ type: 'quillora-page', entry: entry, title: title(),
-                         address: location.href }, '*');
+    told = { title: title(), address: location.href };
+    reader.postMessage({ type: 'quillora-page', entry: entry, title: told.title,
+                         address: told.address }, '*');
   }
 
   if (document.readyState === 'loading') {
@@ -58,69 +80,138 @@
     }
   });
 
+  // History entries the page's own script adds are steps of Back and Forward as well, and going
+  // through them tells the reader where the page is now.
+  history.pushState = function (pageState, unused, url) {
+    entry = newEntry();
+    pushState.call(history, marked(pageState, entry), unused, url);
+    tell();
+  };
+  history.replaceState = function (pageState, unused, url) {
+    replaceState.call(history, marked(pageState, entry), unused, url);
+    tell();
+  };
+  // Back, Forward or a link to an anchor of the page: an entry met before keeps its mark.
+  function follow() {
+    var mark = entryMark();
+    if (mark !== entry || location.href !== told.address) {
+      entry = mark;
+      tell();
+    }
+  }
+  window.addEventListener('popstate', follow);
+  window.addEventListener('hashchange', follow);
+
+  // A title the page's script sets later is the window's title too.
+  new MutationObserver(function () {
+    if (told.address !== null && title() !== told.title) {
+      tell();
+    }
+  }).observe(document.documentElement, { childList: true, subtree: true, characterData: true });
+
   // The search's words marked in the page, folded as the search folds them so "Ete" finds
   // "été", and the first one brought into view.
   function fold(text) {
     return text.normalize('NFKD').replace(/\p{M}/gu, '').toLowerCase();
   }
 
-  function markText(node, words) {
-    var text = node.data;
-    var folded = '';
-    var from = []; // where each folded character came from in the text
-    for (var i = 0; i < text.length; i++) {
-      var one = fold(text[i]);
-      folded += one;
-      for (var k = 0; k < one.length; k++) {
-        from.push(i);
+  // Elements that end a word, as the build reads the text; those inside a line ("H<sub>2</sub>O")
+  // run on into the text around them.
+  var inLine = new RegExp('^(a|abbr|b|bdi|bdo|big|cite|code|data|dfn|em|font|i|kbd|mark|q|s|' +
+                          'samp|small|span|strong|sub|sup|time|tt|u|var)$', 'i');
+  var unseen = /^(script|style|template|noscript|head|textarea)$/i;
+
+  // The page's text nodes in runs, each a stretch of text no element breaks into words.
+  function runsOf(element, runs) {
+    for (var child = element.firstChild; child; child = child.nextSibling) {
+      if (child.nodeType === Node.TEXT_NODE) {
+        runs[runs.length - 1].push(child);
+      } else if (child.nodeType === Node.ELEMENT_NODE && !unseen.test(child.localName)) {
+        var breaks = !inLine.test(child.localName);
+        if (breaks) {
+          runs.push([]);
+        }
+        runsOf(child, runs);
+        if (breaks) {
+          runs.push([]);
+        }
       }
     }
-    var ranges = [];
+    return runs;
+  }
+
+  // The words of one run marked, each piece of a word that elements split in a mark of its own;
+  // the whole words, in order.
+  function markRun(nodes, words) {
+    var folded = '';
+    var from = []; // for each folded character: its node and where in it
+    nodes.forEach(function (node, n) {
+      for (var i = 0; i < node.data.length; i++) {
+        var one = fold(node.data[i]);
+        folded += one;
+        for (var k = 0; k < one.length; k++) {
+          from.push([n, i]);
+        }
+      }
+    });
+    var pieces = [];
+    var found = [];
     var pattern = /[\p{L}\p{N}]+/gu;
     var match;
     while ((match = pattern.exec(folded)) !== null) {
-      if (words.indexOf(match[0]) >= 0) {
-        var end = match.index + match[0].length;
-        ranges.push([from[match.index], end < from.length ? from[end] : text.length]);
+      if (words.indexOf(match[0]) < 0) {
+        continue;
       }
+      var first = from[match.index];
+      var last = from[match.index + match[0].length - 1];
+      var word = '';
+      for (var n = first[0]; n <= last[0]; n++) {
+        var start = n === first[0] ? first[1] : 0;
+        var end = n === last[0] ? last[1] + 1 : nodes[n].data.length;
+        if (end > start) {
+          pieces.push([n, start, end]);
+          word += nodes[n].data.slice(start, end);
+        }
+      }
+      found.push(word);
     }
     var marks = [];
-    for (var r = ranges.length - 1; r >= 0; r--) {
-      var word = node.splitText(ranges[r][0]);
-      word.splitText(ranges[r][1] - ranges[r][0]);
+    // From the end, so that splitting a node leaves the places before it as they are.
+    for (var p = pieces.length - 1; p >= 0; p--) {
+      var piece = nodes[pieces[p][0]].splitText(pieces[p][1]);
+      piece.splitText(pieces[p][2] - pieces[p][1]);
       var mark = document.createElement('mark');
-      word.parentNode.replaceChild(mark, word);
-      mark.appendChild(word);
+      piece.parentNode.replaceChild(mark, piece);
+      mark.appendChild(piece);
       marks.unshift(mark);
     }
-    return marks;
+    return { marks: marks, words: found };
   }
 
   function mark(words) {
     if (!document.body || !Array.isArray(words)) {
       return;
     }
-    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
-      acceptNode: function (node) {
-        return node.parentNode.closest('script, style, template, noscript, textarea, mark')
-          ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT;
+    var marks = [];
+    var found = [];
+    runsOf(document.body, [[]]).forEach(function (nodes) {
+      if (nodes.length) {
+        var run = markRun(nodes, words);
+        marks = marks.concat(run.marks);
+        found = found.concat(run.words);
       }
     });
-    var nodes = [];
-    while (walker.nextNode()) {
-      nodes.push(walker.currentNode);
-    }
-    var marks = [];
-    nodes.forEach(function (node) {
-      marks = marks.concat(markText(node, words));
+    // The first one a reader can scroll to: a page's menus may hide others, or slide them aside.
+    var shown = marks.find(function (m) {
+      var box = m.getBoundingClientRect();
+      return m.getClientRects().length > 0 && box.right > 0 && box.left < window.innerWidth &&
+             (!m.checkVisibility || m.checkVisibility({ visibilityProperty: true,
+                                                        opacityProperty: true }));
     });
-    var first = marks[0];
-    if (first) {
-      first.scrollIntoView({ block: 'center' });
+    if (shown) {
+      shown.scrollIntoView({ block: 'center' });
     }
-    reader.postMessage({ type: 'quillora-marked', marks: marks.map(function (m) {
-      return m.textContent;
-    }) }, '*');
+    reader.postMessage({ type: 'quillora-marked', marks: found }, '*');
   }
 
   window.addEventListener('message', function (event) {
@@ -142,7 +233,11 @@
       window.print();
       break;
     case 'quillora-mark':
-      mark(data.words);
+      if (document.readyState === 'loading') {
+        document.addEventListener('DOMContentLoaded', function () { mark(data.words); });
+      } else {
+        mark(data.words);
+      }
       break;
     case 'quillora-find':
       if (typeof window.find === 'function' && data.text) {
@@ -175,16 +270,25 @@
     }
   }, true);
 
-  // Web addresses open beside the book: the reader shows the book's own pages only.
+  // Web addresses open beside the book: the reader shows the book's own pages only. A link of
+  // the book that would replace the whole window ("_top", "_parent") opens in the reader's frame
+  // instead, so the book stays around it.
   document.addEventListener('click', function (event) {
-    var link = event.target && event.target.closest ? event.target.closest('a[href]') : null;
-    if (!link || link.target) {
+    var link = event.target && event.target.closest ? event.target.closest('a[href], area[href]')
+                                                    : null;
+    if (!link) {
       return;
     }
+    var target = (link.getAttribute('target') || '').toLowerCase();
     var web = link.protocol === 'http:' || link.protocol === 'https:';
     if (web && link.host !== location.host) {
-      link.target = '_blank';
-      link.rel = 'noopener';
+      if (!target) {
+        link.target = '_blank';
+        link.rel = 'noopener';
+      }
+    } else if ((target === '_top' || target === '_parent') && bookRoot &&
+               link.href.indexOf(bookRoot + 'book/') === 0) {
+      link.target = '_self';
     }
   }, true);
 }());

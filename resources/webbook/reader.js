@@ -91,22 +91,42 @@
   var findBar = document.getElementById('FindBar');
   var findText = document.getElementById('FindText');
 
+  // Where the keyboard was before a bar or box took it, to go back there once it closes.
+  var findOpener = null;
+
+  function returnFocus(opener) {
+    // A button folded into the menu since: the menu's button stands for it.
+    var target = opener && opener.closest && opener.closest('.folded') ? more : opener;
+    if (target && target.focus) {
+      target.focus();
+    }
+  }
+
   function find() {
+    if (findBar.hidden) {
+      findOpener = document.activeElement;
+    }
     findBar.hidden = false;
+    fold();
     findText.focus();
     findText.select();
+  }
+
+  function closeFind() {
+    findBar.hidden = true;
+    fold();
+    returnFocus(findOpener);
   }
 
   findBar.addEventListener('submit', function (event) {
     event.preventDefault();
     tellPage('quillora-find', { text: findText.value });
   });
-  document.getElementById('FindClose').addEventListener('click', function () {
-    findBar.hidden = true;
-  });
-  findText.addEventListener('keydown', function (event) {
+  document.getElementById('FindClose').addEventListener('click', closeFind);
+  findBar.addEventListener('keydown', function (event) {
     if (event.key === 'Escape') {
-      findBar.hidden = true;
+      event.preventDefault();
+      closeFind();
     }
   });
 
@@ -141,6 +161,8 @@
     web.hidden = !book.webAddress;
     web.textContent = book.webAddress;
     web.href = book.webAddress;
+    var opener = document.activeElement;
+    box.addEventListener('close', function () { returnFocus(opener); }, { once: true });
     box.showModal();
     document.getElementById('Button1').focus();
   }
@@ -169,14 +191,26 @@
         clearTimeout(timer);
       }
       shown.onclick = null;
+      document.removeEventListener('keydown', byKey, true);
       cover.hidden = true;
       done();
+    }
+    // A splash a click closes closes from the keyboard as well.
+    function byKey(event) {
+      if (event.key === 'Escape' || event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        event.stopPropagation();
+        close();
+      }
     }
     shown.onclick = function () {
       if (splash.closesOnClick) {
         close();
       }
     };
+    if (splash.closesOnClick) {
+      document.addEventListener('keydown', byKey, true);
+    }
     cover.hidden = false;
     if (splash.seconds > 0) {
       timer = setTimeout(close, splash.seconds * 1000);
@@ -229,6 +263,101 @@
     });
   }
 
+  // The toolbar on one row: buttons that do not fit fold, from the end, into the More menu, as
+  // on a phone or a narrow window.
+  var tools = document.getElementById('Tools');
+  var more = document.getElementById('MoreBut');
+  var menu = document.getElementById('MoreMenu');
+
+  function overflowing() {
+    return tools.scrollWidth > tools.clientWidth + 1;
+  }
+
+  function fold() {
+    closeMenu(false);
+    var items = Array.prototype.slice.call(tools.children);
+    items.forEach(function (item) { item.classList.remove('folded'); });
+    more.hidden = !overflowing();
+    for (var i = items.length - 1; i >= 0 && overflowing(); i--) {
+      items[i].classList.add('folded');
+    }
+    // A separator has nothing to set apart at the end of the row.
+    for (var k = items.length - 1; k >= 0 && items[k].classList.contains('folded'); k--) {}
+    if (k >= 0 && items[k].classList.contains('separator')) {
+      items[k].classList.add('folded');
+    }
+  }
+
+  function menuItems() {
+    return Array.prototype.slice.call(menu.querySelectorAll('[role=menuitem]:not(:disabled)'));
+  }
+
+  function openMenu() {
+    menu.textContent = '';
+    tools.querySelectorAll('button.folded:not([hidden])').forEach(function (button) {
+      var item = document.createElement('button');
+      item.type = 'button';
+      item.className = 'menu-item';
+      item.setAttribute('role', 'menuitem');
+      item.disabled = button.disabled;
+      item.appendChild(button.querySelector('img').cloneNode());
+      item.appendChild(document.createTextNode(button.getAttribute('aria-label')));
+      item.addEventListener('click', function () {
+        closeMenu(true);
+        button.click();
+      });
+      menu.appendChild(item);
+    });
+    menu.hidden = false;
+    more.setAttribute('aria-expanded', 'true');
+    var box = more.getBoundingClientRect();
+    menu.style.top = box.bottom + 'px';
+    menu.style.left = Math.max(0, Math.min(box.left, window.innerWidth - menu.offsetWidth)) + 'px';
+    var first = menuItems()[0];
+    if (first) {
+      first.focus();
+    }
+  }
+
+  function closeMenu(returnFocus) {
+    if (menu.hidden) {
+      return;
+    }
+    menu.hidden = true;
+    more.setAttribute('aria-expanded', 'false');
+    if (returnFocus) {
+      more.focus();
+    }
+  }
+
+  more.addEventListener('click', function () {
+    if (menu.hidden) {
+      openMenu();
+    } else {
+      closeMenu(true);
+    }
+  });
+  menu.addEventListener('keydown', function (event) {
+    var items = menuItems();
+    var at = items.indexOf(document.activeElement);
+    var steps = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: items.length - 1 };
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      closeMenu(true);
+    } else if (event.key === 'Tab') {
+      closeMenu(false);
+    } else if (event.key in steps && items.length) {
+      event.preventDefault();
+      items[(steps[event.key] + items.length) % items.length].focus();
+    }
+  });
+  document.addEventListener('pointerdown', function (event) {
+    if (!menu.contains(event.target) && !more.contains(event.target)) {
+      closeMenu(false);
+    }
+  });
+  window.addEventListener('blur', function () { closeMenu(false); });
+
   function applyLook() {
     var classes = document.body.classList;
     classes.toggle('big', book.bigButtons);
@@ -240,6 +369,10 @@
     style.setProperty('--book-height', book.height + 'px');
     if (book.toolbarColor) {
       style.setProperty('--toolbar', book.toolbarColor);
+      // Captions stay readable on a dark colour the author chose.
+      var rgb = parseInt(book.toolbarColor.slice(1), 16);
+      var light = 0.299 * (rgb >> 16) + 0.587 * ((rgb >> 8) & 255) + 0.114 * (rgb & 255);
+      classes.toggle('dark-toolbar', light < 128);
     }
     var logo = document.getElementById('Image1');
     logo.firstElementChild.src = book.logo;
@@ -299,6 +432,10 @@
   applyLook();
   buildToolbar();
   updateButtons();
+  fold();
+  new ResizeObserver(fold).observe(document.getElementById('BrowsForm'));
+  // The logo takes its room only once its picture has come.
+  document.querySelector('#Image1 img').addEventListener('load', fold);
   runSplash(book.startSplash, function () {});
   startPage();
 }());

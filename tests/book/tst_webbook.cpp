@@ -91,9 +91,12 @@ private slots:
     void folderHoldsTheReaderAndTheBook();
     void anEarlierBookStaysUntilTheNewOneIsComplete();
     void toolbarShowsTheChosenButtons();
+    void captionsReadableOnTheToolbarColour_data();
+    void captionsReadableOnTheToolbarColour();
     void sequenceWrapsAtBothEnds_data();
     void sequenceWrapsAtBothEnds();
     void startPageReturnsToTheStart();
+    void altArrowsPageThroughFromInsideThePage();
     void titleRule_data();
     void titleRule();
     void designFromTheProject_data();
@@ -101,7 +104,15 @@ private slots:
     void aboutBoxShowsTheBooksTexts();
     void startSplash_data();
     void startSplash();
+    void splashClosesFromTheKeyboard_data();
+    void splashClosesFromTheKeyboard();
     void browserNavigationFollowsTheFramesHistory();
+    void linkToTheWholeWindowStaysInTheReader_data();
+    void linkToTheWholeWindowStaysInTheReader();
+    void pageScriptsHistoryAndTitleAreFollowed();
+    void toolbarFitsTheWidth_data();
+    void toolbarFitsTheWidth();
+    void foldedButtonsWorkFromTheMoreMenu();
     void searchOpensTheFoundPageWithTheWordsMarked_data();
     void searchOpensTheFoundPageWithTheWordsMarked();
     void searchNeedsEveryWordAndRanksTitlesFirst_data();
@@ -119,7 +130,34 @@ private:
     // Three pages where "Épée" is written on the third only.
     static void addSearchPages(Project& project);
     static WebBookDesign sequenceDesign();
+    // A view of `size` showing the book, for a reader's clicks and keys.
+    static bool openInView(QWebEngineView& view, QSize size, Project& project,
+                           const WebBookDesign& design);
 };
+
+namespace {
+
+// Where a reader clicks on the element `selector` finds in the reader.
+QPoint centreOf(QWebEnginePage* page, const QString& selector)
+{
+    const QVariantList box = evaluateIn(page, "(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                                              "(document.querySelector('" +
+                                                  selector + "').getBoundingClientRect())")
+                                 .toList();
+    return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
+}
+
+// The frame's top left corner, to click on what a page shows there.
+QPoint frameCorner(QWebEnginePage* page)
+{
+    const QVariantList frame =
+        evaluateIn(page, "(r => [r.left, r.top])(document.getElementById('Browser')"
+                         ".getBoundingClientRect())")
+            .toList();
+    return frame.size() == 2 ? QPoint(frame.at(0).toInt(), frame.at(1).toInt()) : QPoint();
+}
+
+} // namespace
 
 void TestWebBook::initTestCase()
 {
@@ -186,6 +224,13 @@ bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDe
         QTest::qWait(20);
     }
     return true;
+}
+
+bool TestWebBook::openInView(QWebEngineView& view, QSize size, Project& project,
+                             const WebBookDesign& design)
+{
+    view.resize(size);
+    return showAndActivate(&view) && openIn(view.page(), project, design);
 }
 
 std::unique_ptr<QWebEnginePage> TestWebBook::open(Project& project, const WebBookDesign& design)
@@ -298,6 +343,30 @@ void TestWebBook::toolbarShowsTheChosenButtons()
     QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutBut').title"), QVariant(""));
 }
 
+void TestWebBook::captionsReadableOnTheToolbarColour_data()
+{
+    QTest::addColumn<unsigned>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("dark") << 0x22305Cu << "rgb(255, 255, 255)";
+    QTest::newRow("light") << 0xC0DCC0u << "rgb(0, 0, 0)";
+}
+
+void TestWebBook::captionsReadableOnTheToolbarColour()
+{
+    QFETCH(unsigned, colour);
+    QFETCH(QString, text);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.showCaptions = true;
+    design.toolbarRgb = colour;
+    const auto page = open(project, design);
+    QVERIFY(page);
+    QCOMPARE(evaluateIn(page.get(), "getComputedStyle(document.querySelector('#HomeBut .label'))"
+                                    ".color"),
+             QVariant(text));
+}
+
 void TestWebBook::sequenceWrapsAtBothEnds_data()
 {
     QTest::addColumn<bool>("served");
@@ -348,6 +417,24 @@ void TestWebBook::startPageReturnsToTheStart()
     evaluateIn(page.get(), click("ForwBut"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("c.txt.html"),
                               EngineTimeout);
+}
+
+void TestWebBook::altArrowsPageThroughFromInsideThePage()
+{
+    Project project;
+    addPages(project);
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, sequenceDesign()));
+    QWebEnginePage* page = view.page();
+    // The keyboard in the page, where a reader's click below its link leaves it.
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"), QVariant("Browser"),
+                              EngineTimeout);
+    QTest::keyClick(view.focusProxy(), Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("c.txt.html"), EngineTimeout);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 200));
+    QTest::keyClick(view.focusProxy(), Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("a.htm"), EngineTimeout);
 }
 
 void TestWebBook::titleRule_data()
@@ -485,6 +572,35 @@ void TestWebBook::startSplash()
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), shown), QVariant(false), 8000);
 }
 
+void TestWebBook::splashClosesFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("closesOnClick");
+    QTest::newRow("closes on a click") << true;
+    QTest::newRow("stays for its seconds") << false;
+}
+
+void TestWebBook::splashClosesFromTheKeyboard()
+{
+    QFETCH(bool, closesOnClick);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.startSplash.type = SplashType::Message;
+    design.startSplash.message = "Welcome";
+    design.startSplash.seconds = 30;
+    design.startSplash.closesOnClick = closesOnClick;
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, design));
+    const QString shown = "!document.getElementById('Splash').hidden";
+    QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
+    if (closesOnClick) {
+        QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(view.page(), shown), QVariant(false), EngineTimeout);
+    } else {
+        // Asked of the page after the key, so the key has had its turn.
+        QCOMPARE(evaluateIn(view.page(), shown), QVariant(true));
+    }
+}
+
 void TestWebBook::browserNavigationFollowsTheFramesHistory()
 {
     Project project;
@@ -502,13 +618,7 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
     QCOMPARE(evaluateIn(page, states), QVariant("off off"));
 
     // The reader follows the first page's link with a click into the frame.
-    const QVariantList frame =
-        evaluateIn(page, "(r => [r.left, r.top])(document.getElementById('Browser')"
-                         ".getBoundingClientRect())")
-            .toList();
-    QCOMPARE(frame.size(), 2);
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
-                      QPoint(frame.at(0).toInt() + 20, frame.at(1).toInt() + 40));
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 40));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
     QCOMPARE(evaluateIn(page, states), QVariant("on off"));
 
@@ -518,6 +628,119 @@ void TestWebBook::browserNavigationFollowsTheFramesHistory()
     evaluateIn(page, click("ForwBut"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
     QCOMPARE(evaluateIn(page, states), QVariant("on off"));
+}
+
+void TestWebBook::linkToTheWholeWindowStaysInTheReader_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("_top") << "<a target=_top";
+    QTest::newRow("_parent") << "<a target=_parent";
+}
+
+void TestWebBook::linkToTheWholeWindowStaysInTheReader()
+{
+    QFETCH(QString, link);
+    Project project;
+    addPages(project);
+    project.add({{"a.htm", (link + " href=\"part two/b.htm\" style=\"display:block;height:60px\">"
+                                   "on</a>")
+                               .toUtf8()}});
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, sequenceDesign()));
+    QWebEnginePage* page = view.page();
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("b.htm"), EngineTimeout);
+    QCOMPARE(page->url().fileName(), QString("index.html"));
+}
+
+void TestWebBook::pageScriptsHistoryAndTitleAreFollowed()
+{
+    Project project;
+    addPages(project);
+    // A page that shows a part of itself as a step of its own, as single-page help does.
+    project.add(
+        {{"a.htm", "<title>Alpha</title><p id=on style=\"height:60px\" onclick=\""
+                   "history.pushState({part: 2}, '', '#two'); document.title = 'Two'\">on"}});
+    WebBookDesign design = sequenceDesign();
+    design.sequenceNavigation = false;
+    QWebEngineView view;
+    QVERIFY(openInView(view, {900, 700}, project, design));
+    QWebEnginePage* page = view.page();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.title"), QVariant("Alpha - My Book"),
+                              EngineTimeout);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, frameCorner(page) + QPoint(20, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.title"), QVariant("Two - My Book"),
+                              EngineTimeout);
+    QCOMPARE(evaluateIn(page, ShownPage), QVariant("a.htm#two"));
+    QCOMPARE(evaluateIn(page, "document.getElementById('BackBut').disabled"), QVariant(false));
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#BackBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("a.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page, "document.getElementById('ForwBut').disabled"), QVariant(false));
+}
+
+void TestWebBook::toolbarFitsTheWidth_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("folds");
+    // The window's own size, every button with its caption.
+    QTest::newRow("desktop") << QSize(800, 600) << false;
+    QTest::newRow("phone") << QSize(390, 844) << true;
+}
+
+void TestWebBook::toolbarFitsTheWidth()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, folds);
+    Project project;
+    addPages(project);
+    WebBookDesign design = sequenceDesign();
+    design.showCaptions = true;
+    QWebEngineView view;
+    QVERIFY(openInView(view, window, project, design));
+    QWebEnginePage* page = view.page();
+    // Nothing reaches past the screen's edge, and the buttons, the search field and the logo
+    // keep to one row each.
+    QCOMPARE(evaluateIn(page, "document.documentElement.scrollWidth <= window.innerWidth && "
+                              "Array.from(document.querySelectorAll('#TulPanel *')).every(e => "
+                              "e.getBoundingClientRect().right <= window.innerWidth)"),
+             QVariant(true));
+    const QString row = "(r => Math.round(r.top + r.height / 2))"
+                        "(document.getElementById('%1').getBoundingClientRect())";
+    QCOMPARE(evaluateIn(page, row.arg("Tools")), evaluateIn(page, row.arg("Image1")));
+    // On a phone the search field has a row of its own.
+    QCOMPARE(evaluateIn(page, row.arg("SearchBar")) == evaluateIn(page, row.arg("Tools")), !folds);
+    QCOMPARE(evaluateIn(page, "document.querySelectorAll('#Tools .folded').length > 0"),
+             QVariant(folds));
+    QCOMPARE(evaluateIn(page, "document.getElementById('MoreBut').hidden"), QVariant(!folds));
+}
+
+void TestWebBook::foldedButtonsWorkFromTheMoreMenu()
+{
+    Project project;
+    addPages(project);
+    QWebEngineView view;
+    QVERIFY(openInView(view, {360, 640}, project, sequenceDesign()));
+    QWebEnginePage* page = view.page();
+    const QString focused = "document.activeElement.id || document.activeElement.textContent";
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#MoreBut"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('MoreMenu').hidden"),
+                              QVariant(false), EngineTimeout);
+    QCOMPARE(evaluateIn(page, "document.getElementById('MoreBut').getAttribute('aria-expanded')"),
+             QVariant("true"));
+    // The last item by the keyboard is the last folded button, Exit.
+    QTest::keyClick(view.focusProxy(), Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, focused), QVariant("Exit"), EngineTimeout);
+    QTest::keyClick(view.focusProxy(), Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, focused), QVariant("About"), EngineTimeout);
+    QTest::keyClick(view.focusProxy(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('AboutForm').open"),
+                              QVariant(true), EngineTimeout);
+    QCOMPARE(evaluateIn(page, "document.getElementById('MoreMenu').hidden"), QVariant(true));
+    // Escape closes the box and gives the keyboard back to the menu's button.
+    QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('AboutForm').open"),
+                              QVariant(false), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, focused), QVariant("MoreBut"), EngineTimeout);
 }
 
 void TestWebBook::addSearchPages(Project& project)
@@ -536,13 +759,30 @@ void TestWebBook::addSearchPages(Project& project)
 void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked_data()
 {
     QTest::addColumn<bool>("served");
-    QTest::newRow("from disk") << false;
-    QTest::newRow("from a web server") << true;
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("listed"); // the results' pages, titles and lines of context
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("markup"); // the marked word as the page holds it
+    const QString epee = "c.htm: GammaHere the old Épée rests by the garden wall.";
+    QTest::newRow("from disk") << false << "EPEE" << epee << "Épée"
+                               << "<b><mark>Épée</mark></b>";
+    QTest::newRow("from a web server") << true << "EPEE" << epee << "Épée"
+                                       << "<b><mark>Épée</mark></b>";
+    // Each piece of a word split by elements is marked inside its own element.
+    QTest::newRow("split by markup")
+        << true << "h2o"
+        << "a.htm: AlphaThe garden gate opens onto the garden path Rain is H2O."
+        << "H2O"
+        << "<mark>H</mark><sub><mark>2</mark></sub><mark>O</mark>";
 }
 
 void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
 {
     QFETCH(bool, served);
+    QFETCH(QString, words);
+    QFETCH(QString, listed);
+    QFETCH(QString, marked);
+    QFETCH(QString, markup);
     Project project;
     addSearchPages(project);
     QWebEngineView view;
@@ -551,44 +791,37 @@ void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
     std::unique_ptr<FolderServer> server;
     QVERIFY(openIn(view.page(), project, sequenceDesign(), served ? &server : nullptr));
     QWebEnginePage* page = view.page();
-    const auto centre = [page](const QString& selector) {
-        const QVariantList box =
-            evaluateIn(page, "(r => [r.left + r.width / 2, r.top + r.height / 2])"
-                             "(document.querySelector('" +
-                                 selector + "').getBoundingClientRect())")
-                .toList();
-        return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
-    };
     const QString open = "document.getElementById('SearchResults').open";
     QCOMPARE(evaluateIn(page, "document.getElementById('SearchText').getAttribute('aria-label')"),
              QVariant("Search the book"));
 
     // Typed into the toolbar's field as a reader types.
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centre("#SearchText"));
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#SearchText"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"), QVariant("SearchText"),
                               EngineTimeout);
-    QTest::keyClicks(view.focusProxy(), "EPEE");
+    QTest::keyClicks(view.focusProxy(), words);
     QTest::keyClick(view.focusProxy(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
     QCOMPARE(evaluateIn(page, "Array.from(document.querySelectorAll('#SearchList a'))"
                               ".map(a => a.href.split('/').pop() + ': ' + a.textContent)"
                               ".join(' | ')"),
-             QVariant("c.htm: GammaHere the old Épée rests by the garden wall. Garden, garden.…"));
+             QVariant(listed));
     QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(false), EngineTimeout);
 
     QTest::keyClick(view.focusProxy(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centre("#SearchList a"));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, ShownPage), QVariant("c.htm"), EngineTimeout);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#SearchList a"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('Browser').dataset.marked"),
+                              QVariant(marked), EngineTimeout);
+    QCOMPARE(evaluateIn(page, ShownPage), QVariant(listed.section(u':', 0, 0)));
     QCOMPARE(evaluateIn(page, open), QVariant(false));
     // The page reports what it marked; served, the test can look into it as well.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('Browser').dataset.marked"),
-                              QVariant("Épée"), EngineTimeout);
     if (served)
-        QCOMPARE(evaluateIn(page, "document.getElementById('Browser').contentDocument"
-                                  ".querySelector('b > mark').textContent"),
-                 QVariant("Épée"));
+        QVERIFY(evaluateIn(page, "document.getElementById('Browser').contentDocument.body"
+                                 ".innerHTML")
+                    .toString()
+                    .contains(markup));
 }
 
 void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst_data()
