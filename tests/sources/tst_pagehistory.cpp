@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -27,6 +29,36 @@ void makeBook(Editor& e)
     e.clickButton("HTBut");
     QTRY_VERIFY(!e.form.isBusy());
     e.clickTab(2);
+}
+
+// Drags `entry` of the list `from` with the mouse and lets it go over the row `overRow` of the list
+// `to` (past its last row: below the entries), the way the author's mouse does: the press and the
+// first moves start the drag, the rest reach it while it runs.
+void dragEntry(Editor& e, const char* from, const QString& entry, const char* to, int overRow)
+{
+    auto* source = e.find<QListView>(from);
+    auto* target = e.find<QListView>(to);
+    const QRect rect =
+        source->visualRect(source->model()->index(int(e.listed(from).indexOf(entry)), 0));
+    QWindow* window = e.form.windowHandle();
+    const QPoint start =
+        source->viewport()->mapTo(&e.form, QPoint(rect.left() + 10, rect.center().y()));
+    const int rows = target->model()->rowCount();
+    const QRect over =
+        overRow < rows
+            ? target->visualRect(target->model()->index(overRow, 0))
+            : QRect(0, target->visualRect(target->model()->index(rows - 1, 0)).bottom() + 8, 20, 4);
+    // The upper part of the row: the entry goes before it.
+    const QPoint end = target->viewport()->mapTo(&e.form, QPoint(over.left() + 10, over.top() + 2));
+    QTimer::singleShot(50, [window, end] {
+        QTest::mouseMove(window, end - QPoint(0, 3));
+        QTest::mouseMove(window, end);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(window, start + QPoint(0, step * QApplication::startDragDistance()));
+    QTest::qWait(200);
 }
 
 } // namespace
@@ -65,6 +97,17 @@ void TestPageHistory::undoAndRedoEachCommand_data()
                                 << QStringList{"a.htm", "b.htm", "c.htm"} << "a.htm";
     QTest::newRow("Order by links")
         << true << none << "OrderBut" << QStringList{"a.htm", "c.htm", "b.htm"} << none;
+    QTest::newRow("Alt+Up") << true << "HTMLList:c.htm"
+                            << "Alt+Up" << QStringList{"a.htm", "c.htm", "b.htm"} << none;
+    QTest::newRow("Alt+Down") << true << "HTMLList:a.htm"
+                              << "Alt+Down" << QStringList{"b.htm", "a.htm", "c.htm"} << none;
+    QTest::newRow("drag within the book") << true << none << "drag:HTMLList:c.htm:HTMLList:0"
+                                          << QStringList{"c.htm", "a.htm", "b.htm"} << none;
+    QTest::newRow("drag into the book")
+        << false << "FirstList:c.htm"
+        << "drag:FirstList:c.htm:HTMLList:0" << QStringList{"c.htm"} << none;
+    QTest::newRow("drag out of the book") << true << none << "drag:HTMLList:b.htm:FirstList:0"
+                                          << QStringList{"a.htm", "c.htm"} << none;
 }
 
 void TestPageHistory::undoAndRedoEachCommand()
@@ -88,6 +131,15 @@ void TestPageHistory::undoAndRedoEachCommand()
     if (control == u"StartBox") {
         e.find("StartBox")->setFocus();
         e.pressKey(Qt::Key_Down);
+    } else if (control.startsWith(u"Alt+")) {
+        QTRY_VERIFY(e.find("HTMLList")->hasFocus());
+        e.pressKey(control == u"Alt+Up" ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+    } else if (control.startsWith(u"drag:")) {
+        if (QGuiApplication::platformName() == u"offscreen")
+            QSKIP("The offscreen platform has no drag and drop; tst_pagehistory_wm drags.");
+        const QStringList parts = control.split(u':');
+        dragEntry(e, parts.at(1).toLatin1().constData(), parts.at(2),
+                  parts.at(3).toLatin1().constData(), parts.at(4).toInt());
     } else {
         e.clickButton(control.toLatin1().constData());
     }
