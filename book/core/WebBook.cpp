@@ -165,6 +165,19 @@ QString address(const QString& name)
     return BookNames::relativeAddress(QStringLiteral("index.html"), name);
 }
 
+// The page the reader opens on: the start page, or else the page list's first, or else the book's.
+QString startAddressOf(const BookContent& content)
+{
+    const BookPage* first = nullptr;
+    for (const BookPage& page : content.pages) {
+        if (page.relativeName == content.startPage)
+            return address(BookFolder + page.bookName);
+        if (!first && page.inPageList)
+            first = &page;
+    }
+    return address(BookFolder + (first ? first : &content.pages.first())->bookName);
+}
+
 // The design and the page list as the script the reader's page loads first: browsers let a page
 // opened from disk load scripts but not read files.
 QByteArray bookData(const WebBookDesign& design, const BookContent& content,
@@ -183,11 +196,8 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
     }
     QJsonArray pages;
     int startIndex = 0;
-    QString startAddress;
     for (const BookPage& page : content.pages) {
         const QString pageAddress = address(BookFolder + page.bookName);
-        if (page.relativeName == content.startPage)
-            startAddress = pageAddress;
         if (!page.inPageList)
             continue;
         if (page.relativeName == content.startPage)
@@ -195,9 +205,6 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
         pages.append(QJsonObject{{QStringLiteral("address"), pageAddress},
                                  {QStringLiteral("title"), page.title}});
     }
-    if (startAddress.isEmpty())
-        startAddress = pages.isEmpty() ? address(BookFolder + content.pages.first().bookName)
-                                       : pages.first().toObject().value(u"address").toString();
     QString logo =
         addPicture(design.logoPath, QStringLiteral("logo"), QStringLiteral("logo"), files, notes);
     if (logo.isEmpty())
@@ -234,13 +241,21 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
         {QStringLiteral("contextMenuAllowed"), design.contextMenuAllowed},
         {QStringLiteral("pages"), pages},
         {QStringLiteral("startIndex"), startIndex},
-        {QStringLiteral("startAddress"), startAddress}};
-    return "window.QUILLORA_BOOK = " + QJsonDocument(book).toJson(QJsonDocument::Compact) + ";\n";
+        {QStringLiteral("startAddress"), startAddressOf(content)}};
+    // The start page loads beside the reader's own scripts and may speak before they have run:
+    // what it says is kept for them.
+    return "window.QUILLORA_EARLY = [];\n"
+           "window.addEventListener('message', function (event) {\n"
+           "  if (window.QUILLORA_EARLY) { window.QUILLORA_EARLY.push(event); }\n"
+           "});\n"
+           "window.QUILLORA_BOOK = " +
+           QJsonDocument(book).toJson(QJsonDocument::Compact) + ";\n";
 }
 
 // The reader's page in the book's language and under its title, which bookmarks and the
 // browser's history show before the reader's script has run.
-QByteArray readerPage(const WebBookDesign& design, const QString& language)
+QByteArray readerPage(const WebBookDesign& design, const QString& language,
+                      const QString& startAddress)
 {
     QByteArray page = resource(QStringLiteral("webbook/index.html"));
     page.replace("<html lang=\"en\">",
@@ -248,6 +263,10 @@ QByteArray readerPage(const WebBookDesign& design, const QString& language)
                      PackageDocuments::bookLanguage(language).toHtmlEscaped().toUtf8() + "\">");
     page.replace("<title>Book</title>",
                  "<title>" + design.title.toHtmlEscaped().toUtf8() + "</title>");
+    // Named here, the start page loads at once, beside the reader's scripts; a start splash
+    // covers it until it closes.
+    page.replace("<iframe id=\"Browser\"",
+                 "<iframe id=\"Browser\" src=\"" + startAddress.toHtmlEscaped().toUtf8() + "\"");
     return page;
 }
 
@@ -271,7 +290,9 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
                                   QStringList& notes)
 {
     std::vector<WebFile> files;
-    files.push_back({QStringLiteral("index.html"), readerPage(design, content.startLanguage), {}});
+    files.push_back({QStringLiteral("index.html"),
+                     readerPage(design, content.startLanguage, startAddressOf(content)),
+                     {}});
     for (const char* own : {"reader.js", "reader.css", "qlr-page.js", "book-search.js"})
         files.push_back({ReaderFolder + QLatin1StringView(own),
                          resource(QStringLiteral("webbook/") + QLatin1StringView(own)),

@@ -384,7 +384,7 @@
     }
   }
 
-  window.addEventListener('message', function (event) {
+  function onMessage(event) {
     var data = event.data;
     if (event.source !== frame.contentWindow || !data || typeof data.type !== 'string') {
       return;
@@ -413,7 +413,8 @@
     } else if (data.type === 'quillora-key') {
       (data.command === 'back' ? back : forward)();
     }
-  });
+  }
+  window.addEventListener('message', onMessage);
 
   document.addEventListener('keydown', function (event) {
     if (event.altKey && (event.key === 'ArrowLeft' || event.key === 'ArrowRight')) {
@@ -437,5 +438,14 @@
   // The logo takes its room only once its picture has come.
   document.querySelector('#Image1 img').addEventListener('load', fold);
   runSplash(book.startSplash, function () {});
-  startPage();
+  // The start page was named in the reader's own page, so that it loads beside the reader's
+  // scripts rather than after them; what it said before this script ran was kept for it.
+  if (frame.getAttribute('src')) {
+    current = book.startIndex;
+  } else {
+    startPage();
+  }
+  var early = window.QUILLORA_EARLY || [];
+  window.QUILLORA_EARLY = null;
+  early.forEach(onMessage);
 }());
