@@ -56,7 +56,6 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     , m_platform(platform)
 {
     setObjectName(QStringLiteral("TabSheet1"));
-    m_splash = new SplashEditor(platform.prompts, this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -65,6 +64,8 @@ OptionsTab::OptionsTab(Platform& platform, QWidget* parent)
     first->setFixedWidth(Widgets::designed(this, 182));
     QWidget* second = buildSecondColumn();
     second->setFixedWidth(Widgets::designed(this, 172));
+    // Made after the columns to its left, so Tab reaches it after them, as the eye does.
+    m_splash = new SplashEditor(platform.prompts, this);
     layout->addWidget(first);
     layout->addWidget(second);
     layout->addWidget(m_splash, 1);

@@ -151,6 +151,13 @@ void PagesTab::layOut()
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
+    // Tab goes as the eye reads the tab: the available list, the buttons beside it, the book's
+    // pages, their arrows, the start page.
+    const QList<QWidget*> reading{m_availableList,  m_addAllButton, m_addButton, m_removeAllButton,
+                                  m_removeButton,   m_orderButton,  m_pageList,  m_moveUpButton,
+                                  m_moveDownButton, m_startPageBox};
+    for (qsizetype i = 1; i < reading.size(); ++i)
+        setTabOrder(reading.at(i - 1), reading.at(i));
 }
 
 void PagesTab::connectCommands()

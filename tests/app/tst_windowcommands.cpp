@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,7 +94,56 @@ private slots:
     void otherDropsAreRefused();
     void outputFolderComesFromItsChooser();
     void windowGrowsAndComesBackAtItsSize();
+    void tabGoesAsTheEyeReads_data();
+    void tabGoesAsTheEyeReads();
 };
+
+void TestWindowCommands::tabGoesAsTheEyeReads_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("order"); // of the controls Tab reaches, as they come
+    QTest::newRow("Options") << 0
+                             << QStringList{"CaptionEdit", "LoadIconB", "ClIcBut",  "PNBox",
+                                            "PopOkBox",    "WEdit",     "HEdit",    "MaxBukBox",
+                                            "AboutMemo",   "MailBox",   "MailEdit", "URLBox",
+                                            "URlEdit",     "AsBrBut",   "SlashBox"};
+    QTest::newRow("Pages") << 2 << QStringList{"FirstList", "RemAll", "Rem",     "OrderBut",
+                                               "HTMLList",  "UpFil",  "DownFil", "StartBox"};
+    QTest::newRow("Compile") << 4 << QStringList{"Edit1",      "Edit2",         "OutputFolderBut",
+                                                 "FastCompRB", "BothFormatsRB", "TestBut",
+                                                 "BuildBut",   "CheckBut"};
+}
+
+// From the tab's own tab bar, Tab reaches every control of the tab in reading order before it
+// leaves the tab.
+void TestWindowCommands::tabGoesAsTheEyeReads()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, order);
+    QTemporaryDir book;
+    for (const char* page : {"a.htm", "b.htm"})
+        writeFile(book.filePath(QString::fromLatin1(page)), "<p>page");
+    RememberingEditor editor;
+    QVERIFY(editor.drop(book.path(), "PageControl1"));
+    QTRY_COMPARE(editor.find<QLineEdit>("Edit3")->text(), book.path());
+    QTRY_VERIFY(!editor.form->isBusy());
+    editor.form->setActiveTab(2);
+    QTest::mouseClick(editor.form->windowHandle(), Qt::LeftButton, {},
+                      editor.find("AdAll")->mapTo(editor.form, QPoint(5, 5)));
+    editor.form->setActiveTab(tab);
+    editor.find<QTabWidget>("PageControl1")->tabBar()->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 60 && reached.size() < order.size(); ++i) {
+        QTest::keyClick(editor.form->windowHandle(), Qt::Key_Tab);
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && order.contains(focused->objectName()) &&
+            !reached.contains(focused->objectName()))
+            reached << focused->objectName();
+        if (focused && focused->objectName() == QStringLiteral("ExitBut"))
+            break;
+    }
+    QCOMPARE(reached, order);
+}
 
 void TestWindowCommands::shortcutsActAsTheirButtons_data()
 {
