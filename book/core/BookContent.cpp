@@ -136,8 +136,10 @@ PageOutcome Gatherer::readPage(const QString& page, bool inPageList) const
             },
             m_stop, m_markup);
     // The search's words come from the same parse as the page the book holds.
-    if (m_convert && m_markup == PageMarkup::Html)
+    if (m_convert && m_markup == PageMarkup::Html) {
         entry.text = visibleText(document);
+        entry.opening = searchOpening(document);
+    }
     outcome.problems = links.takeProblems();
     outcome.found = links.takeFound();
     outcome.deferred = m_convert ? links.takeDeferred() : links.takeFollowedPages();

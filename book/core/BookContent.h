@@ -18,6 +18,7 @@ struct BookPage {
     bool cut = false; // nested too deeply: the deepest elements gave up their tags
     XhtmlPage xhtml;  // filled when converting
     QString text;     // what a reader sees of it, for the web book's search: filled for HTML
+    QString opening;  // the start of its main text, where the page marks one (searchOpening)
 };
 
 // What the book holds, found by following the pages' addresses: shared by the link check and

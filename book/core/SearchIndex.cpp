@@ -55,6 +55,35 @@ void addText(const xmlNode* node, QString& text)
     }
 }
 
+bool named(const xmlNode* element, const char* name)
+{
+    return xmlStrcasecmp(element->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+bool marksMainText(const xmlNode* element)
+{
+    if (named(element, "main") || named(element, "article"))
+        return true;
+    xmlChar* role = xmlGetProp(element, reinterpret_cast<const xmlChar*>("role"));
+    const bool main = role && xmlStrcasecmp(role, reinterpret_cast<const xmlChar*>("main")) == 0;
+    xmlFree(role);
+    return main;
+}
+
+// The first element, in document order, that marks the page's main text.
+const xmlNode* mainElement(const xmlNode* node)
+{
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || hidden(child))
+            continue;
+        if (marksMainText(child))
+            return child;
+        if (const xmlNode* inside = mainElement(child))
+            return inside;
+    }
+    return nullptr;
+}
+
 bool isMark(QChar c)
 {
     const QChar::Category category = c.category();
@@ -195,6 +224,18 @@ QString visibleText(const HtmlDocument& page)
     return text;
 }
 
+QString searchOpening(const HtmlDocument& page)
+{
+    const xmlNode* root = page.root();
+    const xmlNode* main = root ? mainElement(root) : nullptr;
+    if (!main)
+        return {};
+    QString text;
+    addText(main, text);
+    // More than a result shows, so the reader's search can find its sentence in it.
+    return text.simplified().left(SnippetLength * 3);
+}
+
 QString searchFolded(const QString& text)
 {
     // ASCII, most of most books, has nothing to decompose: only the runs between it go through
@@ -246,7 +287,8 @@ std::vector<SearchFile> searchIndexFiles(const QList<SearchPage>& pages)
                 [&](qsizetype id) {
                     const SearchPage& page = pages.at(id);
                     pageWords[size_t(id)] = pageTerms(page.title + u' ' + page.text);
-                    pageWords[size_t(id)].snippet = snippet(page.text);
+                    pageWords[size_t(id)].snippet =
+                        snippet(page.opening.isEmpty() ? page.text : page.opening);
                 },
                 {});
     // Every (term, page, count), terms numbered as first met: one flat list sorts far faster than

@@ -15,6 +15,10 @@
 // The text a reader sees on a parsed page: the body's text, without scripts, style sheets and
 // templates, words kept apart where elements meet.
 QString visibleText(const HtmlDocument& page);
+// The opening words of the page's main text, where the page marks it (<main>, role="main",
+// <article>): what a result shows as its context, rather than a navigation bar that comes first.
+// Empty when the page marks none.
+QString searchOpening(const HtmlDocument& page);
 
 // A term as the index and the reader's search compare it: decomposed, accents dropped, in lower
 // case.
@@ -24,7 +28,8 @@ QString searchFolded(const QString& text);
 struct SearchPage {
     QString address; // from the reader's index.html
     QString title;
-    QString text; // its visible text
+    QString text;         // its visible text
+    QString opening = {}; // searchOpening(), empty for the start of `text`
 };
 
 // One file of the index, under the reader's folder ("search/pages.js", "search/0.js").

@@ -309,8 +309,8 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
     QList<SearchPage> searched;
     searched.reserve(content.pages.size());
     for (BookPage& page : content.pages)
-        searched.append(
-            {address(BookFolder + page.bookName), page.title, std::exchange(page.text, {})});
+        searched.append({address(BookFolder + page.bookName), page.title,
+                         std::exchange(page.text, {}), std::exchange(page.opening, {})});
     for (SearchFile& file : searchIndexFiles(searched))
         files.push_back({ReaderFolder + file.name, std::move(file.data), {}});
     for (BookPage& page : content.pages) {

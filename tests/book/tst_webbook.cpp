@@ -118,6 +118,8 @@ private slots:
     void searchNeedsEveryWordAndRanksTitlesFirst_data();
     void searchNeedsEveryWordAndRanksTitlesFirst();
     void searchIndexIsSmallBesideTheText();
+    void resultContextComesFromTheMainText_data();
+    void resultContextComesFromTheMainText();
 
 private:
     // The three-page book with `design`, built and opened in a fresh page; the page once the
@@ -861,6 +863,42 @@ void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
                         ".map(t => t.textContent).join('|') || "
                         "document.getElementById('SearchStatus').textContent"),
              QVariant(results));
+}
+
+void TestWebBook::resultContextComesFromTheMainText_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QString>("context");
+    const QByteArray navigation = "<div class=nav><a href=a.htm>Home</a> | Previous | Next</div>";
+    QTest::newRow("role=main") << navigation + "<div role=main><p>The moon rises late.</div>"
+                               << "The moon rises late.";
+    QTest::newRow("main") << navigation + "<main><h1>Night</h1><p>The moon rises late.</main>"
+                          << "Night The moon rises late.";
+    QTest::newRow("none marked") << navigation + "<p>The moon rises late."
+                                 << "Home | Previous | Next The moon rises late.";
+}
+
+// A result shows the opening words of the page's own text where the page marks it, not the
+// navigation a documentation page starts with.
+void TestWebBook::resultContextComesFromTheMainText()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, context);
+    Project project;
+    project.add({{"a.htm", "<title>Alpha</title><p>Sun"}, {"b.htm", "<title>Beta</title>" + html}});
+    project.input.pages = {"a.htm", "b.htm"};
+    project.input.startIndex = 0;
+    const auto page = open(project, sequenceDesign());
+    QVERIFY(page);
+    evaluateIn(page.get(), "(f => { f.value = 'moon'; "
+                           "f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); })"
+                           "(document.getElementById('SearchText'))");
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluateIn(page.get(), "document.getElementById('SearchResults').open"), QVariant(true),
+        EngineTimeout);
+    QCOMPARE(evaluateIn(page.get(), "document.querySelector('#SearchList .result-context')"
+                                    ".textContent.replace(/\u2026/g, '').trim()"),
+             QVariant(context));
 }
 
 namespace {
