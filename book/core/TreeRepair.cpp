@@ -113,6 +113,62 @@ bool flatten(xmlNode* root, int maxDepth)
     return flattened;
 }
 
+// What a browser keeps in the head: these elements, comments and blank text.
+bool headContent(const xmlNode* node)
+{
+    if (node->type == XML_COMMENT_NODE)
+        return true;
+    if (node->type == XML_TEXT_NODE)
+        return xmlIsBlankNode(node) != 0;
+    if (node->type != XML_ELEMENT_NODE)
+        return false;
+    static const char* const names[] = {"title",    "meta",     "link",     "style",
+                                        "script",   "base",     "basefont", "bgsound",
+                                        "noscript", "noframes", "template"};
+    for (const char* name : names) {
+        if (is(node, name))
+            return true;
+    }
+    return false;
+}
+
+// libxml2 leaves elements it does not know (HTML5's main, article, section, nav, header...) in
+// the head when they come before anything it knows as body content, and the page's text with
+// them; a browser ends the head at the first such element and shows it, and all after it, at the
+// start of the body. Returns the body, made when the page had none.
+xmlNode* bodyContentOutOfHead(xmlDoc* doc, xmlNode* html, xmlNode* body)
+{
+    xmlNode* head = html->children;
+    while (head && !is(head, "head"))
+        head = head->next;
+    if (!head)
+        return body;
+    xmlNode* from = head->children;
+    while (from && headContent(from))
+        from = from->next;
+    if (!from)
+        return body;
+    if (!body) {
+        for (const xmlNode* child = html->children; child; child = child->next) {
+            if (is(child, "frameset"))
+                return body;
+        }
+        body = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>("body"), nullptr);
+        xmlAddNextSibling(head, body);
+    }
+    xmlNode* before = body->children;
+    for (xmlNode* node = from; node;) {
+        xmlNode* next = node->next;
+        xmlUnlinkNode(node);
+        if (before)
+            xmlAddPrevSibling(before, node);
+        else
+            xmlAddChild(body, node);
+        node = next;
+    }
+    return body;
+}
+
 } // namespace
 
 void markImplied(xmlNode* element)
@@ -134,6 +190,7 @@ Rebuilt rebuild(xmlDoc* doc, int maxDepth, const std::atomic_bool* stop)
     xmlNode* body = html->children;
     while (body && !is(body, "body"))
         body = body->next;
+    body = bodyContentOutOfHead(doc, html, body);
     if (!body)
         return rebuilt; // a frame set, or a page of nothing but a head
     xmlNode* first = body->children;

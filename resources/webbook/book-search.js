@@ -161,7 +161,12 @@
         at = found;
       }
     });
-    var hit = at < 0 ? 0 : from[at];
+    if (at < 0) {
+      // The words come later in the page: its opening words as they are, not a first
+      // "sentence" that may be only a heading's number.
+      return text + '\u2026';
+    }
+    var hit = from[at];
     var before = /^[\s\S]*[.!?]\s+/.exec(text.slice(0, hit));
     var start = before ? before[0].length : 0;
     var after = /[.!?](?=\s|$)/.exec(text.slice(hit));

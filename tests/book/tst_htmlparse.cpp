@@ -219,6 +219,16 @@ void TestHtmlParse::treeAsBrowsersBuildIt_data()
         << QByteArray("<body><p>x</body></html><p>after") << "<p>x</p><p>after</p>";
     QTest::newRow("text before any tag")
         << QByteArray("hello <b>world</b><p>p") << "hello <b>world</b><p>p</p>";
+    // Elements the parser does not know, before any body content: browsers end the head there.
+    QTest::newRow("main right after the title")
+        << QByteArray("<title>t</title><main><h1>n</h1><p>moon</main>")
+        << "<main><h1>n</h1><p>moon</p></main>";
+    QTest::newRow("navigation before the text")
+        << QByteArray("<title>t</title><link rel=stylesheet href=a.css><nav>x</nav><p>moon")
+        << "<nav>x</nav><p>moon</p>";
+    QTest::newRow("section, then a body")
+        << QByteArray("<title>t</title><section>s</section><body><p>b")
+        << "<section>s</section><p>b</p>";
 }
 
 void TestHtmlParse::treeAsBrowsersBuildIt()

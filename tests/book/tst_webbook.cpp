@@ -876,6 +876,10 @@ void TestWebBook::resultContextComesFromTheMainText_data()
                           << "Night The moon rises late.";
     QTest::newRow("none marked") << navigation + "<p>The moon rises late."
                                  << "Home | Previous | Next The moon rises late.";
+    // The opening words hold no word of the search: they are shown whole.
+    QTest::newRow("words further on")
+        << "<main><h1>6. Night</h1><p>" + QByteArray("word ").repeated(40) + "moon</main>"
+        << "6. Night " + QString("word ").repeated(14).trimmed();
 }
 
 // A result shows the opening words of the page's own text where the page marks it, not the
