@@ -178,6 +178,15 @@ QString startAddressOf(const BookContent& content)
     return address(BookFolder + (first ? first : &content.pages.first())->bookName);
 }
 
+// One of the reader's own pictures, written into the design: ten small files less for the
+// browser to fetch before the reader is complete.
+QString inlinePicture(const char* name)
+{
+    return QStringLiteral("data:image/svg+xml;base64,") +
+           QString::fromLatin1(
+               resource(QStringLiteral("art/") + QLatin1StringView(name)).toBase64());
+}
+
 // The design and the page list as the script the reader's page loads first: browsers let a page
 // opened from disk load scripts but not read files.
 QByteArray bookData(const WebBookDesign& design, const BookContent& content,
@@ -188,8 +197,7 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
         const auto at = size_t(i);
         buttons.append(
             QJsonObject{{QStringLiteral("id"), QLatin1StringView(ButtonIds[at])},
-                        {QStringLiteral("picture"),
-                         address(ReaderFolder + QLatin1StringView(ButtonPictures[at]))},
+                        {QStringLiteral("picture"), inlinePicture(ButtonPictures[at])},
                         {QStringLiteral("shown"), design.buttonShown[at]},
                         {QStringLiteral("caption"), design.captions[at]},
                         {QStringLiteral("separator"), hasSeparator(i) && design.separators[at]}});
@@ -205,10 +213,9 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
         pages.append(QJsonObject{{QStringLiteral("address"), pageAddress},
                                  {QStringLiteral("title"), page.title}});
     }
-    QString logo =
+    const QString logoFile =
         addPicture(design.logoPath, QStringLiteral("logo"), QStringLiteral("logo"), files, notes);
-    if (logo.isEmpty())
-        logo = ReaderFolder + QStringLiteral("reader-logo.svg");
+    const QString logo = logoFile.isEmpty() ? inlinePicture("reader-logo.svg") : address(logoFile);
     const QString startPicture =
         addPicture(design.startSplash.picturePath, QStringLiteral("start-splash"),
                    QStringLiteral("start splash picture"), files, notes);
@@ -227,7 +234,7 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
          design.toolbarRgb
              ? QJsonValue(QStringLiteral("#%1").arg(*design.toolbarRgb, 6, 16, QLatin1Char('0')))
              : QJsonValue()},
-        {QStringLiteral("logo"), address(logo)},
+        {QStringLiteral("logo"), logo},
         {QStringLiteral("logoLink"), design.logoLink},
         {QStringLiteral("startSplash"), splashJson(design.startSplash, address(startPicture))},
         {QStringLiteral("closeSplash"), splashJson(design.closeSplash, address(closePicture))},
@@ -297,13 +304,6 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
         files.push_back({ReaderFolder + QLatin1StringView(own),
                          resource(QStringLiteral("webbook/") + QLatin1StringView(own)),
                          {}});
-    for (const char* picture : ButtonPictures)
-        files.push_back({ReaderFolder + QLatin1StringView(picture),
-                         resource(QStringLiteral("art/") + QLatin1StringView(picture)),
-                         {}});
-    files.push_back({ReaderFolder + QStringLiteral("reader-logo.svg"),
-                     resource(QStringLiteral("art/reader-logo.svg")),
-                     {}});
     const QByteArray data = bookData(design, content, files, notes);
     files.push_back({ReaderFolder + QStringLiteral("book-data.js"), data, {}});
     QList<SearchPage> searched;

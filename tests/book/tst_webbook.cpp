@@ -259,29 +259,11 @@ void TestWebBook::folderHoldsTheReaderAndTheBook()
     while (it.hasNext())
         files << QDir(result.bookPath).relativeFilePath(it.next());
     files.sort();
-    QCOMPARE(files, (QStringList{"book/a.htm",
-                                 "book/c.txt.html",
-                                 "book/look/book.css",
-                                 "book/part_two/b.htm",
-                                 "book/pics/a.png",
-                                 "index.html",
-                                 "reader/book-data.js",
-                                 "reader/book-search.js",
-                                 "reader/qlr-page.js",
-                                 "reader/reader-logo.svg",
-                                 "reader/reader.css",
-                                 "reader/reader.js",
-                                 "reader/search/0.js",
-                                 "reader/search/pages.js",
-                                 "reader/tb-about.svg",
-                                 "reader/tb-back.svg",
-                                 "reader/tb-exit.svg",
-                                 "reader/tb-find.svg",
-                                 "reader/tb-forward.svg",
-                                 "reader/tb-home.svg",
-                                 "reader/tb-print.svg",
-                                 "reader/tb-reload.svg",
-                                 "reader/tb-stop.svg"}));
+    QCOMPARE(files, (QStringList{"book/a.htm", "book/c.txt.html", "book/look/book.css",
+                                 "book/part_two/b.htm", "book/pics/a.png", "index.html",
+                                 "reader/book-data.js", "reader/book-search.js",
+                                 "reader/qlr-page.js", "reader/reader.css", "reader/reader.js",
+                                 "reader/search/0.js", "reader/search/pages.js"}));
     const QByteArray reader = readAll(result.bookPath + "/index.html");
     QVERIFY(reader.contains("Content-Security-Policy"));
     // In the start page's language and under the book's title before any script has run.
