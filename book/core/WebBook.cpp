@@ -249,14 +249,7 @@ QByteArray bookData(const WebBookDesign& design, const BookContent& content,
         {QStringLiteral("pages"), pages},
         {QStringLiteral("startIndex"), startIndex},
         {QStringLiteral("startAddress"), startAddressOf(content)}};
-    // The start page loads beside the reader's own scripts and may speak before they have run:
-    // what it says is kept for them.
-    return "window.QUILLORA_EARLY = [];\n"
-           "window.addEventListener('message', function (event) {\n"
-           "  if (window.QUILLORA_EARLY) { window.QUILLORA_EARLY.push(event); }\n"
-           "});\n"
-           "window.QUILLORA_BOOK = " +
-           QJsonDocument(book).toJson(QJsonDocument::Compact) + ";\n";
+    return "window.QUILLORA_BOOK = " + QJsonDocument(book).toJson(QJsonDocument::Compact) + ";\n";
 }
 
 // The reader's page in the book's language and under its title, which bookmarks and the

@@ -220,6 +220,10 @@
       return;
     }
     switch (data.type) {
+    case 'quillora-hello':
+      // A reader that started after this page had told it where it is asks again.
+      tell();
+      break;
     case 'quillora-setup':
       contextMenuAllowed = !!data.contextMenuAllowed;
       break;

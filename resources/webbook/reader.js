@@ -439,13 +439,11 @@
   document.querySelector('#Image1 img').addEventListener('load', fold);
   runSplash(book.startSplash, function () {});
   // The start page was named in the reader's own page, so that it loads beside the reader's
-  // scripts rather than after them; what it said before this script ran was kept for it.
+  // scripts rather than after them; one that spoke before this script ran is asked again.
   if (frame.getAttribute('src')) {
     current = book.startIndex;
+    tellPage('quillora-hello');
   } else {
     startPage();
   }
-  var early = window.QUILLORA_EARLY || [];
-  window.QUILLORA_EARLY = null;
-  early.forEach(onMessage);
 }());

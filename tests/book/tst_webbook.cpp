@@ -118,6 +118,7 @@ private slots:
     void searchNeedsEveryWordAndRanksTitlesFirst_data();
     void searchNeedsEveryWordAndRanksTitlesFirst();
     void searchIndexIsSmallBesideTheText();
+    void startPageAnswersAReaderThatAsksAgain();
     void resultContextComesFromTheMainText_data();
     void resultContextComesFromTheMainText();
 
@@ -845,6 +846,23 @@ void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
                         ".map(t => t.textContent).join('|') || "
                         "document.getElementById('SearchStatus').textContent"),
              QVariant(results));
+}
+
+// The start page loads beside the reader's scripts and may tell where it is before they listen;
+// the reader then asks again, and the page answers.
+void TestWebBook::startPageAnswersAReaderThatAsksAgain()
+{
+    Project project;
+    addPages(project);
+    const auto page = open(project, sequenceDesign());
+    QVERIFY(page);
+    QCOMPARE(evaluateIn(page.get(), "document.getElementById('Browser').getAttribute('src')"),
+             QVariant("book/a.htm"));
+    evaluateIn(page.get(), "(f => { delete f.dataset.address; document.title = ''; "
+                           "f.contentWindow.postMessage({type: 'quillora-hello'}, '*'); })"
+                           "(document.getElementById('Browser'))");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("a.htm"), EngineTimeout);
+    QCOMPARE(evaluateIn(page.get(), "document.title"), QVariant("Alpha - My Book"));
 }
 
 void TestWebBook::resultContextComesFromTheMainText_data()
