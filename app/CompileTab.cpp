@@ -6,6 +6,7 @@
 #include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -98,10 +99,17 @@ QWidget* CompileTab::buildFormatGroup()
         Widgets::radio(formats, "BothFormatsRB", QStringLiteral("EPUB and web book"));
     m_epubOnlyRadio = Widgets::radio(formats, "EpubOnlyRB", QStringLiteral("EPUB only"));
     m_webBookOnlyRadio = Widgets::radio(formats, "WebBookOnlyRB", QStringLiteral("Web book only"));
+    m_zipWebBookBox =
+        Widgets::checkBox(formats, "WebBookZipBox", QStringLiteral("Web book also as .zip"),
+                          QStringLiteral("Also pack the web book's folder into one .zip file"));
     auto* layout = new QVBoxLayout(formats);
     layout->setContentsMargins(6, 2, 6, 4);
     for (QRadioButton* radio : {m_bothFormatsRadio, m_epubOnlyRadio, m_webBookOnlyRadio})
         layout->addWidget(radio);
+    layout->addWidget(m_zipWebBookBox);
+    // Only a build that writes the web book can pack it.
+    connect(m_epubOnlyRadio, &QRadioButton::toggled, m_zipWebBookBox,
+            [this](bool epubOnly) { m_zipWebBookBox->setEnabled(!epubOnly); });
     return formats;
 }
 
@@ -156,6 +164,7 @@ void CompileTab::apply(const ProjectSettings& settings)
         m_webBookOnlyRadio->setChecked(true);
         break;
     }
+    m_zipWebBookBox->setChecked(settings.compile.zipWebBook);
 }
 
 void CompileTab::readInto(ProjectSettings& settings) const
@@ -168,6 +177,7 @@ void CompileTab::readInto(ProjectSettings& settings) const
     settings.compile.formats = m_epubOnlyRadio->isChecked()      ? BookFormats::Epub
                                : m_webBookOnlyRadio->isChecked() ? BookFormats::WebBook
                                                                  : BookFormats::Both;
+    settings.compile.zipWebBook = m_zipWebBookBox->isChecked();
 }
 
 void CompileTab::registerStyling(FocusColouring& focus, HoverStyling& hover)

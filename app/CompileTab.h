@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class FocusColouring;
+class QCheckBox;
 class HoverStyling;
 class Prompts;
 class QLineEdit;
@@ -51,6 +52,7 @@ private:
     QRadioButton* m_bothFormatsRadio;
     QRadioButton* m_epubOnlyRadio;
     QRadioButton* m_webBookOnlyRadio;
+    QCheckBox* m_zipWebBookBox;
     QWidget* m_actionPanel;
     QPushButton* m_testButton;
     QPushButton* m_buildButton;

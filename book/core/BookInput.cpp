@@ -17,6 +17,7 @@ BookInput BookInput::fromSettings(const ProjectSettings& settings)
     input.bookFileName = settings.compile.bookFileName;
     input.outputFolder = settings.compile.outputFolder;
     input.compression = settings.compile.compression;
+    input.zipWebBook = settings.compile.zipWebBook;
     return input;
 }
 

@@ -19,6 +19,7 @@ struct BookInput {
     QString bookFileName;    // the book's file name, without ".epub"
     QString outputFolder;    // where the book is written
     Compression compression = Compression::Medium;
+    bool zipWebBook = false; // the web book also as "<bookFileName>.zip"
 
     static BookInput fromSettings(const ProjectSettings& settings);
 

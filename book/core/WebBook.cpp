@@ -4,6 +4,7 @@
 #include "book/core/PackageDocuments.h"
 #include "book/core/Parallel.h"
 #include "book/core/SearchIndex.h"
+#include "book/core/ZipWriter.h"
 #include "project/core/ColorText.h"
 #include "project/core/ProjectSettings.h"
 
@@ -352,6 +353,29 @@ int writeFile(const QString& folder, const WebFile& file)
     return ::close(out) == 0 ? 0 : errno;
 }
 
+// The web book's files as "<target>.zip", a folder of the book's name inside, for a web server
+// that takes an archive or a reader who downloads one; the error text, empty on success.
+QString zipWebBook(const std::vector<WebFile>& files, const QString& target, int level,
+                   const BookStop& stop)
+{
+    ZipWriter zip;
+    const QString path = target + QStringLiteral(".zip");
+    const QString top = QFileInfo(target).fileName() + u'/';
+    bool added = zip.open(path);
+    for (const WebFile& file : files) {
+        if (!added)
+            break;
+        added = file.path.isEmpty() ? zip.addData(top + file.name, file.data, level)
+                                    : zip.addFile(top + file.name, file.path, level);
+    }
+    if (added && zip.commit({}, [&stop] { return stop.load(); }))
+        return {};
+    if (zip.cancelled())
+        return stoppedText();
+    return QStringLiteral("The web book's \"%1\" could not be written: %2")
+        .arg(path, zip.errorText());
+}
+
 // Puts the finished folder in the place of an earlier one; the error text, empty on success.
 QString takePlace(const QString& written, const QString& target)
 {
@@ -438,6 +462,14 @@ WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
         result.error = writeFailureText(failure, target + u'/' + failed.name,
                                         QString::fromLocal8Bit(std::strerror(failure)));
         return result;
+    }
+    // Before the folder takes its place, so that a failure leaves both as they were.
+    if (input.zipWebBook) {
+        result.error = zipWebBook(files, target, deflateLevel(input.compression), stop);
+        if (!result.error.isEmpty()) {
+            result.stopped = stop.load();
+            return result;
+        }
     }
     result.error = takePlace(folder.path(), target);
     if (!result.error.isEmpty())

@@ -58,6 +58,7 @@ const Key OutputFolder{Compile, QStringLiteral("PathName")};
 const Key CompressionLevel{Compile, QStringLiteral("Compression")};
 // Written only for one format alone, so projects that build both save as they always did.
 const Key Formats{Compile, QStringLiteral("Formats")};
+const Key WebBookZip{Compile, QStringLiteral("WebBookZip")};
 } // namespace Keys
 
 const QString EpubOnly = QStringLiteral("EPUB");
@@ -330,6 +331,7 @@ void write(const ProjectSettings& s, IniDocument& document)
     out.number(Keys::CompressionLevel, int(s.compile.compression));
     if (s.compile.formats != BookFormats::Both)
         out.text(Keys::Formats, s.compile.formats == BookFormats::Epub ? EpubOnly : WebBookOnly);
+    out.flag(Keys::WebBookZip, s.compile.zipWebBook);
 }
 
 namespace {
@@ -422,6 +424,7 @@ Reading read(const IniDocument& document, ProjectSettings newProject)
                         : formats.compare(WebBookOnly, Qt::CaseInsensitive) == 0
                             ? BookFormats::WebBook
                             : BookFormats::Both;
+    s.compile.zipWebBook = in.flag(Keys::WebBookZip);
     return result;
 }
 

@@ -86,6 +86,7 @@ struct ProjectSettings {
         QString outputFolder;
         Compression compression = Compression::Medium;
         BookFormats formats = BookFormats::Both;
+        bool zipWebBook = false; // the web book's folder also as "<name>.zip"
 
         bool operator==(const Compile&) const = default;
     } compile;

@@ -119,6 +119,7 @@ private slots:
     void searchNeedsEveryWordAndRanksTitlesFirst();
     void searchIndexIsSmallBesideTheText();
     void startPageAnswersAReaderThatAsksAgain();
+    void webBookAlsoAsAZip();
     void resultContextComesFromTheMainText_data();
     void resultContextComesFromTheMainText();
 
@@ -846,6 +847,44 @@ void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
                         ".map(t => t.textContent).join('|') || "
                         "document.getElementById('SearchStatus').textContent"),
              QVariant(results));
+}
+
+// Asked for, the folder is also packed as "<name>.zip", the folder inside; an archive that cannot
+// be written leaves the earlier folder and archive as they were.
+void TestWebBook::webBookAlsoAsAZip()
+{
+    Project project;
+    addPages(project);
+    BookStop stop{false};
+    const QString zip = project.input.outputFolder + "/My Book.zip";
+    QVERIFY(buildWebBook(project.input, sequenceDesign(), stop).ok());
+    QVERIFY(!QFileInfo::exists(zip));
+
+    project.input.zipWebBook = true;
+    const WebBookResult result = buildWebBook(project.input, sequenceDesign(), stop);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Archive archive(zip);
+    QVERIFY(archive.isOpen());
+    QStringList files;
+    QDirIterator it(result.bookPath, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << "My Book/" + QDir(result.bookPath).relativeFilePath(it.next());
+    files.sort();
+    QStringList names = archive.names();
+    names.sort();
+    QCOMPARE(names, files);
+    QCOMPARE(archive.read("My Book/book/pics/a.png"),
+             readAll(result.bookPath + "/book/pics/a.png"));
+    QCOMPARE(archive.read("My Book/index.html"), readAll(result.bookPath + "/index.html"));
+
+    // An archive that cannot be written is an error, and the earlier web book stays.
+    QVERIFY(QFile::remove(zip));
+    QVERIFY(QDir().mkpath(zip + "/in the way"));
+    project.add({{"a.htm", "<title>Changed</title>"}});
+    const WebBookResult failed = buildWebBook(project.input, sequenceDesign(), stop);
+    QVERIFY(!failed.ok());
+    QVERIFY2(failed.error.contains("My Book.zip"), qPrintable(failed.error));
+    QVERIFY(readAll(result.bookPath + "/book/a.htm").contains("Alpha"));
 }
 
 // The start page loads beside the reader's scripts and may tell where it is before they listen;

@@ -87,6 +87,7 @@ ProjectSettings unusual()
     s.compile.bookFileName = QStringLiteral("garden");
     s.compile.compression = Compression::Good;
     s.compile.formats = BookFormats::WebBook;
+    s.compile.zipWebBook = true;
     return s;
 }
 
@@ -249,6 +250,8 @@ void TestProjectFile::writerLeavesOutWhatItsConditionsSay()
     QVERIFY(!document.sectionNames().contains(QStringLiteral("SEPARATORS")));
     QCOMPARE(document.readText(u"ToolBar", u"LogoPath", QStringLiteral("-")), QStringLiteral("-"));
     QCOMPARE(document.readText(u"Compile", u"Formats", QStringLiteral("-")), QStringLiteral("-"));
+    QCOMPARE(document.readText(u"Compile", u"WebBookZip", QStringLiteral("-")),
+             QStringLiteral("-"));
 }
 
 void TestProjectFile::toolBarSectionStandsAtItsFirstEntry()
