@@ -1,86 +1,6 @@
-#include "book/BookFixtures.h"
-#include "book/core/WebBook.h"
-#include "platform/WebViewHarness.h"
-#include "project/core/ProjectSettings.h"
+#include "book/WebBookHarness.h"
 
-#include <QDirIterator>
-#include <QMimeDatabase>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#include <QtTest>
-#include <memory>
-#include <unistd.h>
-
-using namespace bookfixtures;
-
-namespace {
-
-// The page the frame shows, as its own script reported it: its file name.
-const QString ShownPage =
-    QStringLiteral("(document.getElementById('Browser').dataset.address || '').split('/').pop()");
-
-QString click(const char* button)
-{
-    return QStringLiteral("document.getElementById('%1').click()").arg(QLatin1StringView(button));
-}
-
-// Every address a page of the web book loads or links to, outside the web and the page itself.
-QStringList addressesIn(const QByteArray& page)
-{
-    static const QRegularExpression address(QStringLiteral(R"re((?:href|src)="([^"#?]+))re"));
-    QStringList found;
-    for (const QRegularExpressionMatch& m : address.globalMatch(QString::fromUtf8(page))) {
-        const QString written = m.captured(1);
-        if (!written.contains(u':'))
-            found << QUrl::fromPercentEncoding(written.toUtf8());
-    }
-    return found;
-}
-
-// A web server for one folder, as an author's readers might have it: each request answered with
-// the file and the type its name says.
-class FolderServer : public QObject {
-public:
-    explicit FolderServer(const QString& folder)
-        : m_folder(folder)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path));
-    }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        if (!socket->canReadLine())
-            return;
-        const QList<QByteArray> request = socket->readLine().split(' ');
-        const QString path = QUrl::fromPercentEncoding(request.value(1).split('?').first());
-        QFile file(m_folder + path);
-        const bool found = !path.contains(QStringLiteral("..")) && file.open(QIODevice::ReadOnly);
-        const QByteArray body = found ? file.readAll() : QByteArray("not found");
-        const QByteArray type =
-            found ? QMimeDatabase().mimeTypeForFile(file.fileName()).name().toUtf8() : "text/plain";
-        socket->write(QByteArray(found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                      "Content-Type: " + type + "\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    QString m_folder;
-    QTcpServer m_server;
-};
-
-} // namespace
+using namespace webbook;
 
 // The web book: the folder the build writes, and the reader in a real browser engine, opened from
 // disk and driven through its page as a reader's clicks would.
@@ -113,134 +33,13 @@ private slots:
     void toolbarFitsTheWidth_data();
     void toolbarFitsTheWidth();
     void foldedButtonsWorkFromTheMoreMenu();
-    void searchOpensTheFoundPageWithTheWordsMarked_data();
-    void searchOpensTheFoundPageWithTheWordsMarked();
-    void searchNeedsEveryWordAndRanksTitlesFirst_data();
-    void searchNeedsEveryWordAndRanksTitlesFirst();
-    void searchIndexIsSmallBesideTheText();
     void startPageAnswersAReaderThatAsksAgain();
     void webBookAlsoAsAZip();
-    void resultContextComesFromTheMainText_data();
-    void resultContextComesFromTheMainText();
-
-private:
-    // The three-page book with `design`, built and opened in a fresh page; the page once the
-    // start page has told the reader where it is.
-    std::unique_ptr<QWebEnginePage> open(Project& project, const WebBookDesign& design);
-    // From disk, or from a web server when `server` is given one.
-    static bool openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design,
-                       std::unique_ptr<FolderServer>* server = nullptr);
-    static void addPages(Project& project);
-    // Three pages where "Épée" is written on the third only.
-    static void addSearchPages(Project& project);
-    static WebBookDesign sequenceDesign();
-    // A view of `size` showing the book, for a reader's clicks and keys.
-    static bool openInView(QWebEngineView& view, QSize size, Project& project,
-                           const WebBookDesign& design);
 };
-
-namespace {
-
-// Where a reader clicks on the element `selector` finds in the reader.
-QPoint centreOf(QWebEnginePage* page, const QString& selector)
-{
-    const QVariantList box = evaluateIn(page, "(r => [r.left + r.width / 2, r.top + r.height / 2])"
-                                              "(document.querySelector('" +
-                                                  selector + "').getBoundingClientRect())")
-                                 .toList();
-    return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
-}
-
-// The frame's top left corner, to click on what a page shows there.
-QPoint frameCorner(QWebEnginePage* page)
-{
-    const QVariantList frame =
-        evaluateIn(page, "(r => [r.left, r.top])(document.getElementById('Browser')"
-                         ".getBoundingClientRect())")
-            .toList();
-    return frame.size() == 2 ? QPoint(frame.at(0).toInt(), frame.at(1).toInt()) : QPoint();
-}
-
-} // namespace
 
 void TestWebBook::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    // Chromium refuses to start its sandbox for root.
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-void TestWebBook::addPages(Project& project)
-{
-    // The link to the second page is a block across the top, for a reader's click.
-    project.add(
-        {{"a.htm", "<html lang=de><title>Alpha</title><link rel=stylesheet href=look/book.css>"
-                   "<p><a href=\"part two/b.htm\" style=\"display:block;height:60px\">on</a>"
-                   "<img src=pics/a.png alt=a>"
-                   "<a href=gone.htm>gone</a>"},
-         // Its script and style sheet compare, as a browser reads them in an HTML page.
-         {"part two/b.htm", "<title>Beta</title><style>p > b { color: red }</style>"
-                            "<script>if (1 < 2 && 3 > 2) document.title += ' ok';</script>"
-                            "<p><a href=../c.txt>c</a>"},
-         {"c.txt", "plain <text>"},
-         {"look/book.css", "body { background: url(../pics/a.png) }"},
-         {"pics/a.png", png(2, 2)},
-         {"pics/unused.png", png(3, 3)}});
-    project.add({{"pics/unticked.png", png(1, 1)}}, false);
-    project.input.pages = {"a.htm", "part two\\b.htm", "c.txt"};
-    project.input.startIndex = 0;
-}
-
-WebBookDesign TestWebBook::sequenceDesign()
-{
-    WebBookDesign design;
-    design.title = "My Book";
-    design.pageTitleInCaption = true;
-    design.sequenceNavigation = true;
-    for (int i = 0; i < ToolbarButtonCount; ++i) {
-        design.buttonShown[size_t(i)] = true;
-        design.captions[size_t(i)] = QString::fromLatin1(ToolbarButtons[size_t(i)].defaultCaption);
-    }
-    return design;
-}
-
-bool TestWebBook::openIn(QWebEnginePage* page, Project& project, const WebBookDesign& design,
-                         std::unique_ptr<FolderServer>* server)
-{
-    BookStop stop{false};
-    const WebBookResult result = buildWebBook(project.input, design, stop);
-    if (!result.ok()) {
-        qWarning() << result.error;
-        return false;
-    }
-    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
-    if (server)
-        *server = std::make_unique<FolderServer>(result.bookPath);
-    page->load(server ? (*server)->url("index.html")
-                      : QUrl::fromLocalFile(result.bookPath + "/index.html"));
-    if (!finished.wait(EngineTimeout) || !finished.at(0).at(0).toBool())
-        return false;
-    const QDeadlineTimer deadline(EngineTimeout);
-    while (evaluateIn(page, ShownPage).toString().isEmpty()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-bool TestWebBook::openInView(QWebEngineView& view, QSize size, Project& project,
-                             const WebBookDesign& design)
-{
-    view.resize(size);
-    return showAndActivate(&view) && openIn(view.page(), project, design);
-}
-
-std::unique_ptr<QWebEnginePage> TestWebBook::open(Project& project, const WebBookDesign& design)
-{
-    auto page = std::make_unique<QWebEnginePage>();
-    return openIn(page.get(), project, design) ? std::move(page) : nullptr;
+    startEngineTests();
 }
 
 void TestWebBook::folderHoldsTheReaderAndTheBook()
@@ -315,7 +114,7 @@ void TestWebBook::toolbarShowsTheChosenButtons()
     design.captions[7] = "";
     design.separators[0] = true;
     design.separators[4] = true;
-    const auto page = open(project, design);
+    const auto page = openBook(project, design);
     QVERIFY(page);
     QCOMPARE(evaluateIn(page.get(),
                         "Array.from(document.querySelectorAll('#Tools > button:not([hidden])'))"
@@ -346,7 +145,7 @@ void TestWebBook::captionsReadableOnTheToolbarColour()
     WebBookDesign design = sequenceDesign();
     design.showCaptions = true;
     design.toolbarRgb = colour;
-    const auto page = open(project, design);
+    const auto page = openBook(project, design);
     QVERIFY(page);
     QCOMPARE(evaluateIn(page.get(), "getComputedStyle(document.querySelector('#HomeBut .label'))"
                                     ".color"),
@@ -391,7 +190,7 @@ void TestWebBook::startPageReturnsToTheStart()
     Project project;
     addPages(project);
     project.input.startIndex = 1;
-    const auto page = open(project, sequenceDesign());
+    const auto page = openBook(project, sequenceDesign());
     QVERIFY(page);
     QCOMPARE(evaluateIn(page.get(), ShownPage), QVariant("b.htm"));
     evaluateIn(page.get(), click("ForwBut"));
@@ -441,7 +240,7 @@ void TestWebBook::titleRule()
     project.input.startIndex = 1;
     WebBookDesign design = sequenceDesign();
     design.pageTitleInCaption = pageTitles;
-    const auto page = open(project, design);
+    const auto page = openBook(project, design);
     QVERIFY(page);
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), "document.title"), QVariant(caption),
                               EngineTimeout);
@@ -510,7 +309,7 @@ void TestWebBook::aboutBoxShowsTheBooksTexts()
     WebBookDesign design = sequenceDesign();
     design.aboutText = "A book about gardens, see https://example.org/garden";
     design.email = "me@example.org";
-    const auto page = open(project, design);
+    const auto page = openBook(project, design);
     QVERIFY(page);
     evaluateIn(page.get(), click("AboutBut"));
     QCOMPARE(evaluateIn(page.get(), "document.getElementById('AboutForm').open"), QVariant(true));
@@ -546,7 +345,7 @@ void TestWebBook::startSplash()
     design.startSplash.message = "Welcome";
     design.startSplash.seconds = 4;
     design.startSplash.closesOnClick = closesOnClick;
-    const auto page = open(project, design);
+    const auto page = openBook(project, design);
     QVERIFY(page);
     const QString shown = "!document.getElementById('Splash').hidden";
     QCOMPARE(evaluateIn(page.get(), shown), QVariant(true));
@@ -729,126 +528,6 @@ void TestWebBook::foldedButtonsWorkFromTheMoreMenu()
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, focused), QVariant("MoreBut"), EngineTimeout);
 }
 
-void TestWebBook::addSearchPages(Project& project)
-{
-    project.add({{"a.htm", "<title>Alpha</title><p>The garden gate opens onto the garden path"
-                           "<p>Rain is H<sub>2</sub>O."},
-                 // A script's words are no text a reader sees.
-                 {"b.htm", "<title>Beta garden</title><p>The path leads to the pond."
-                           "<script>var epee = 'Épée';</script>"},
-                 {"c.htm", "<title>Gamma</title><p>Here the old <b>Épée</b> rests by the garden "
-                           "wall. Garden, garden."}});
-    project.input.pages = {"a.htm", "b.htm", "c.htm"};
-    project.input.startIndex = 0;
-}
-
-void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked_data()
-{
-    QTest::addColumn<bool>("served");
-    QTest::addColumn<QString>("words");
-    QTest::addColumn<QString>("listed"); // the results' pages, titles and lines of context
-    QTest::addColumn<QString>("marked");
-    QTest::addColumn<QString>("markup"); // the marked word as the page holds it
-    const QString epee = "c.htm: GammaHere the old Épée rests by the garden wall.";
-    QTest::newRow("from disk") << false << "EPEE" << epee << "Épée"
-                               << "<b><mark>Épée</mark></b>";
-    QTest::newRow("from a web server") << true << "EPEE" << epee << "Épée"
-                                       << "<b><mark>Épée</mark></b>";
-    // Each piece of a word split by elements is marked inside its own element.
-    QTest::newRow("split by markup")
-        << true << "h2o"
-        << "a.htm: AlphaThe garden gate opens onto the garden path Rain is H2O."
-        << "H2O"
-        << "<mark>H</mark><sub><mark>2</mark></sub><mark>O</mark>";
-}
-
-void TestWebBook::searchOpensTheFoundPageWithTheWordsMarked()
-{
-    QFETCH(bool, served);
-    QFETCH(QString, words);
-    QFETCH(QString, listed);
-    QFETCH(QString, marked);
-    QFETCH(QString, markup);
-    Project project;
-    addSearchPages(project);
-    QWebEngineView view;
-    view.resize(900, 700);
-    QVERIFY(showAndActivate(&view));
-    std::unique_ptr<FolderServer> server;
-    QVERIFY(openIn(view.page(), project, sequenceDesign(), served ? &server : nullptr));
-    QWebEnginePage* page = view.page();
-    const QString open = "document.getElementById('SearchResults').open";
-    QCOMPARE(evaluateIn(page, "document.getElementById('SearchText').getAttribute('aria-label')"),
-             QVariant("Search the book"));
-
-    // Typed into the toolbar's field as a reader types.
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#SearchText"));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.activeElement.id"), QVariant("SearchText"),
-                              EngineTimeout);
-    QTest::keyClicks(view.focusProxy(), words);
-    QTest::keyClick(view.focusProxy(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
-    QCOMPARE(evaluateIn(page, "Array.from(document.querySelectorAll('#SearchList a'))"
-                              ".map(a => a.href.split('/').pop() + ': ' + a.textContent)"
-                              ".join(' | ')"),
-             QVariant(listed));
-    QTest::keyClick(view.focusProxy(), Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(false), EngineTimeout);
-
-    QTest::keyClick(view.focusProxy(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, open), QVariant(true), EngineTimeout);
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, centreOf(page, "#SearchList a"));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page, "document.getElementById('Browser').dataset.marked"),
-                              QVariant(marked), EngineTimeout);
-    QCOMPARE(evaluateIn(page, ShownPage), QVariant(listed.section(u':', 0, 0)));
-    QCOMPARE(evaluateIn(page, open), QVariant(false));
-    // The page reports what it marked; served, the test can look into it as well.
-    if (served)
-        QVERIFY(evaluateIn(page, "document.getElementById('Browser').contentDocument.body"
-                                 ".innerHTML")
-                    .toString()
-                    .contains(markup));
-}
-
-void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst_data()
-{
-    QTest::addColumn<QString>("words");
-    QTest::addColumn<QString>("results"); // the pages' titles, or the panel's status
-    QTest::newRow("title first, then by count") << "garden"
-                                                << "Beta garden|Gamma|Alpha";
-    QTest::newRow("every word") << "Garden path"
-                                << "Alpha|Beta garden";
-    QTest::newRow("no page") << "garden pond gate"
-                             << "No pages found.";
-    // Words run on through the elements inside a line, and end where a paragraph ends.
-    QTest::newRow("inside a line") << "h2o"
-                                   << "Alpha";
-    QTest::newRow("across paragraphs") << "pathrain"
-                                       << "No pages found.";
-}
-
-void TestWebBook::searchNeedsEveryWordAndRanksTitlesFirst()
-{
-    QFETCH(QString, words);
-    QFETCH(QString, results);
-    Project project;
-    addSearchPages(project);
-    const auto page = open(project, sequenceDesign());
-    QVERIFY(page);
-    evaluateIn(page.get(),
-               "(f => { f.value = '" + words +
-                   "'; f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); })"
-                   "(document.getElementById('SearchText'))");
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluateIn(page.get(), "document.getElementById('SearchResults').open"), QVariant(true),
-        EngineTimeout);
-    QCOMPARE(evaluateIn(page.get(),
-                        "Array.from(document.querySelectorAll('#SearchList .result-title'))"
-                        ".map(t => t.textContent).join('|') || "
-                        "document.getElementById('SearchStatus').textContent"),
-             QVariant(results));
-}
-
 // Asked for, the folder is also packed as "<name>.zip", the folder inside; an archive that cannot
 // be written leaves the earlier folder and archive as they were.
 void TestWebBook::webBookAlsoAsAZip()
@@ -893,7 +572,7 @@ void TestWebBook::startPageAnswersAReaderThatAsksAgain()
 {
     Project project;
     addPages(project);
-    const auto page = open(project, sequenceDesign());
+    const auto page = openBook(project, sequenceDesign());
     QVERIFY(page);
     QCOMPARE(evaluateIn(page.get(), "document.getElementById('Browser').getAttribute('src')"),
              QVariant("book/a.htm"));
@@ -902,105 +581,6 @@ void TestWebBook::startPageAnswersAReaderThatAsksAgain()
                            "(document.getElementById('Browser'))");
     QTRY_COMPARE_WITH_TIMEOUT(evaluateIn(page.get(), ShownPage), QVariant("a.htm"), EngineTimeout);
     QCOMPARE(evaluateIn(page.get(), "document.title"), QVariant("Alpha - My Book"));
-}
-
-void TestWebBook::resultContextComesFromTheMainText_data()
-{
-    QTest::addColumn<QByteArray>("html");
-    QTest::addColumn<QString>("context");
-    const QByteArray navigation = "<div class=nav><a href=a.htm>Home</a> | Previous | Next</div>";
-    QTest::newRow("role=main") << navigation + "<div role=main><p>The moon rises late.</div>"
-                               << "The moon rises late.";
-    QTest::newRow("main") << navigation + "<main><h1>Night</h1><p>The moon rises late.</main>"
-                          << "Night The moon rises late.";
-    QTest::newRow("none marked") << navigation + "<p>The moon rises late."
-                                 << "Home | Previous | Next The moon rises late.";
-    // The opening words hold no word of the search: they are shown whole.
-    QTest::newRow("words further on")
-        << "<main><h1>6. Night</h1><p>" + QByteArray("word ").repeated(40) + "moon</main>"
-        << "6. Night " + QString("word ").repeated(14).trimmed();
-}
-
-// A result shows the opening words of the page's own text where the page marks it, not the
-// navigation a documentation page starts with.
-void TestWebBook::resultContextComesFromTheMainText()
-{
-    QFETCH(QByteArray, html);
-    QFETCH(QString, context);
-    Project project;
-    project.add({{"a.htm", "<title>Alpha</title><p>Sun"}, {"b.htm", "<title>Beta</title>" + html}});
-    project.input.pages = {"a.htm", "b.htm"};
-    project.input.startIndex = 0;
-    const auto page = open(project, sequenceDesign());
-    QVERIFY(page);
-    evaluateIn(page.get(), "(f => { f.value = 'moon'; "
-                           "f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); })"
-                           "(document.getElementById('SearchText'))");
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluateIn(page.get(), "document.getElementById('SearchResults').open"), QVariant(true),
-        EngineTimeout);
-    QCOMPARE(evaluateIn(page.get(), "document.querySelector('#SearchList .result-context')"
-                                    ".textContent.replace(/\u2026/g, '').trim()"),
-             QVariant(context));
-}
-
-namespace {
-
-// Prose as a book has it, for its sizes: words of a large vocabulary drawn as often as words
-// occur in a language, the n-th most common one about 1/n as often as the most common, so
-// common words come back on every page and rare ones on one.
-QString prose(QRandomGenerator& random, int words)
-{
-    static const QStringList syllables = {"ka",  "lo",  "mi", "ne", "su",  "ta",  "ri",  "po",
-                                          "den", "var", "ul", "es", "tor", "gan", "bel", "ro"};
-    constexpr int Vocabulary = 5000;
-    QString text;
-    for (int i = 0; i < words; ++i) {
-        // Zipf's law: the rank drawn with the inverse of its cumulative share, log-uniform.
-        int rank = int(std::exp(random.generateDouble() * std::log(double(Vocabulary))));
-        QString word;
-        do {
-            word += syllables.at(rank % syllables.size());
-            rank /= int(syllables.size());
-        } while (rank > 0);
-        text += word + (i % 12 == 11 ? QStringLiteral(". ") : QStringLiteral(" "));
-    }
-    return text;
-}
-
-} // namespace
-
-void TestWebBook::searchIndexIsSmallBesideTheText()
-{
-    QRandomGenerator random(18);
-    Project project;
-    qsizetype textBytes = 0;
-    for (int i = 0; i < 20; ++i) {
-        const QString name = QStringLiteral("p%1.htm").arg(i);
-        const QString title = QStringLiteral("Chapter %1").arg(i + 1);
-        const QString text = prose(random, 800);
-        project.add({{name, ("<title>" + title + "</title><p>" + text).toUtf8()}});
-        project.input.pages << name;
-        textBytes += text.toUtf8().size() + title.toUtf8().size();
-    }
-    project.add({{"garden.htm", "<title>Garden</title><p>The garden, the gardener's garden."}});
-    project.input.pages << "garden.htm";
-    project.input.startIndex = 0;
-    BookStop stop{false};
-    const WebBookResult result = buildWebBook(project.input, sequenceDesign(), stop);
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    const QString folder = result.bookPath + "/reader/search/";
-    QVERIFY(readAll(folder + "pages.js").contains("[\"book/p19.htm\",\"Chapter 20\","));
-    // A term gives the characters it shares with the one before ("ga" of a "gan..." word), the
-    // rest, and its pages: page 20 with three "garden" is 20 * 2 + 1 = 41 = "#P" (1 * 26 + 15),
-    // then 3 - 2 = "B"; once, "gardener" is 40 = "#O". The title counts as text.
-    QVERIFY(readAll(folder + "0.js").contains("2rden#PB6er#O"));
-    qsizetype indexBytes = 0;
-    QDirIterator it(folder, QDir::Files);
-    while (it.hasNext())
-        indexBytes += it.nextFileInfo().size();
-    qInfo("index %lld bytes for %lld bytes of text", qlonglong(indexBytes), qlonglong(textBytes));
-    QVERIFY(indexBytes * 10 < textBytes * 3);
 }
 
 QTEST_MAIN(TestWebBook)
