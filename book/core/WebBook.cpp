@@ -72,13 +72,6 @@ WebSplash webSplash(const SplashSettings& splash)
     return web;
 }
 
-int windowSide(const QString& text, int fallback)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 && value <= 9999 ? value : fallback;
-}
-
 } // namespace
 
 WebBookDesign webBookDesign(const ProjectSettings& settings)
@@ -110,8 +103,8 @@ WebBookDesign webBookDesign(const ProjectSettings& settings)
     if (general.showWebAddress)
         design.webAddress = general.webAddress;
     design.sequenceNavigation = !general.browserNavigation;
-    design.width = windowSide(general.windowWidth, 800);
-    design.height = windowSide(general.windowHeight, 600);
+    design.width = general.width();
+    design.height = general.height();
     design.maximized = general.openMaximized;
     design.contextMenuAllowed = general.contextMenuAllowed;
     return design;

@@ -45,3 +45,24 @@ Compression compressionFromNumber(int number)
         return Compression::Medium;
     }
 }
+
+namespace {
+
+int windowSide(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 && value <= 9999 ? value : fallback;
+}
+
+} // namespace
+
+int ProjectSettings::General::width() const
+{
+    return windowSide(windowWidth, DefaultWidth.toInt());
+}
+
+int ProjectSettings::General::height() const
+{
+    return windowSide(windowHeight, DefaultHeight.toInt());
+}

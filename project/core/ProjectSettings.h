@@ -43,6 +43,12 @@ struct ProjectSettings {
         SplashSettings startSplash;
         SplashSettings closeSplash;
 
+        // The book window's size as the reader takes it: up to four digits, as the Options tab
+        // allows; anything else a hand-made project file holds gives the designed size rather
+        // than a window nobody can see.
+        int width() const;
+        int height() const;
+
         bool operator==(const General&) const = default;
     } general;
 

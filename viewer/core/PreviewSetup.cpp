@@ -42,15 +42,6 @@ constexpr std::array<QPalette::ColorRole, 31> SystemRoles{
     QPalette::Window,
 };
 
-// A size of up to four digits, as the Options tab allows; anything else a hand-made project file
-// holds gives the window's designed size rather than a window nobody can see.
-int windowSide(const QString& text, int fallback)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 && value <= 9999 ? value : fallback;
-}
-
 // The toolbar's part of the window's look: buttons, captions, pictures, relief, logo and colour.
 void describeToolbar(const ProjectSettings& settings, ViewerLook& look)
 {
@@ -120,8 +111,8 @@ PreviewSetup setUpPreview(const ProjectSettings& settings, PreviewState& state)
     state.contextMenuAllowed = general.contextMenuAllowed;
 
     look.maximized = general.openMaximized;
-    look.width = windowSide(general.windowWidth, 800);
-    look.height = windowSide(general.windowHeight, 600);
+    look.width = general.width();
+    look.height = general.height();
     look.aboutText = general.aboutText;
 
     state.sequenceNavigation = !general.browserNavigation;
