@@ -78,10 +78,8 @@ void clickOnKeys(QAbstractButton* button, const QKeySequence& keys)
 {
     auto* shortcut = new QShortcut(keys, button->window());
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
-        if (button->isEnabled())
-            button->click();
-    });
+    // click() does nothing on a button held off.
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
 }
 
 QString plainText(const QTextEdit* edit)

@@ -188,6 +188,7 @@ void TestWindowCommands::shortcutsDoNothingWhileHeldOff()
     editor.form->setBusy(true);
     editor.press(QKeySequence(Qt::CTRL | Qt::Key_N));
     editor.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    editor.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     editor.press(QKeySequence(Qt::Key_F5));
     QCOMPARE(editor.fake.prompts.shown, QStringList());
     QCOMPARE(editor.fake.prompts.dialogs, QStringList());
