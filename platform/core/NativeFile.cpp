@@ -74,6 +74,83 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Puts all of `bytes` at the start of the open file through `put`, or pwrite when it is empty.
+bool putAll(int fd, const QByteArray& bytes, const PositionedWrite& put)
+{
+    for (qsizetype written = 0; written < bytes.size();) {
+        const char* data = bytes.constData() + written;
+        const qint64 size = bytes.size() - written;
+        const qint64 step = put ? put(fd, data, size, written)
+                                : qint64(::pwrite(fd, data, size_t(size), off_t(written)));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0) {
+            if (step == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        written += step;
+    }
+    return true;
+}
+
+// The existing file `target` rewritten in its place with `bytes`; see writeInPlace.
+std::optional<QString> overwrite(const QByteArray& target, const QByteArray& bytes,
+                                 const PositionedWrite& put)
+{
+    // Read and write: the old bytes are kept in memory until the new ones are safely down.
+    Descriptor file{::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0)
+        return systemReason(errno);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        return systemReason(errno);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("it is not a file");
+    QByteArray old(qsizetype(info.st_size), Qt::Uninitialized);
+    for (qsizetype got = 0; got < old.size();) {
+        const ssize_t step =
+            ::pread(file.fd, old.data() + got, size_t(old.size() - got), off_t(got));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0)
+            return systemReason(errno);
+        if (step == 0) {
+            old.truncate(got); // the file shrank while it was read
+            break;
+        }
+        got += step;
+    }
+
+    // Truncating first and writing after would leave an empty or cut-off file on a full disk.
+    // Reserving the blocks first makes the disk say no while the old bytes are still there; the
+    // reservation is given back when it fails, as it may have grown the file part way.
+    if (bytes.size() > old.size()) {
+        const int reserved = ::posix_fallocate(file.fd, 0, off_t(bytes.size()));
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS) {
+            while (::ftruncate(file.fd, off_t(old.size())) != 0 && errno == EINTR) {
+            }
+            return systemReason(reserved);
+        }
+    }
+
+    // Written over the old bytes and cut to length after, so no moment has the file shorter
+    // than both. Should a write fail all the same (an I/O error, a file system that reserves
+    // nothing), the old bytes go back over the blocks they had.
+    if (!putAll(file.fd, bytes, put) || ::ftruncate(file.fd, off_t(bytes.size())) != 0 ||
+        ::fdatasync(file.fd) != 0) {
+        const int reason = errno;
+        if (putAll(file.fd, old, {}) && ::ftruncate(file.fd, off_t(old.size())) == 0)
+            ::fdatasync(file.fd);
+        return systemReason(reason);
+    }
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0)
+        return systemReason(errno);
+    return std::nullopt;
+}
+
 } // namespace
 
 QString decodeName(const QByteArray& bytes)
@@ -182,16 +259,7 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
         // A folder that takes no new file: the author's writable file is written in place.
         if (!exists || (reason != EACCES && reason != EPERM && reason != EROFS))
             return systemReason(reason);
-        Descriptor direct{::open(real.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-        if (direct.fd < 0)
-            return systemReason(errno);
-        if (!writeAll(direct.fd, bytes) || ::fdatasync(direct.fd) != 0)
-            return systemReason(errno);
-        const int fd = direct.fd;
-        direct.fd = -1;
-        if (::close(fd) != 0)
-            return systemReason(errno);
-        return std::nullopt;
+        return overwrite(real, bytes, {});
     }
     const auto failed = [&temporary](int reason) -> std::optional<QString> {
         ::unlink(temporary.constData());
@@ -211,6 +279,12 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
     if (::close(fd) != 0 || ::rename(temporary.constData(), real.constData()) != 0)
         return failed(errno);
     return std::nullopt;
+}
+
+std::optional<QString> writeInPlace(const QString& path, const QByteArray& bytes,
+                                    const PositionedWrite& put)
+{
+    return overwrite(encodeName(path), bytes, put);
 }
 
 } // namespace NativeFile

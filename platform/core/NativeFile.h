@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Whole-file reading and writing by the name's bytes on disk. Linux allows any bytes in a file
@@ -24,8 +25,18 @@ Reading read(const QString& path, qint64 largest);
 
 // Replaces the file at `path` with `bytes` through a temporary file beside it, synced to the disk
 // before it takes the file's place, so that a failure or a crash leaves the old file whole. A
-// folder that takes no new file gets the existing file written in place. Returns the system's
-// reason when the write failed, or nothing.
+// folder that takes no new file gets the existing file written in place (writeInPlace). Returns
+// the system's reason when the write failed, or nothing.
 std::optional<QString> write(const QString& path, const QByteArray& bytes);
+
+// How bytes reach an open file at an offset: pwrite(2)'s contract, returning the count written or
+// -1 with errno set. Empty means pwrite itself; a test stands in one that fails part way.
+using PositionedWrite = std::function<qint64(int fd, const char* data, qint64 size, qint64 at)>;
+
+// Writes `bytes` over the existing file at `path`, for a folder that takes no new file beside it.
+// The new size is reserved before anything is overwritten, so a full disk refuses the save
+// rather than leaving a cut-off file; a write that fails all the same puts the old bytes back.
+std::optional<QString> writeInPlace(const QString& path, const QByteArray& bytes,
+                                    const PositionedWrite& put = {});
 
 } // namespace NativeFile
