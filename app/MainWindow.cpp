@@ -15,6 +15,7 @@
 #include "platform/core/FileTypeRegistration.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prompts.h"
+#include "platform/core/ScreenFit.h"
 #include "project/core/ProductInfo.h"
 #include "sources/core/ProjectFileIO.h"
 #include "sources/ui/FilesTab.h"
@@ -140,7 +141,7 @@ void MainWindow::sizeWindow()
     setMinimumSize(designedFont ? designed : minimumSizeHint().expandedTo(designed));
     const QSize grown(Widgets::designed(this, designed.width()),
                       Widgets::designed(this, designed.height()));
-    if (!restoreGeometry(m_platform.memory.windowGeometry()))
+    if (!restoreGeometry(ScreenFit::fittedGeometry(m_platform.memory.windowGeometry())))
         resize(grown.expandedTo(minimumSize()));
 }
 
