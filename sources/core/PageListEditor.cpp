@@ -52,15 +52,39 @@ void PageListEditor::clickPages()
     followPageSelection();
 }
 
-void PageListEditor::rebuildStartList()
+// The start page is a page of the book, not a place in the list: it stays picked wherever a
+// command moves its page, and goes only with the page itself. A book saved without it has no
+// start page, and Test and the command-line build refuse it.
+void PageListEditor::swapPages(int first, int second)
 {
+    m_state.pages.swapItemsAt(first, second);
+    if (m_state.startIndex == first)
+        m_state.startIndex = second;
+    else if (m_state.startIndex == second)
+        m_state.startIndex = first;
+}
+
+void PageListEditor::pageLeft(int index)
+{
+    if (m_state.startIndex == index)
+        dropStartPage();
+    else if (m_state.startIndex > index)
+        --m_state.startIndex;
+}
+
+void PageListEditor::dropStartPage()
+{
+    if (m_state.startIndex < 0)
+        return;
     m_state.startIndex = -1;
+    // The key names the page that left; kept, it would pick that page again were it added back.
+    m_state.startPageKey.clear();
+    m_state.startTip.clear();
 }
 
 void PageListEditor::addAll()
 {
     m_state.pages += m_state.available;
-    rebuildStartList();
     m_state.available.clear();
     m_state.availableSelected = -1;
     m_state.remAll = m_state.upDown = true;
@@ -84,7 +108,7 @@ void PageListEditor::removeAll()
     m_state.available = std::move(merged);
     m_state.pages.clear();
     m_state.pageSelected = -1;
-    rebuildStartList();
+    dropStartPage();
     m_state.adAll = true;
     m_state.remAll = m_state.rem = m_state.upDown = false;
     m_state.pagesScroll = 0;
@@ -100,7 +124,6 @@ void PageListEditor::addSelected()
     if (i >= 0 && i < m_state.available.size()) {
         m_state.pagesScroll = ScrollRange;
         m_state.pages << m_state.available.takeAt(i);
-        rebuildStartList();
         m_state.rem = m_state.remAll = m_state.upDown = true;
         m_state.availableSelected = -1;
         clickAvailable();
@@ -123,7 +146,7 @@ void PageListEditor::removeSelected()
     if (i >= 0 && i < m_state.pages.size()) {
         m_state.availableScroll = ScrollRange;
         insertAvailable(m_state.pages.takeAt(i));
-        rebuildStartList();
+        pageLeft(i);
         m_state.ad = m_state.adAll = true;
         m_state.pageSelected = -1;
         clickPages();
@@ -145,9 +168,8 @@ void PageListEditor::movePageUp()
     const int i = m_state.pageSelected;
     if (i <= 0 || i >= m_state.pages.size())
         return;
-    m_state.pages.swapItemsAt(i - 1, i);
+    swapPages(i - 1, i);
     m_state.pageSelected = i - 1;
-    rebuildStartList();
 }
 
 void PageListEditor::movePageDown()
@@ -155,9 +177,8 @@ void PageListEditor::movePageDown()
     const int i = m_state.pageSelected;
     if (i < 0 || i >= m_state.pages.size() - 1)
         return;
-    m_state.pages.swapItemsAt(i, i + 1);
+    swapPages(i, i + 1);
     m_state.pageSelected = i + 1;
-    rebuildStartList();
 }
 
 void PageListEditor::chooseStartPage(int index)
@@ -222,8 +243,10 @@ void PageListEditor::rebuildAvailable(const QStringList& tickedPages)
     m_state.pages = std::move(after.pages);
     m_state.startIndex = after.startIndex;
     // The key belongs to the start page: it goes when the page leaves the book.
-    if (hadStart && m_state.startIndex < 0)
+    if (hadStart && m_state.startIndex < 0) {
         m_state.startPageKey.clear();
+        m_state.startTip.clear();
+    }
     // An entry the author had picked stays picked while it stays in its list.
     m_state.availableSelected =
         availableSelected.isNull() ? -1 : int(m_state.available.indexOf(availableSelected));
@@ -237,7 +260,7 @@ void PageListEditor::startScan()
     m_state.available.clear();
     m_state.pages.clear();
     m_state.availableSelected = m_state.pageSelected = -1;
-    rebuildStartList();
+    m_state.startIndex = -1;
     m_state.focus = Focus::Unchanged;
     m_state.adAll = m_state.ad = m_state.remAll = m_state.rem = false;
 }

@@ -85,7 +85,10 @@ public:
     void sortAvailable(QStringList& entries) const;
 
 private:
-    void rebuildStartList();
+    void swapPages(int first, int second);
+    // The page at `index` has left the book.
+    void pageLeft(int index);
+    void dropStartPage();
     void clickAvailable();
     void clickPages();
 

@@ -16,7 +16,8 @@ void scanned(PageListEditor& editor, QStringList available)
 }
 
 // Runs commands such as "Ad", "AdAll", "Rem", "RemAll", "Up", "Down", "a:1" (the author selects
-// entry 1 of the available list and clicks it), "p:0" (the same in the page list), "start:2".
+// entry 1 of the available list and clicks it), "p:0" (the same in the page list), "start:2",
+// "order:c,a,b" (the pages put in that order) and "ticked:a,c" (the ticked page files change).
 void perform(PageListEditor& editor, const QStringList& commands)
 {
     for (const QString& command : commands) {
@@ -40,6 +41,10 @@ void perform(PageListEditor& editor, const QStringList& commands)
             editor.followPageSelection();
         } else if (command.startsWith(u"start:"))
             editor.chooseStartPage(command.mid(6).toInt());
+        else if (command.startsWith(u"order:")) // a drag within the page list
+            editor.reorderPages(command.mid(6).split(u','));
+        else if (command.startsWith(u"ticked:")) // the file list's ticked page files
+            editor.rebuildAvailable(command.mid(7).split(u',', Qt::SkipEmptyParts));
         else
             QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
     }
@@ -70,7 +75,8 @@ private slots:
     void commands_data();
     void commands();
     void startPage();
-    void movesTheStartPageKeepsItsKey();
+    void startPageStaysWithItsPage_data();
+    void startPageStaysWithItsPage();
     void scrollRangesAndTips();
     void rebuildAfterTicksChange_data();
     void rebuildAfterTicksChange();
@@ -187,18 +193,73 @@ void TestPageListEditor::startPage()
     QCOMPARE(editor.state().startIndex, 1);
 }
 
-void TestPageListEditor::movesTheStartPageKeepsItsKey()
+void TestPageListEditor::startPageStaysWithItsPage_data()
 {
-    const QStringList moves[] = {
-        {"p:1", "Up"}, {"p:0", "Down"}, {"p:0", "Rem"}, {"RemAll"}, {"p:0", "Rem", "a:0", "Ad"}};
-    for (const QStringList& commands : moves) {
-        PageListEditor editor;
-        scanned(editor, {"a.htm", "b.htm"});
-        perform(editor, {"AdAll", "start:0"});
-        perform(editor, commands);
-        QVERIFY2(editor.state().startIndex == -1, qPrintable(commands.join(u' ')));
-        QCOMPARE(editor.state().startPageKey, QStringLiteral("A.HTM"));
-    }
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("start"); // the start page shown afterwards, "" for none
+    QTest::addColumn<QString>("key");
+
+    // Before each: the book holds a.htm, b.htm and c.htm, b.htm is the start page, d.htm is
+    // available.
+    const QString b = QStringLiteral("b.htm");
+    const QString B = QStringLiteral("B.HTM");
+    QTest::newRow("add") << QStringList{"a:0", "Ad"}
+                         << QStringList{"a.htm", "b.htm", "c.htm", "d.htm"} << b << B;
+    QTest::newRow("add all") << QStringList{"AdAll"}
+                             << QStringList{"a.htm", "b.htm", "c.htm", "d.htm"} << b << B;
+    QTest::newRow("remove a page before it")
+        << QStringList{"p:0", "Rem"} << QStringList{"b.htm", "c.htm"} << b << B;
+    QTest::newRow("remove a page after it")
+        << QStringList{"p:2", "Rem"} << QStringList{"a.htm", "b.htm"} << b << B;
+    QTest::newRow("remove the start page")
+        << QStringList{"p:1", "Rem"} << QStringList{"a.htm", "c.htm"} << ""
+        << "";
+    QTest::newRow("remove all") << QStringList{"RemAll"} << QStringList{} << ""
+                                << "";
+    QTest::newRow("move it up") << QStringList{"p:1", "Up"}
+                                << QStringList{"b.htm", "a.htm", "c.htm"} << b << B;
+    QTest::newRow("move it down") << QStringList{"p:1", "Down"}
+                                  << QStringList{"a.htm", "c.htm", "b.htm"} << b << B;
+    QTest::newRow("move the page below it up")
+        << QStringList{"p:2", "Up"} << QStringList{"a.htm", "c.htm", "b.htm"} << b << B;
+    QTest::newRow("move the page above it down")
+        << QStringList{"p:0", "Down"} << QStringList{"b.htm", "a.htm", "c.htm"} << b << B;
+    QTest::newRow("drag to reorder") << QStringList{"order:c.htm,a.htm,b.htm"}
+                                     << QStringList{"c.htm", "a.htm", "b.htm"} << b << B;
+    QTest::newRow("untick another page")
+        << QStringList{"ticked:b.htm,c.htm,d.htm"} << QStringList{"b.htm", "c.htm"} << b << B;
+    QTest::newRow("untick the start page")
+        << QStringList{"ticked:a.htm,c.htm,d.htm"} << QStringList{"a.htm", "c.htm"} << ""
+        << "";
+    // Gone is gone: added back, the page is not the start page again.
+    QTest::newRow("remove it and add it back")
+        << QStringList{"p:1", "Rem", "a:0", "Ad"} << QStringList{"a.htm", "c.htm", "b.htm"} << ""
+        << "";
+}
+
+void TestPageListEditor::startPageStaysWithItsPage()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, pages);
+    QFETCH(QString, start);
+    QFETCH(QString, key);
+
+    PageListEditor editor;
+    scanned(editor, {"a.htm", "b.htm", "c.htm", "d.htm"});
+    perform(editor, {"a:0", "Ad", "a:0", "Ad", "a:0", "Ad", "start:1"});
+    QCOMPARE(editor.state().pages.value(editor.state().startIndex), QStringLiteral("b.htm"));
+
+    perform(editor, commands);
+    const PageListEditor::State& s = editor.state();
+    QCOMPARE(s.pages, pages);
+    QCOMPARE(s.pages.value(s.startIndex), start);
+    QCOMPARE(s.startIndex < 0, start.isEmpty());
+    QCOMPARE(s.startPageKey, key);
+    QCOMPARE(s.startTip, start);
+    // Where reading begins follows the start page while it stays.
+    if (!start.isEmpty())
+        QCOMPARE(editor.readingStart(), start);
 }
 
 void TestPageListEditor::scrollRangesAndTips()
@@ -314,9 +375,9 @@ void TestPageListEditor::reorderPages_data()
     QTest::newRow("the picked start page and the selection go with their pages")
         << abc << QStringList{"AdAll", "start:2", "p:1"} << "c.htm" << QStringList{"c.htm", "a.htm"}
         << QStringList{"c.htm", "a.htm", "B.htm"} << 0 << 2;
-    QTest::newRow("the key names the start page after a move")
+    QTest::newRow("the start page stays picked through a move")
         << abc << QStringList{"AdAll", "start:1", "p:2", "Up"} << "B.htm"
-        << QStringList{"B.htm", "c.htm", "a.htm"} << QStringList{"B.htm", "c.htm", "a.htm"} << -1
+        << QStringList{"B.htm", "c.htm", "a.htm"} << QStringList{"B.htm", "c.htm", "a.htm"} << 0
         << 1;
     QTest::newRow("without a start page, the first page")
         << abc << QStringList{"AdAll", "p:2", "Up"} << "a.htm"
