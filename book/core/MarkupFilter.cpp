@@ -78,6 +78,9 @@ void MarkupFilter::filter(QByteArrayView piece, bool last, QByteArray& out)
         case State::RawText:
             next = rawText(input, at, last, out);
             break;
+        case State::EscapedText:
+            next = escapedText(input, at, last, out);
+            break;
         }
         if (next < 0) {
             m_pending = input.sliced(-next - 1).toByteArray();
@@ -322,8 +325,9 @@ qsizetype MarkupFilter::tag(QByteArrayView input, qsizetype at, QByteArray& out)
             }
             flush(i + 1);
             const bool raw = !m_endTag && (m_tagName == "script" || m_tagName == "style");
-            m_state = raw ? State::RawText : State::Text;
-            if (raw)
+            const bool escaped = !m_endTag && (m_tagName == "title" || m_tagName == "textarea");
+            m_state = raw ? State::RawText : escaped ? State::EscapedText : State::Text;
+            if (raw || escaped)
                 m_rawEnd = "</" + m_tagName;
             return i + 1;
         }
@@ -348,6 +352,27 @@ qsizetype MarkupFilter::rawText(QByteArrayView input, qsizetype at, bool last, Q
             startTag(true);
             return open + 2;
         }
+    }
+    put(out, input.data() + at, size - at);
+    return size;
+}
+
+qsizetype MarkupFilter::escapedText(QByteArrayView input, qsizetype at, bool last, QByteArray& out)
+{
+    const qsizetype size = input.size();
+    for (qsizetype open = find(input, at, '<'); open >= 0; open = find(input, at, '<')) {
+        put(out, input.data() + at, open - at);
+        // The end tag needs the byte after its name to tell "</title>" from "</titles>".
+        const qsizetype length = m_rawEnd.size();
+        if (size - open <= length && !last)
+            return holdFrom(open);
+        if (endTagNamed(input, open, m_rawEnd.constData() + 2)) {
+            put(out, "</", 2);
+            startTag(true);
+            return open + 2;
+        }
+        put(out, "&lt;", 4);
+        at = open + 1;
     }
     put(out, input.data() + at, size - at);
     return size;

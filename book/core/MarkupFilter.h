@@ -11,6 +11,8 @@
 //   so they go, being empty.
 // - "</body>" and "</html>" go: browsers put what follows them in the body all the same, where
 //   libxml2's push parser would drop what follows "</html>".
+// - A "<" in a title or a textarea becomes "&lt;" unless it starts the element's own end tag:
+//   browsers read their content as text, where libxml2 would make tags and comments of it.
 // - Line breaks become "\n", as browsers read "\r\n" and "\r".
 // - An element keeps its first MaxAttributes attributes: libxml2 compares each attribute with all
 //   before it, so 100,000 attributes on one element would take it most of a minute.
@@ -25,7 +27,7 @@ public:
     qsizetype droppedAttributes() const { return m_droppedAttributes; }
 
 private:
-    enum class State { Text, Comment, Mark, Tag, RawText };
+    enum class State { Text, Comment, Mark, Tag, RawText, EscapedText };
     enum class TagState {
         Name,
         BeforeAttribute,
@@ -46,6 +48,7 @@ private:
     bool advanceTag(char c);
     qsizetype tag(QByteArrayView input, qsizetype at, QByteArray& out);
     qsizetype rawText(QByteArrayView input, qsizetype at, bool last, QByteArray& out);
+    qsizetype escapedText(QByteArrayView input, qsizetype at, bool last, QByteArray& out);
     void startTag(bool end);
     // Appends page bytes to `out`, line breaks made "\n".
     void put(QByteArray& out, const char* data, qsizetype size);
@@ -60,7 +63,7 @@ private:
     bool m_afterReturn = false; // the last byte written ended in "\r"
     int m_dashes = 0;           // dashes just before the piece, inside a comment
     QByteArray m_mark;          // a downlevel mark read so far, kept in case no ">" ever ends it
-    QByteArray m_rawEnd;        // "</script" or "</style"
+    QByteArray m_rawEnd;        // "</script", "</style", "</title" or "</textarea"
     QByteArray m_pending;
     qsizetype m_droppedAttributes = 0;
 };

@@ -128,6 +128,8 @@ private slots:
     void piecesDoNotMatter();
     void stopEndsABigParse();
     void thousandsOfAttributes();
+    void titleAndTextareaHoldText_data();
+    void titleAndTextareaHoldText();
     void fontSizesStayInRange_data();
     void fontSizesStayInRange();
 };
@@ -352,6 +354,9 @@ void TestHtmlParse::piecesDoNotMatter_data()
     QTest::newRow("UTF-16") << QByteArray("UTF-16LE")
                             << utf16("a\u00e9\u20ac", true) + QByteArray("\x3d\xd8\x00\xde", 4) +
                                    'x';
+    QTest::newRow("title and textarea")
+        << QByteArray("UTF-8")
+        << QByteArray("<title>a < b <i>c</i></TITLE ><textarea><!-- x --></textareax></textarea>");
     QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS")
                                << QByteArray("a\x82\xa0"
                                              "b\x82\xa0\x82");
@@ -423,6 +428,49 @@ void TestHtmlParse::thousandsOfAttributes()
     QVERIFY(xmlHasProp(p, xmlText("a0")));
     QVERIFY(xmlHasProp(p, xmlText(last.constData())));
     QVERIFY(!xmlHasProp(p, xmlText(dropped.constData())));
+}
+
+void TestHtmlParse::titleAndTextareaHoldText_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("markup and a lone <")
+        << QByteArray("<title>Fish &amp; <Chips> 5 < 6</title><p>x") << QByteArray("title")
+        << "Fish & <Chips> 5 < 6";
+    QTest::newRow("a picture") << QByteArray("<TITLE>a <img src=x.png> b</title>")
+                               << QByteArray("title") << "a <img src=x.png> b";
+    QTest::newRow("a comment") << QByteArray("<title>a<!-- b -->c</title>") << QByteArray("title")
+                               << "a<!-- b -->c";
+    QTest::newRow("an end tag of another") << QByteArray("<title>a</b></titles>c</title >")
+                                           << QByteArray("title") << "a</b></titles>c";
+    QTest::newRow("textarea") << QByteArray("<p><textarea rows=2><p>one</textarea>two")
+                              << QByteArray("textarea") << "<p>one";
+}
+
+// Browsers read a title's and a textarea's content as text up to their own end tag, references
+// decoded: a "<" there starts no tag and no comment.
+void TestHtmlParse::titleAndTextareaHoldText()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, element);
+    QFETCH(QString, text);
+    const HtmlDocument page = HtmlDocument::parse(html);
+    const xmlNode* node = page.root();
+    while (node && !(node->type == XML_ELEMENT_NODE && element == latin(node->name))) {
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next)
+            node = node->parent;
+        node = node ? node->next : nullptr;
+    }
+    QVERIFY(node);
+    QCOMPARE(textOf(node), text);
+    for (const xmlNode* child = node->children; child; child = child->next)
+        QCOMPARE(int(child->type), int(XML_TEXT_NODE));
 }
 
 void TestHtmlParse::fontSizesStayInRange_data()
