@@ -1,11 +1,16 @@
 #include "sources/core/LinkOrder.h"
 
-#include <QFile>
+#include "platform/core/BookFolderAccess.h"
+#include "platform/core/NativeFile.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,12 +199,16 @@ QString linkTarget(const PageIndex& index, const QString& fromPage, const QStrin
 
 } // namespace
 
-ReadingLinks scanReadingLinks(QStringView html)
+ReadingLinks scanReadingLinks(QStringView html, const std::atomic_bool* stop)
 {
     ReadingLinks result;
     TagReader reader(html);
     Tag tag;
-    while (reader.next(tag)) {
+    // A look at `stop` every so many tags: a few milliseconds apart on the largest page read.
+    constexpr int TagsBetweenLooks = 4096;
+    for (int tags = 1; reader.next(tag); ++tags) {
+        if (stop && tags % TagsBetweenLooks == 0 && stop->load(std::memory_order_relaxed))
+            return result;
         // A frameset's frames are its contents, as a table of contents in a frame is.
         if (tag.hasSrc && isTag(tag, {u"frame", u"iframe"})) {
             result.links << tag.src;
@@ -210,6 +219,8 @@ ReadingLinks scanReadingLinks(QStringView html)
             continue;
         if (result.next.isEmpty() && hasRelToken(tag.rel, {u"next"}))
             result.next = tag.href;
+        if (result.prev.isEmpty() && hasRelToken(tag.rel, {u"prev", u"previous"}))
+            result.prev = tag.href;
         if (anchor && !isNavigation(tag.rel))
             result.links << tag.href;
     }
@@ -244,61 +255,209 @@ QString linkedPageName(const QString& fromPage, QStringView href)
 
 namespace {
 
-// The rule itself, asking `linksOf` for a page's links (a copy, cheap as lists share their data)
-// only once the order reaches the page.
-template <typename LinksOf>
-LinkOrder orderReachedPages(const QStringList& pages, const QString& startPage, LinksOf linksOf)
+bool isRaised(const std::atomic_bool* stop)
 {
-    const PageIndex index(pages);
-    LinkOrder order;
-    QSet<QString> reached;
-    const auto reach = [&](const QString& page) {
-        reached.insert(page);
-        order.pages << page;
-    };
-    if (pages.contains(startPage)) {
-        const QString firstNext = linkTarget(index, startPage, linksOf(startPage).next);
-        if (!firstNext.isEmpty()) {
-            for (QString page = startPage; !page.isEmpty() && !reached.contains(page);
-                 page = linkTarget(index, page, linksOf(page).next))
-                reach(page);
-        } else {
-            // Depth first without recursion: a book may nest a thousand pages deep.
-            std::vector<std::pair<QString, qsizetype>> path{{startPage, 0}};
-            reach(startPage);
-            while (!path.empty()) {
-                auto& [page, nextLink] = path.back();
-                const QStringList out = linksOf(page).links;
-                if (nextLink >= out.size()) {
-                    path.pop_back();
-                    continue;
-                }
-                const QString target = linkTarget(index, page, out.at(nextLink++));
-                if (!target.isEmpty() && !reached.contains(target)) {
-                    reach(target);
-                    path.emplace_back(target, 0);
-                }
-            }
-        }
-    }
-    order.reached = int(order.pages.size());
-    for (const QString& page : pages)
-        if (!reached.contains(page))
-            order.pages << page;
-    return order;
+    return stop && stop->load(std::memory_order_relaxed);
 }
 
-ReadingLinks readReadingLinks(const QString& path)
+// The root folder's own index page, where most generated books begin.
+bool isRootIndexPage(const QString& page)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
+    static const QRegularExpression indexPage(QStringLiteral("^index\\.html?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return indexPage.match(page).hasMatch();
+}
+
+// The rule itself, asking `linksOf` for a page's links (a copy, cheap as lists share their data)
+// only once the order needs them.
+template <typename LinksOf> class ReadingOrder {
+public:
+    ReadingOrder(const QStringList& pages, LinksOf linksOf, const std::atomic_bool* stop)
+        : m_pages(pages)
+        , m_index(pages)
+        , m_linksOf(std::move(linksOf))
+        , m_stop(stop)
+    {
+    }
+
+    LinkOrder run(const QString& startPage)
+    {
+        LinkOrder order;
+        if (startPage.isEmpty())
+            chooseStart(order);
+        else if (m_pages.contains(startPage))
+            order.start = startPage;
+        if (!order.start.isEmpty())
+            walkFrom(order.start, order);
+        order.stopped = isRaised(m_stop);
+        order.reached = int(order.pages.size());
+        for (const QString& page : m_pages)
+            if (!m_reached.contains(page))
+                order.pages << page;
+        return order;
+    }
+
+private:
+    // Depth first without recursion: a book may nest a thousand pages deep. A page reached takes
+    // the rest of its chain along at once, and the links of those pages are followed after.
+    void walkFrom(const QString& start, LinkOrder& order)
+    {
+        struct Place {
+            QString page;
+            qsizetype nextLink = 0;
+        };
+        std::vector<Place> path;
+        const auto reachChain = [&](const QString& first) {
+            const qsizetype below = qsizetype(path.size());
+            for (QString page = first; !page.isEmpty() && !m_reached.contains(page);
+                 page = nextPage(page)) {
+                m_reached.insert(page);
+                order.pages << page;
+                path.push_back({page, 0});
+            }
+            // The chain's first page is followed first.
+            std::reverse(path.begin() + below, path.end());
+        };
+        reachChain(start);
+        while (!path.empty() && !isRaised(m_stop)) {
+            Place& place = path.back();
+            const QStringList out = m_linksOf(place.page).links;
+            if (place.nextLink >= out.size()) {
+                path.pop_back();
+                continue;
+            }
+            const QString target = linkTarget(m_index, place.page, out.at(place.nextLink++));
+            if (!target.isEmpty() && !m_reached.contains(target))
+                reachChain(target);
+        }
+    }
+
+    // The page after `page` along rel="next". A next that names no page of the list (a page
+    // compressed or left out) is stepped over to the chain's next piece: the page whose rel="prev"
+    // names the missing one.
+    QString nextPage(const QString& page)
+    {
+        if (isRaised(m_stop))
+            return {};
+        const QString href = m_linksOf(page).next;
+        if (href.isEmpty())
+            return {};
+        const QString named = linkedPageName(page, href);
+        if (named.isEmpty())
+            return {};
+        if (const QString found = m_index.find(named); !found.isEmpty())
+            return found;
+        const QString piece = pieceAfter(named);
+        return piece == page ? QString() : piece;
+    }
+
+    // Every page's rel="prev" is read only when the chain first misses a page.
+    QString pieceAfter(const QString& missing)
+    {
+        if (!m_prevsRead) {
+            m_prevsRead = true;
+            for (const QString& page : m_pages) {
+                if (isRaised(m_stop))
+                    return {};
+                const QString prev = m_linksOf(page).prev;
+                const QString named = prev.isEmpty() ? QString() : linkedPageName(page, prev);
+                if (!named.isEmpty())
+                    m_followerOf.insert(named.toCaseFolded(), page); // the first page wins
+            }
+        }
+        return m_followerOf.value(missing.toCaseFolded());
+    }
+
+    // With no start page chosen, every page is read for its next link: the chain begins at a
+    // page that names a next and that no page names as next. Of several, the one whose chain
+    // goes furthest; a stray page leading into the middle of the book goes less far.
+    void chooseStart(LinkOrder& order)
+    {
+        QSet<QString> named;
+        QStringList leading;
+        for (const QString& page : m_pages) {
+            const QString next = nextPage(page);
+            if (isRaised(m_stop))
+                return;
+            if (!next.isEmpty()) {
+                named.insert(next);
+                leading << page;
+            }
+        }
+        int longest = 0;
+        for (const QString& page : std::as_const(leading)) {
+            if (named.contains(page))
+                continue;
+            if (const int length = chainLength(page); length > longest) {
+                longest = length;
+                order.start = page;
+                order.from = ReadingStart::ChainHead;
+            }
+        }
+        if (!order.start.isEmpty())
+            return;
+        const auto index = std::find_if(m_pages.cbegin(), m_pages.cend(), isRootIndexPage);
+        order.start = index != m_pages.cend() ? *index : m_pages.value(0);
+        order.from = index != m_pages.cend() ? ReadingStart::IndexPage : ReadingStart::FirstPage;
+    }
+
+    // The pages along the chain from `head`; what one chain's walk has counted is not walked
+    // again, so chains that run together cost their length once.
+    int chainLength(const QString& head)
+    {
+        QStringList walked;
+        QSet<QString> onWalk;
+        int beyond = 0;
+        for (QString page = head; !page.isEmpty(); page = nextPage(page)) {
+            if (const auto known = m_chainLength.constFind(page); known != m_chainLength.cend()) {
+                beyond = *known;
+                break;
+            }
+            if (onWalk.contains(page))
+                break;
+            onWalk.insert(page);
+            walked << page;
+        }
+        for (qsizetype i = walked.size() - 1; i >= 0; --i)
+            m_chainLength.insert(walked.at(i), beyond + int(walked.size() - i));
+        return m_chainLength.value(head);
+    }
+
+    const QStringList& m_pages;
+    const PageIndex m_index;
+    LinksOf m_linksOf;
+    const std::atomic_bool* m_stop;
+    QSet<QString> m_reached;
+    bool m_prevsRead = false;
+    QHash<QString, QString> m_followerOf; // by the case-folded name its rel="prev" gives
+    QHash<QString, int> m_chainLength;
+};
+
+template <typename LinksOf>
+LinkOrder orderReachedPages(const QStringList& pages, const QString& startPage, LinksOf linksOf,
+                            const std::atomic_bool* stop)
+{
+    return ReadingOrder<LinksOf>(pages, std::move(linksOf), stop).run(startPage);
+}
+
+// Reads one page for its links, or nothing when the page may not be read: the reader window's
+// rule (a regular file inside the root folder, links followed) and the reading of a regular file
+// only, opened without waiting, so that a page swapped for a pipe meanwhile cannot hold the work.
+std::optional<ReadingLinks> readReadingLinks(const BookFolderAccess& access, const QString& path,
+                                             const std::atomic_bool* stop)
+{
+    if (!access.mayReadPath(path))
+        return std::nullopt;
+    const NativeFile::Reading reading = NativeFile::read(path, LargestLinkedPage);
+    if (!reading.error.isEmpty())
+        return std::nullopt;
+    if (isRaised(stop))
+        return ReadingLinks{};
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(reading.bytes);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
-    const QString html = decoder.decode(data);
-    return scanReadingLinks(html);
+    const QString html = decoder.decode(reading.bytes);
+    return scanReadingLinks(html, stop);
 }
 
 } // namespace
@@ -306,26 +465,72 @@ ReadingLinks readReadingLinks(const QString& path)
 LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
                        const QHash<QString, ReadingLinks>& links)
 {
-    return orderReachedPages(pages, startPage,
-                             [&links](const QString& page) { return links.value(page); });
+    return orderReachedPages(
+        pages, startPage, [&links](const QString& page) { return links.value(page); }, nullptr);
 }
 
 LinkOrder orderPagesByLinks(const QString& rootFolder, const QStringList& pages,
-                            const QString& startPage)
+                            const QString& startPage, const std::atomic_bool* stop)
 {
-    // Only the pages the order reaches are read, each once: on a long next chain that is a few
-    // pages of many.
+    // Only the pages the order needs are read, each once: from a start page on a long next
+    // chain that is a few pages of many.
     QHash<QString, ReadingLinks> read;
+    int skipped = 0;
+    const BookFolderAccess access(rootFolder);
     const QString root = rootFolder.endsWith(u'/') ? rootFolder : rootFolder + u'/';
-    return orderReachedPages(pages, startPage, [&](const QString& page) {
-        auto found = read.find(page);
-        if (found == read.end()) {
-            // A text page shows its "<a" as text.
-            const bool text = page.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
-            found = read.insert(page,
-                                text ? ReadingLinks{}
-                                     : readReadingLinks(root + QString(page).replace(u'\\', u'/')));
-        }
-        return *found;
-    });
+    LinkOrder order = orderReachedPages(
+        pages, startPage,
+        [&](const QString& page) {
+            auto found = read.find(page);
+            if (found == read.end()) {
+                // A text page shows its "<a" as text.
+                const bool text = page.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+                const std::optional<ReadingLinks> links =
+                    text || isRaised(stop)
+                        ? ReadingLinks{}
+                        : readReadingLinks(access, root + QString(page).replace(u'\\', u'/'), stop);
+                if (!links)
+                    ++skipped;
+                found = read.insert(page, links.value_or(ReadingLinks{}));
+            }
+            return *found;
+        },
+        stop);
+    order.skipped = skipped;
+    return order;
+}
+
+QString linkOrderReport(const LinkOrder& order)
+{
+    if (order.stopped)
+        return QStringLiteral("Order by links stopped; the page list is as it was");
+    const qsizetype total = order.pages.size();
+    QString text = QStringLiteral("%1 of %2 pages ordered by links").arg(order.reached).arg(total);
+    switch (order.from) {
+    case ReadingStart::StartPage:
+        break;
+    case ReadingStart::ChainHead:
+        text += QStringLiteral(" from %1, where the pages' \"next\" links begin (no start page "
+                               "is chosen)")
+                    .arg(order.start);
+        break;
+    case ReadingStart::IndexPage:
+        text += QStringLiteral(" from %1, the root folder's index page (no start page is chosen)")
+                    .arg(order.start);
+        break;
+    case ReadingStart::FirstPage:
+        text += QStringLiteral(" from %1, the first page of the list (no start page is chosen)")
+                    .arg(order.start);
+        break;
+    }
+    if (order.reached < total)
+        text += QStringLiteral("; the others follow in their old order");
+    if (order.skipped == 1)
+        text += QStringLiteral("; 1 page was not read (not a regular file inside the root "
+                               "folder, or too large)");
+    else if (order.skipped > 1)
+        text += QStringLiteral("; %1 pages were not read (not regular files inside the root "
+                               "folder, or too large)")
+                    .arg(order.skipped);
+    return text;
 }
