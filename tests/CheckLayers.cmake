@@ -23,7 +23,7 @@ set(may_include_book/ui platform/core project/core sources/core book/core widget
 set(may_include_app platform/core platform/ui project/core sources/core sources/ui splash/core
     splash/ui viewer/core viewer/ui book/core book/ui widgets)
 set(layers platform/core platform/ui project/core sources/core splash/core viewer/core book/core
-    widgets sources/ui splash/ui viewer/ui book/ui app)
+    book/html widgets sources/ui splash/ui viewer/ui book/ui app)
 
 # The layer a path inside the tree belongs to: "app", "widgets", or "<part>/<core|ui>".
 function(layer_of path result)
@@ -54,7 +54,7 @@ foreach(layer ${layers})
             if(target AND NOT target STREQUAL layer AND NOT target IN_LIST may_include_${layer})
                 list(APPEND found "${file}: ${header} (${layer} may not use ${target})")
             endif()
-            if(layer MATCHES "/core$")
+            if(layer MATCHES "/core$" OR layer STREQUAL "book/html")
                 get_filename_component(name ${header} NAME)
                 if(header MATCHES "^Qt(Widgets|WebEngine[A-Za-z]*|PrintSupport)/"
                    OR name IN_LIST widget_headers OR name MATCHES "^QWebEngine|^QPrint")
