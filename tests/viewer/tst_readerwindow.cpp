@@ -418,6 +418,8 @@ void TestReaderWindow::opensAtTheBooksSize_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("maximized") << true << QSize(300, 200);
     QTest::newRow("900 x 700 outside") << false << QSize(900, 700);
+    // Made for a larger screen than the reader's (or shown at 2x scale): larger than the screen.
+    QTest::newRow("3000 x 2000 beyond the screen") << false << QSize(3000, 2000);
 }
 
 // With the real web view under a real window manager: the view's first page makes Qt build the
@@ -460,9 +462,19 @@ void TestReaderWindow::opensAtTheBooksSize()
             QTRY_COMPARE(form.geometry().bottomLeft(), desktop.bottomLeft());
             QCOMPARE(form.width(), desktop.width());
             QVERIFY(form.isMaximized());
-        } else {
+        } else if (desktop.contains(QRect(QPoint(), size))) {
             QTRY_COMPARE(form.frameGeometry(), centred);
             QVERIFY(!form.isMaximized());
+        } else {
+            // The whole window on the screen, title bar and all, as large as the screen lets it
+            // be in the book's proportions.
+            QTRY_VERIFY(desktop.contains(form.frameGeometry()));
+            const QRect frame = form.frameGeometry();
+            QVERIFY2(frame.width() == desktop.width() || frame.height() == desktop.height(),
+                     qPrintable(QStringLiteral("%1 x %2").arg(frame.width()).arg(frame.height())));
+            QVERIFY(qAbs(frame.width() * size.height() - frame.height() * size.width()) <=
+                    std::max(size.width(), size.height()));
+            QVERIFY((frame.center() - desktop.center()).manhattanLength() <= 2);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Desktop.h"
 #include "platform/core/PictureLoader.h"
+#include "platform/core/ScreenFit.h"
 #include "platform/core/WebView.h"
 #include "viewer/ui/BookFileWatcher.h"
 #include "viewer/ui/ViewerImages.h"
@@ -254,7 +255,7 @@ QString ReaderWindow::applyWindowLook(const ViewerLook& look, const PictureLoade
     m_maximized = look.maximized;
     m_outerSize = QSize(look.width, look.height);
     if (!look.maximized)
-        resize(m_outerSize);
+        resize(outerSizeOnScreen());
     return {};
 }
 
@@ -393,8 +394,18 @@ void ReaderWindow::fitOuterSize()
     if (frame.isNull())
         return;
     m_outerSizePending = false;
-    resize(m_outerSize - frame);
+    resize(outerSizeOnScreen() - frame);
     centre();
+}
+
+// A book made for a larger screen, or shown at a larger scale, would hang over the screen's
+// edges with its title bar out of reach; it is made smaller in the book's proportions instead.
+QSize ReaderWindow::outerSizeOnScreen() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return m_outerSize;
+    return ScreenFit::fitted(QRect(QPoint(), m_outerSize), screen->availableGeometry()).size();
 }
 
 void ReaderWindow::centre()

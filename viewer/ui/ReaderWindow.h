@@ -82,6 +82,7 @@ private:
     void applyToolbarColor(const QColor& colour);
     void centre();
     void fitOuterSize();
+    QSize outerSizeOnScreen() const;
 
     void setBackEnabled(bool enabled) override;
     void setForwardEnabled(bool enabled) override;
