@@ -1,9 +1,14 @@
 #include "platform/core/EditorMemory.h"
 
+#include "platform/core/NativeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -19,6 +24,19 @@ EditorMemory::EditorMemory(QString settingsFile)
 {
 }
 
+bool EditorMemory::usable() const
+{
+    if (m_file.isEmpty())
+        return false;
+    // QSettings would open a pipe and wait for a writer for ever, read a device without end, and
+    // replace whatever is there with its own file when it saves; none of it is the editor's.
+    const QByteArray path = NativeFile::encodeName(m_file);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && ::access(path.constData(), R_OK) == 0;
+}
+
 QString EditorMemory::defaultFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -27,7 +45,7 @@ QString EditorMemory::defaultFile()
 
 QString EditorMemory::folder(const QString& chooser) const
 {
-    if (m_file.isEmpty())
+    if (!usable())
         return {};
     const QString folder =
         QSettings(m_file, QSettings::IniFormat).value(FoldersGroup + chooser).toString();
@@ -37,7 +55,7 @@ QString EditorMemory::folder(const QString& chooser) const
 
 void EditorMemory::rememberFolder(const QString& chooser, const QString& folder)
 {
-    if (m_file.isEmpty() || folder.isEmpty())
+    if (!usable() || folder.isEmpty())
         return;
     QSettings(m_file, QSettings::IniFormat)
         .setValue(FoldersGroup + chooser, QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
@@ -45,7 +63,7 @@ void EditorMemory::rememberFolder(const QString& chooser, const QString& folder)
 
 QStringList EditorMemory::recentProjects() const
 {
-    if (m_file.isEmpty())
+    if (!usable())
         return {};
     QStringList projects = QSettings(m_file, QSettings::IniFormat).value(RecentKey).toStringList();
     projects.removeAll(QString());
@@ -55,7 +73,7 @@ QStringList EditorMemory::recentProjects() const
 
 void EditorMemory::rememberProject(const QString& path)
 {
-    if (m_file.isEmpty() || path.isEmpty())
+    if (!usable() || path.isEmpty())
         return;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QStringList projects = recentProjects();
@@ -67,7 +85,7 @@ void EditorMemory::rememberProject(const QString& path)
 
 void EditorMemory::forgetProject(const QString& path)
 {
-    if (m_file.isEmpty())
+    if (!usable())
         return;
     QStringList projects = recentProjects();
     if (projects.removeAll(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) > 0)
@@ -76,13 +94,13 @@ void EditorMemory::forgetProject(const QString& path)
 
 QByteArray EditorMemory::windowGeometry() const
 {
-    if (m_file.isEmpty())
+    if (!usable())
         return {};
     return QSettings(m_file, QSettings::IniFormat).value(GeometryKey).toByteArray();
 }
 
 void EditorMemory::rememberWindowGeometry(const QByteArray& geometry)
 {
-    if (!m_file.isEmpty())
+    if (usable())
         QSettings(m_file, QSettings::IniFormat).setValue(GeometryKey, geometry);
 }

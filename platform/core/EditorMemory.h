@@ -7,6 +7,8 @@
 // What the editor keeps between runs, in its own settings file under the XDG config folder: the
 // folder each file chooser was last in, the projects last opened or saved, and the window's
 // place and size. These are conveniences: a file that cannot be read or written costs only them.
+// Where the settings file is something else (a pipe, a folder, a device, a link in a circle, a
+// file this user may not read), nothing is remembered and the thing is left alone.
 class EditorMemory {
 public:
     // The choosers that remember their folder.
@@ -36,5 +38,9 @@ public:
     void rememberWindowGeometry(const QByteArray& geometry);
 
 private:
+    // Whether the settings file is there to be read and written: no file yet, or a regular one
+    // this user may read.
+    bool usable() const;
+
     QString m_file;
 };

@@ -1,8 +1,10 @@
 #include "platform/core/BookFolderAccess.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/DocumentsFolder.h"
+#include "platform/core/EditorMemory.h"
 #include "platform/core/FileFilter.h"
 #include "platform/core/KeyPlace.h"
+#include "platform/core/NativeFile.h"
 #include "platform/core/QtPictureLoader.h"
 #include "platform/core/UserGestures.h"
 #include "support/Pictures.h"
@@ -13,7 +15,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +75,8 @@ private slots:
     void picturesThatDoNotLoad();
     void iconKeepsEverySize_data();
     void iconKeepsEverySize();
+    void memoryLeavesAloneWhatIsNoFile_data();
+    void memoryLeavesAloneWhatIsNoFile();
 
 private:
     QTemporaryDir m_dir;
@@ -467,6 +475,85 @@ void TestPlatform::iconKeepsEverySize()
         sizes << size.size();
     QCOMPARE(sizes, (QList<QSize>{{32, 32}, {16, 16}, {48, 48}}));
     QCOMPARE(result.nearest(drawn).size(), taken);
+}
+
+void TestPlatform::memoryLeavesAloneWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link that leads round in a circle") << "circle";
+    QTest::newRow("a file this user may not read") << "unreadable";
+}
+
+void TestPlatform::memoryLeavesAloneWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+
+    if (kind == "unreadable" && ::geteuid() == 0)
+        QSKIP("root reads every file");
+    QTemporaryDir config;
+    QVERIFY(QDir(config.path()).mkdir("quillora"));
+    const QString settings = config.filePath("quillora/quillora.conf");
+    const QByteArray path = QFile::encodeName(settings);
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(config.path()).mkdir("quillora/quillora.conf"));
+    } else if (kind == "circle") {
+        QCOMPARE(::symlink("quillora.conf", path.constData()), 0);
+    } else {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Projects]\nrecent=/books/mine.qlp\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(path.constData(), &before), 0);
+
+    // The editor finds its memory where the desktop says, as it does at its start.
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString found = EditorMemory::defaultFile();
+    qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    QCOMPARE(found, settings);
+
+    // On a thread of its own, so that a read that waits for ever fails the test instead of
+    // holding it; such a thread is left behind, blocked, until the test ends.
+    struct Outcome {
+        std::atomic<bool> done = false;
+        QStringList remembered;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome, settings, home = config.path()] {
+        EditorMemory memory(settings);
+        const auto everything = [&memory] {
+            return memory.recentProjects() +
+                   QStringList{memory.folder(QString::fromLatin1(EditorMemory::RootFolderChooser)),
+                               QString::fromLatin1(memory.windowGeometry())};
+        };
+        QStringList remembered = everything();
+        memory.rememberProject(home + "/book.qlp");
+        memory.rememberFolder(QString::fromLatin1(EditorMemory::RootFolderChooser), home);
+        memory.rememberWindowGeometry("geometry");
+        outcome->remembered = remembered + everything();
+        outcome->done = true;
+    }).detach();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->done.load(), 10000);
+
+    QCOMPARE(outcome->remembered, (QStringList{QString(), QString(), QString(), QString()}));
+    struct stat after {};
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(QDir(config.filePath("quillora"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{"quillora.conf"});
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
