@@ -35,7 +35,9 @@ void HtmlTokenizer::emitTag()
     if (m_endTag) {
         m_sink.endTag(m_tag.name);
     } else {
-        m_lastStartTag = m_tag.name;
+        // Copied, not shared: the tag's name is reused for the next tag without a new buffer.
+        m_lastStartTag.truncate(0);
+        m_lastStartTag.append(QStringView(m_tag.name));
         m_sink.startTag(m_tag);
     }
 }
