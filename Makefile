@@ -48,6 +48,7 @@ bench: build
 	$(BUILD_DIR)/bench/bench_viewer
 	$(BUILD_DIR)/bench/bench_book
 	$(BUILD_DIR)/bench/bench_webbook
+	$(BUILD_DIR)/bench/bench_parse
 
 # Books from six Debian documentation trees, built with `quillora --build` and judged by
 # EPUBCheck; the packages are installed when missing. Not part of `make test`: it takes minutes.
