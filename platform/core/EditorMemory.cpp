@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariantList>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,41 @@ namespace {
 const QString FoldersGroup = QStringLiteral("Folders/");
 const QString RecentKey = QStringLiteral("Projects/recent");
 const QString GeometryKey = QStringLiteral("Window/geometry");
+
+// A path as the settings file keeps it: as text where its bytes are UTF-8, so the file stays
+// readable, and as the bytes themselves where they are not, which text would turn into U+FFFD.
+QVariant storedPath(const QString& path)
+{
+    const QByteArray bytes = NativeFile::encodeName(path);
+    if (QString::fromUtf8(bytes) == path)
+        return path;
+    return bytes;
+}
+
+QString pathOf(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QByteArray)
+        return NativeFile::decodeName(stored.toByteArray());
+    return stored.toString();
+}
+
+// The paths of a list written by storedPath. A list of one entry reads back as that entry alone.
+QStringList pathsOf(const QVariant& stored)
+{
+    QVariantList entries;
+    if (stored.typeId() == QMetaType::QVariantList) {
+        entries = stored.toList();
+    } else if (stored.typeId() == QMetaType::QStringList) {
+        for (const QString& text : stored.toStringList())
+            entries << text;
+    } else if (stored.isValid()) {
+        entries << stored;
+    }
+    QStringList paths;
+    for (const QVariant& entry : std::as_const(entries))
+        paths << pathOf(entry);
+    return paths;
+}
 
 } // namespace
 
@@ -65,7 +101,7 @@ QStringList EditorMemory::recentProjects() const
 {
     if (!usable())
         return {};
-    QStringList projects = QSettings(m_file, QSettings::IniFormat).value(RecentKey).toStringList();
+    QStringList projects = pathsOf(QSettings(m_file, QSettings::IniFormat).value(RecentKey));
     projects.removeAll(QString());
     projects.removeDuplicates();
     return projects.mid(0, MostRecentProjects);
@@ -79,8 +115,7 @@ void EditorMemory::rememberProject(const QString& path)
     QStringList projects = recentProjects();
     projects.removeAll(absolute);
     projects.prepend(absolute);
-    QSettings(m_file, QSettings::IniFormat)
-        .setValue(RecentKey, projects.mid(0, MostRecentProjects));
+    storeProjects(projects.mid(0, MostRecentProjects));
 }
 
 void EditorMemory::forgetProject(const QString& path)
@@ -89,7 +124,15 @@ void EditorMemory::forgetProject(const QString& path)
         return;
     QStringList projects = recentProjects();
     if (projects.removeAll(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) > 0)
-        QSettings(m_file, QSettings::IniFormat).setValue(RecentKey, projects);
+        storeProjects(projects);
+}
+
+void EditorMemory::storeProjects(const QStringList& projects)
+{
+    QVariantList stored;
+    for (const QString& project : projects)
+        stored << storedPath(project);
+    QSettings(m_file, QSettings::IniFormat).setValue(RecentKey, stored);
 }
 
 QByteArray EditorMemory::windowGeometry() const

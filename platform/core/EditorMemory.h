@@ -29,7 +29,8 @@ public:
     QString folder(const QString& chooser) const;
     void rememberFolder(const QString& chooser, const QString& folder);
 
-    // The projects last opened or saved, the latest first.
+    // The projects last opened or saved, the latest first. A path that is not valid UTF-8 keeps
+    // its bytes (as NativeFile spells them), so it leads back to its file.
     QStringList recentProjects() const;
     void rememberProject(const QString& path);
     void forgetProject(const QString& path);
@@ -41,6 +42,7 @@ private:
     // Whether the settings file is there to be read and written: no file yet, or a regular one
     // this user may read.
     bool usable() const;
+    void storeProjects(const QStringList& projects);
 
     QString m_file;
 };

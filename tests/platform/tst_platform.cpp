@@ -75,6 +75,9 @@ private slots:
     void picturesThatDoNotLoad();
     void iconKeepsEverySize_data();
     void iconKeepsEverySize();
+    void recentProjectKeepsItsBytes_data();
+    void recentProjectKeepsItsBytes();
+    void recentProjectsOfAnEarlierRun();
     void memoryLeavesAloneWhatIsNoFile_data();
     void memoryLeavesAloneWhatIsNoFile();
 
@@ -475,6 +478,65 @@ void TestPlatform::iconKeepsEverySize()
         sizes << size.size();
     QCOMPARE(sizes, (QList<QSize>{{32, 32}, {16, 16}, {48, 48}}));
     QCOMPARE(result.nearest(drawn).size(), taken);
+}
+
+void TestPlatform::recentProjectKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("plain") << QByteArray("book.qlp");
+    QTest::newRow("accents and a symbol beyond the first plane")
+        << QByteArray("caf\xc3\xa9 \xf0\x9f\x93\x96.qlp");
+    QTest::newRow("a Latin-1 letter") << QByteArray("caf\xe9.qlp");
+    QTest::newRow("stray bytes and a list's comma") << QByteArray("\xff, \x80.qlp");
+}
+
+void TestPlatform::recentProjectKeepsItsBytes()
+{
+    QFETCH(QByteArray, name);
+
+    QTemporaryDir home;
+    const QString settings = home.filePath("quillora/quillora.conf");
+    const QByteArray bytes = QFile::encodeName(home.path()) + '/' + name;
+    const QString project = NativeFile::decodeName(bytes);
+    const QString other = home.filePath("other.qlp");
+    EditorMemory memory(settings);
+    memory.rememberProject(other);
+    memory.rememberProject(project);
+
+    // A later run reads the file afresh; within one process, QSettings answers from what it
+    // holds in memory, so the later run reads a copy this process has not read yet.
+    int runs = 0;
+    const auto laterRun = [&] {
+        const QString copy = home.filePath(QStringLiteral("run%1.conf").arg(++runs));
+        return QFile::copy(settings, copy) ? EditorMemory(copy).recentProjects() : QStringList();
+    };
+    // It reads back the very bytes, alone or with others, and they are forgotten by them.
+    const QStringList recent = laterRun();
+    QCOMPARE(recent, (QStringList{project, other}));
+    QCOMPARE(NativeFile::encodeName(recent.constFirst()), bytes);
+    memory.forgetProject(other);
+    QCOMPARE(laterRun(), QStringList{project});
+    memory.forgetProject(project);
+    QCOMPARE(laterRun(), QStringList());
+}
+
+void TestPlatform::recentProjectsOfAnEarlierRun()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath("quillora.conf");
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Projects]\nrecent=/books/caf\xc3\xa9.qlp, /books/b.qlp\n");
+    file.close();
+
+    EditorMemory memory(settings);
+    QCOMPARE(memory.recentProjects(),
+             (QStringList{QStringLiteral("/books/caf\u00e9.qlp"), "/books/b.qlp"}));
+    memory.rememberProject("/books/new.qlp");
+    QCOMPARE(
+        EditorMemory(settings).recentProjects(),
+        (QStringList{"/books/new.qlp", QStringLiteral("/books/caf\u00e9.qlp"), "/books/b.qlp"}));
 }
 
 void TestPlatform::memoryLeavesAloneWhatIsNoFile_data()
