@@ -213,6 +213,7 @@ void MainWindow::connectTabs()
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
     connect(m_pages, &PagesTab::reported, this, &MainWindow::setStatusText);
     m_pages->setRootFolderSource([this] { return m_files->rootFolder(); });
+    m_files->setPageCountSource([this] { return m_pages->state().pages.size(); });
 }
 
 // Test, Build and Check links; Stop and Escape end the book's work as they end a scan.

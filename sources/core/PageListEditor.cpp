@@ -268,7 +268,8 @@ void PageListEditor::startScan()
 void PageListEditor::finishScan()
 {
     m_state.availableScroll = ScrollRange;
-    m_state.adAll = true;
+    // After a Reload the book may already hold every ticked page.
+    m_state.adAll = !m_state.available.isEmpty();
 }
 
 void PageListEditor::reset()

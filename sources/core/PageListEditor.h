@@ -71,7 +71,7 @@ public:
     void rebuildAvailable(const QStringList& tickedPages);
     // A scan begins: everything emptied, the four move buttons off.
     void startScan();
-    // A scan has found pages: "Add All >>" comes on.
+    // A scan has found pages: "Add All >>" comes on while any is available.
     void finishScan();
     // A new project: all lists empty, the four move buttons off; the arrows stay as they are.
     void reset();

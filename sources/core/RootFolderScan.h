@@ -5,12 +5,23 @@
 
 #include <QStringList>
 
-// A root folder read whole: every file below it, ticked, in the file list's order, and the page
+// What a rescan of the same root folder found against the list it had before.
+struct RescanChanges {
+    qsizetype newFiles = 0;
+    qsizetype filesGone = 0;
+    qsizetype pagesGone = 0; // pages of the book whose files have gone; the window counts them
+
+    // "3 new files, 1 file gone, 1 page gone", each count left out when nought, or "No change".
+    QString text() const;
+};
+
+// A root folder read whole: every file below it in the file list's order, and the ticked page
 // files among them in the available list's order.
 struct ScanResult {
     FileList list;
     QStringList available;
     ScanOutcome outcome;
+    RescanChanges changes; // only for rescanRootFolder
 };
 
 // Walks `root` (see scanFolderTree), ticks every file found and sorts the rows by `sort`. The
@@ -19,6 +30,13 @@ struct ScanResult {
 // they share their texts with the result's rows.
 ScanResult scanRootFolder(const QString& root, const FileListSort& sort,
                           const ScanControl& control);
+
+// Walks `root` again for a file list the author has worked on: a file that was listed keeps its
+// tick, a file found for the first time comes ticked, and the rows keep the list's sort (a list
+// never sorted is sorted as a first scan sorts it). Batches come with those ticks as well. Both
+// lists are looked up in hash sets, so a hundred thousand rows take a moment, not minutes.
+ScanResult rescanRootFolder(const QString& root, const FileList& previous,
+                            const ScanControl& control);
 
 // The ticked page files of `list`, sorted by page name order.
 QStringList availableNames(const FileList& list);

@@ -10,8 +10,9 @@ public:
     // The history of the window that holds `tab`, made on first use.
     static BookHistory* of(QWidget* tab);
 
-    // Brackets a change of ticks: what the page list does to follow them is part of that step,
-    // and has to come before the ticks' own record, so Undo takes the ticks back first.
+    // Brackets a change of ticks, or a Reload's new rows: what the page list does to follow them
+    // is part of that step, and has to come before the rows' own record, so Undo takes the rows
+    // back first.
     void beginTicks(const QString& text);
     void endTicks();
     bool recordingTicks() const { return m_recordingTicks; }

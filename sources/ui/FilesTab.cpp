@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <algorithm>
+#include <utility>
 
 FilesTab::FilesTab(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
@@ -164,10 +166,15 @@ void FilesTab::chooseRootFolder()
 void FilesTab::reloadRootFolder()
 {
     if (m_rootFolderEdit->text() != ProjectSettings::NoFolder)
-        loadRootFolder(m_rootFolderEdit->text());
+        startScan(m_rootFolderEdit->text(), true);
 }
 
 void FilesTab::loadRootFolder(const QString& path)
+{
+    startScan(path, false);
+}
+
+void FilesTab::startScan(const QString& path, bool rescan)
 {
     if (m_workRunning)
         return;
@@ -179,16 +186,25 @@ void FilesTab::loadRootFolder(const QString& path)
                 .arg(path));
         return;
     }
-    m_history->clear();
+    if (!rescan)
+        m_history->clear();
     m_scanning = true;
     m_stop = false;
     emit busyChanged(true);
-    emit scanStarted();
+    emit scanStarted(rescan);
 
-    // The old rows go before the new sort is set, which spares sorting rows about to be dropped.
+    // A Reload merges its scan with the rows the author has ticked, on the worker; the worker
+    // and the history share them unchanged. A new root folder's rows go before the new sort is
+    // set, which spares sorting rows about to be dropped.
+    std::shared_ptr<const FileList> previous;
     m_model->beginChange();
+    if (rescan)
+        previous = std::make_shared<const FileList>(std::exchange(m_list, FileList()));
+    else
+        m_list.sortForScan();
     m_list.clear();
-    m_list.sortForScan();
+    if (previous)
+        m_list.setSortState(previous->sortState());
     m_model->endChange();
     showSortMark();
     m_rootFolderEdit->setText(path);
@@ -197,7 +213,7 @@ void FilesTab::loadRootFolder(const QString& path)
     m_workRunning = true;
     m_work = runInBackground(
         this,
-        [this, path, sort] {
+        [this, path, sort, previous] {
             ScanControl control;
             control.stop = &m_stop;
             control.batch = [this](std::vector<FileRow> batch) {
@@ -205,11 +221,12 @@ void FilesTab::loadRootFolder(const QString& path)
                     this, [this, batch = std::move(batch)] { showScanned(batch); },
                     Qt::QueuedConnection);
             };
-            return scanRootFolder(path, sort, control);
+            return previous ? rescanRootFolder(path, *previous, control)
+                            : scanRootFolder(path, sort, control);
         },
-        [this](ScanResult result) {
+        [this, previous](ScanResult result) {
             m_workRunning = false;
-            finishScan(std::move(result));
+            finishScan(std::move(result), previous);
         });
 }
 
@@ -221,18 +238,27 @@ void FilesTab::showScanned(const std::vector<FileRow>& rows)
     emit scanProgress(m_list.size());
 }
 
-void FilesTab::finishScan(ScanResult result)
+void FilesTab::finishScan(ScanResult result, const std::shared_ptr<const FileList>& previous)
 {
-    m_model->beginChange();
-    m_list = std::move(result.list);
-    m_model->endChange();
-    emit availableChanged(result.available);
+    QString report = result.outcome.report();
+    if (previous) {
+        const QString changes = recordRescan(result, *previous);
+        report = report.isEmpty() ? changes : changes + QStringLiteral("; ") + report;
+    } else {
+        m_model->beginChange();
+        m_list = std::move(result.list);
+        m_model->endChange();
+        emit availableChanged(result.available);
+    }
 
-    const bool found = !result.available.isEmpty();
+    // After a Reload the author may have unticked every page file: they are still found.
+    const bool found =
+        !result.available.isEmpty() || std::any_of(m_list.rows().cbegin(), m_list.rows().cend(),
+                                                   [](const FileRow& row) { return row.isPage(); });
     // A scan the author stopped has said why it holds no pages.
     const bool stopped = result.outcome.stopped || m_stop;
     m_scanning = false;
-    emit scanEnded(found, result.outcome.report());
+    emit scanEnded(found, report);
     if (found || stopped) {
         emit busyChanged(false);
     } else {
@@ -240,6 +266,41 @@ void FilesTab::finishScan(ScanResult result)
         emit busyChanged(false);
         m_chooseRootFolderButton->setFocus();
     }
+}
+
+QString FilesTab::recordRescan(ScanResult& result, const FileList& previous)
+{
+    const auto pageCount = [this] {
+        return m_pageCount ? m_pageCount() : 0;
+    };
+    const qsizetype pagesBefore = pageCount();
+    m_model->beginChange();
+    m_list = std::move(result.list);
+    m_model->endChange();
+    showSortMark();
+    const QString name = QStringLiteral("Reload");
+    m_history->beginTicks(name);
+    emit availableChanged(result.available);
+    m_history->push(new UndoableChange<FileList>(name, previous, m_list,
+                                                 [this](const FileList& rows) { showRows(rows); }));
+    m_history->endTicks();
+    result.changes.pagesGone = pagesBefore - pageCount();
+    return result.changes.text();
+}
+
+void FilesTab::showRows(const FileList& rows)
+{
+    const FileListSort& sort = m_list.sortState();
+    m_model->beginChange();
+    if (rows.sortState().column == sort.column && rows.sortState().factor == sort.factor) {
+        m_list = rows;
+    } else {
+        // A header clicked since the step was made has the last word on the order.
+        m_list.clear();
+        m_list.addRows(rows.rows());
+    }
+    m_model->endChange();
+    rebuildAvailableList();
 }
 
 void FilesTab::stopScan()

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QWidget>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class FileListHeader;
 class FileListModel;
@@ -38,18 +40,26 @@ public:
     // Makes `path` the root folder: scans it, ticks every file and rebuilds the available list.
     // The walk runs on a worker thread; this returns at once and scanEnded() follows.
     void loadRootFolder(const QString& path);
+    // How many pages the book holds, asked around a Reload to say how many left with their files.
+    void setPageCountSource(std::function<qsizetype()> pageCount)
+    {
+        m_pageCount = std::move(pageCount);
+    }
     bool isScanning() const;
 
     // The tab's fields and buttons take part in the main window's focus and hover styling.
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
     // Every change of ticks, with what the page list did to follow them, for Undo and Redo; the
-    // Pages tab's changes are in the same history. A new root folder and a project shown start
-    // it anew.
+    // Pages tab's changes are in the same history. A Reload is one step in it; a new root folder
+    // and a project shown start it anew.
     BookHistory* history() const { return m_history; }
 
 public slots:
     void chooseRootFolder();
+    // Scans the root folder again and keeps the author's work: ticks of the files still there,
+    // the sort, and through availableChanged() the book's pages whose files are still there. New
+    // files come ticked. The status line says what changed, and Undo takes it back as one step.
     void reloadRootFolder();
     void tickAll();
     void untickAll();
@@ -67,7 +77,8 @@ public slots:
 signals:
     // A scan holds off everything that could start another one or change the lists under it.
     void busyChanged(bool busy);
-    void scanStarted();
+    // `rescan` when the root folder is read again and the Pages tab keeps its lists.
+    void scanStarted(bool rescan);
     void scanProgress(qsizetype filesFound);
     // The ticked page files, sorted, after a scan or a change of ticks: the Pages tab keeps the
     // book's pages among them and offers the rest as its available list.
@@ -91,10 +102,18 @@ private:
     void tickAllRows(bool ticked, const QString& name);
     void layOut();
     void showSortMark();
+    void startScan(const QString& path, bool rescan);
     void showScanned(const std::vector<FileRow>& rows);
-    void finishScan(ScanResult result);
+    // `previous` holds the rows before a Reload, and is null after a new root folder's scan.
+    void finishScan(ScanResult result, const std::shared_ptr<const FileList>& previous);
+    // The rows of a Reload, merged and shown: the Pages tab follows them, and both go in the
+    // history as one step. Returns what the status line says of it.
+    QString recordRescan(ScanResult& result, const FileList& previous);
+    // Rows from the history, shown in the present sort.
+    void showRows(const FileList& rows);
 
     Prompts& m_prompts;
+    std::function<qsizetype()> m_pageCount;
     FileList m_list;
     FileListModel* m_model;
     BookHistory* m_history;

@@ -363,8 +363,13 @@ void PagesTab::report(const QString& text)
     emit reported(text);
 }
 
-void PagesTab::startScan()
+void PagesTab::startScan(bool rescan)
 {
+    if (rescan) {
+        // An ordering still reading the pages would bring back an order of files that may go.
+        ++m_listGeneration;
+        return;
+    }
     startHistory();
     run([this] { m_editor.startScan(); });
 }

@@ -35,8 +35,9 @@ public:
     bool hasAvailable() const { return !m_editor.state().available.isEmpty(); }
 
     // What the Files tab does to this tab: a scan starts and ends; the ticks change, and the book
-    // and the available list follow the ticked page files, sorted already (sortPageNames).
-    void startScan();
+    // and the available list follow the ticked page files, sorted already (sortPageNames). A
+    // rescan of the same root folder (Reload) keeps the lists, and its end is such a change.
+    void startScan(bool rescan = false);
     void finishScan();
     void rebuildAvailable(const QStringList& tickedPages);
 
@@ -44,7 +45,7 @@ public:
     void registerStyling(FocusColouring& focus, HoverStyling& hover);
 
     // Every change of the page list and the start page, for Undo and Redo, in the history the
-    // Files tab keeps its ticks in. A scan and a project shown start it anew.
+    // Files tab keeps its ticks in. A new root folder's scan and a project shown start it anew.
     BookHistory* history() const { return m_history; }
     // Where "Order by links" finds the pages' files.
     void setRootFolderSource(std::function<QString()> rootFolder)

@@ -37,6 +37,22 @@ struct DrivenEditor : StartedEditor {
         QTest::keyClick(form.windowHandle(), key, modifiers);
     }
 
+    // ">>" beside the root folder with the chooser answering `folder`, or Reload, each clicked on
+    // the Files tab; both return once the scan is over.
+    void chooseRootFolder(const QString& folder)
+    {
+        fake.prompts.folderAnswers << folder;
+        clickTab(1);
+        clickButton("HTBut");
+        QTRY_VERIFY(!form.isBusy());
+    }
+    void reload() const
+    {
+        clickTab(1);
+        clickButton("ReldBut");
+        QTRY_VERIFY(!form.isBusy());
+    }
+
     QTreeView* fileList() const { return find<QTreeView>("FileListV"); }
     QModelIndex fileRow(const QString& relativeName, int column = 0) const
     {

@@ -30,6 +30,32 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// Rows as names, an unticked one marked with a leading "-".
+QStringList marked(const std::vector<FileRow>& rows)
+{
+    QStringList result;
+    for (const FileRow& row : rows)
+        result << (row.ticked ? QString() : QStringLiteral("-")) + row.relativeName();
+    return result;
+}
+
+// A file list the author has worked on: the names in `rows` ("-" marks an unticked one), in the
+// given order, under `sort`.
+FileList workedOn(const QStringList& rows, const FileListSort& sort)
+{
+    QStringList names;
+    QList<int> ticked;
+    for (const QString& row : rows) {
+        if (!row.startsWith(u'-'))
+            ticked << int(names.size());
+        names << (row.startsWith(u'-') ? row.mid(1) : row);
+    }
+    FileList list;
+    list.addFileRows(names, ticked); // unsorted: a sort state with no factor keeps the order
+    list.setSortState(sort);
+    return list;
+}
+
 // Stands for no stop at all in the table.
 constexpr int NeverStop = -1;
 
@@ -43,6 +69,10 @@ class TestRootFolderScan : public QObject {
 private slots:
     void scan_data();
     void scan();
+    void rescanKeepsTheAuthorsWork_data();
+    void rescanKeepsTheAuthorsWork();
+    void rescanChangesText_data();
+    void rescanChangesText();
 };
 
 void TestRootFolderScan::scan_data()
@@ -140,6 +170,104 @@ void TestRootFolderScan::scan()
     // What a window showed meanwhile is what the list holds, each row once.
     QCOMPARE(sorted(names(handedOn)), sorted(rows));
     QVERIFY(allTicked);
+}
+
+void TestRootFolderScan::rescanKeepsTheAuthorsWork_data()
+{
+    QTest::addColumn<QStringList>("previous"); // "-" marks a row the author unticked
+    QTest::addColumn<FileListSort>("sort");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("available");
+    QTest::addColumn<FileListSort>("sortAfter");
+    QTest::addColumn<qsizetype>("newFiles");
+    QTest::addColumn<qsizetype>("filesGone");
+
+    const FileListSort byName = sortBy(FileListSort::Name, false);
+    QTest::newRow("ticks kept, new files ticked")
+        << QStringList{"a.htm", "-b.htm", "-c.gif", "gone.htm"} << byName
+        << QStringList{"a.htm", "b.htm", "c.gif", "n.txt", "sub/m.htm"}
+        << QStringList{"a.htm", "-b.htm", "-c.gif", "sub\\m.htm", "n.txt"}
+        << QStringList{"a.htm", "n.txt", "sub\\m.htm"} << byName << qsizetype(2) << qsizetype(1);
+    const FileListSort byExtensionDown = sortBy(FileListSort::Extention, true);
+    QTest::newRow("sort kept") << QStringList{"-a.txt", "b.htm"} << byExtensionDown
+                               << QStringList{"a.txt", "b.htm", "c.css"}
+                               << QStringList{"-a.txt", "b.htm", "c.css"} << QStringList{"b.htm"}
+                               << byExtensionDown << qsizetype(1) << qsizetype(0);
+    // The rows of a list never sorted come as a first scan would place them.
+    QTest::newRow("never sorted") << QStringList{"a.htm", "-c.htm", "b.htm"} << FileListSort()
+                                  << QStringList{"a.htm", "b.htm", "c.htm"}
+                                  << QStringList{"-c.htm", "b.htm", "a.htm"}
+                                  << QStringList{"a.htm", "b.htm"}
+                                  << sortBy(FileListSort::Name, true) << qsizetype(0)
+                                  << qsizetype(0);
+    QTest::newRow("nothing changed")
+        << QStringList{"a.htm", "-b.htm"} << byName << QStringList{"a.htm", "b.htm"}
+        << QStringList{"a.htm", "-b.htm"} << QStringList{"a.htm"} << byName << qsizetype(0)
+        << qsizetype(0);
+    QTest::newRow("every file gone")
+        << QStringList{"a.htm", "-b.htm"} << byName << QStringList{} << QStringList{}
+        << QStringList{} << byName << qsizetype(0) << qsizetype(2);
+}
+
+void TestRootFolderScan::rescanKeepsTheAuthorsWork()
+{
+    QFETCH(QStringList, previous);
+    QFETCH(FileListSort, sort);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, available);
+    QFETCH(FileListSort, sortAfter);
+
+    QTemporaryDir root;
+    makeFiles(root.path(), files);
+    std::vector<FileRow> handedOn;
+    ScanControl control;
+    control.batch = [&handedOn](std::vector<FileRow> batch) {
+        handedOn.insert(handedOn.end(), batch.begin(), batch.end());
+    };
+
+    const ScanResult result = rescanRootFolder(root.path(), workedOn(previous, sort), control);
+
+    QCOMPARE(marked(result.list.rows()), rows);
+    QCOMPARE(result.available, available);
+    QCOMPARE(result.list.sortState().column, sortAfter.column);
+    QCOMPARE(result.list.sortState().factor, sortAfter.factor);
+    QTEST(result.changes.newFiles, "newFiles");
+    QTEST(result.changes.filesGone, "filesGone");
+    // What a window shows meanwhile comes with the same ticks.
+    QCOMPARE(sorted(marked(handedOn)), sorted(rows));
+}
+
+void TestRootFolderScan::rescanChangesText_data()
+{
+    QTest::addColumn<qsizetype>("newFiles");
+    QTest::addColumn<qsizetype>("filesGone");
+    QTest::addColumn<qsizetype>("pagesGone");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nothing") << qsizetype(0) << qsizetype(0) << qsizetype(0)
+                             << "No change: no file new or gone";
+    QTest::newRow("one of each") << qsizetype(1) << qsizetype(1) << qsizetype(1)
+                                 << "1 new file, 1 file gone, 1 page gone";
+    QTest::newRow("several") << qsizetype(3) << qsizetype(2) << qsizetype(2)
+                             << "3 new files, 2 files gone, 2 pages gone";
+    QTest::newRow("only new files")
+        << qsizetype(12) << qsizetype(0) << qsizetype(0) << "12 new files";
+    QTest::newRow("files gone, no page")
+        << qsizetype(0) << qsizetype(4) << qsizetype(0) << "4 files gone";
+}
+
+void TestRootFolderScan::rescanChangesText()
+{
+    RescanChanges changes;
+    QFETCH(qsizetype, newFiles);
+    QFETCH(qsizetype, filesGone);
+    QFETCH(qsizetype, pagesGone);
+    changes.newFiles = newFiles;
+    changes.filesGone = filesGone;
+    changes.pagesGone = pagesGone;
+    QTEST(changes.text(), "text");
 }
 
 QTEST_APPLESS_MAIN(TestRootFolderScan)

@@ -1,3 +1,5 @@
+#include "app/ProjectCommands.h"
+#include "platform/core/Prompts.h"
 #include "sources/DrivenEditor.h"
 #include "sources/ui/FileListHeader.h"
 #include "sources/ui/FilesTab.h"
@@ -17,6 +19,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -67,13 +70,14 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void scanListsVisibleFilesTicked();
     void fileListShowsEachColumn();
-    void reloadTurnsTheSortDirection();
+    void reloadKeepsTheSort();
     void headerClicksSort();
     void folderWithoutPages();
     void theStatusLineTellsTheLastScan();
     void missingRootFolder();
     void cancelledChooserAndReloadWithoutFolder();
-    void reloadDiscardsThePageList();
+    void reloadKeepsTheAuthorsWork_data();
+    void reloadKeepsTheAuthorsWork();
     void scanHoldsOffTheEditor();
     void scanCanBeStopped_data();
     void scanCanBeStopped();
@@ -84,6 +88,7 @@ private slots:
     void pagesTabShowsTheEditorState();
     void newProjectEmptiesBothTabs();
     void addMovesOnlyWhatIsSelected();
+    void addKeepsTheStartPage();
 };
 
 void TestSourceTabs::scanListsVisibleFilesTicked()
@@ -127,18 +132,23 @@ void TestSourceTabs::fileListShowsEachColumn()
                                  "b|html|chapter1\\"}));
 }
 
-void TestSourceTabs::reloadTurnsTheSortDirection()
+void TestSourceTabs::reloadKeepsTheSort()
 {
     Editor e;
     makeFiles(e.root.path(), {"a.htm", "b.htm"});
-    e.choose();
+    e.chooseRootFolder(e.root.path());
     QCOMPARE(e.rows(), (QStringList{"b.htm", "a.htm"}));
-    e.clickAndWait("ReldBut");
-    QCOMPARE(e.rows(), (QStringList{"a.htm", "b.htm"}));
-    QVERIFY(e.header()->markPointsUp());
-    e.clickAndWait("ReldBut");
+    e.reload();
     QCOMPARE(e.rows(), (QStringList{"b.htm", "a.htm"}));
     QVERIFY(!e.header()->markPointsUp());
+    makeFiles(e.root.path(), {"c.htm"});
+    e.reload();
+    QCOMPARE(e.rows(), (QStringList{"c.htm", "b.htm", "a.htm"}));
+    QVERIFY(!e.header()->markPointsUp());
+    // Choosing the folder scans it afresh, the direction turning as at every new root folder.
+    e.chooseRootFolder(e.root.path());
+    QCOMPARE(e.rows(), (QStringList{"a.htm", "b.htm", "c.htm"}));
+    QVERIFY(e.header()->markPointsUp());
 }
 
 void TestSourceTabs::headerClicksSort()
@@ -198,22 +208,89 @@ void TestSourceTabs::cancelledChooserAndReloadWithoutFolder()
     QVERIFY(e.rows().isEmpty());
 }
 
-void TestSourceTabs::reloadDiscardsThePageList()
+void TestSourceTabs::reloadKeepsTheAuthorsWork_data()
 {
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("after the folder's scan") << false;
+    // The file list and the pages come from the project file.
+    QTest::newRow("after opening the project") << true;
+}
+
+void TestSourceTabs::reloadKeepsTheAuthorsWork()
+{
+    QFETCH(bool, opened);
     Editor e;
-    makeFiles(e.root.path(), {"a.htm", "b.htm"});
-    e.choose();
-    e.click("AdAll");
-    QCOMPARE(e.listed("HTMLList").size(), 2);
-    e.clickAndWait("ReldBut");
-    QVERIFY(e.listed("HTMLList").isEmpty());
-    QCOMPARE(e.listed("FirstList").size(), 2);
-    QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 0"));
-    // Rows the author unticked come back ticked.
-    e.click("UnSelAlBut");
-    e.clickAndWait("ReldBut");
-    QVERIFY(e.allTicked());
-    QCOMPARE(e.listed("FirstList").size(), 2);
+    makeFiles(e.root.path(), {"a.htm", "b.htm", "c.htm", "d.htm", "pic.gif"});
+    e.chooseRootFolder(e.root.path());
+    e.clickCheckBox(QStringLiteral("d.htm"));
+    e.clickCheckBox(QStringLiteral("pic.gif"));
+    auto* header = const_cast<FileListHeader*>(e.header());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(FileListSort::Extention) + 20, 5));
+    e.clickTab(2);
+    e.clickButton("AdAll");
+    auto* start = e.find<QComboBox>("StartBox");
+    start->setFocus();
+    e.pressKey(Qt::Key_Down); // a.htm
+    e.pressKey(Qt::Key_Down); // b.htm
+    e.clickEntry("HTMLList", QStringLiteral("c.htm"));
+    e.clickButton("UpFil");
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "c.htm", "b.htm"}));
+    QCOMPARE(start->currentText(), QStringLiteral("b.htm"));
+    QTemporaryDir projects;
+    if (opened) {
+        const QString file = projects.filePath(QStringLiteral("book.qlp"));
+        e.fake.prompts.fileAnswers << file;
+        e.clickButton("SavPrBut");
+        QTRY_VERIFY(QFileInfo::exists(file) && !e.form.isBusy());
+        e.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+        e.fake.prompts.fileAnswers << file;
+        e.clickButton("OpenPRBut");
+        QTRY_VERIFY(e.form.projectCommands().projectFileName() == file && !e.form.isBusy());
+    }
+    e.clickTab(1);
+    const QStringList rowsBefore = e.rows();
+    const QStringList before = e.bookState();
+
+    QVERIFY(QFile::remove(e.root.filePath(QStringLiteral("a.htm"))));
+    makeFiles(e.root.path(), {"e.htm", "new.css"});
+    e.reload();
+
+    QCOMPARE(e.form.statusText(), QStringLiteral("2 new files, 1 file gone, 1 page gone"));
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"c.htm", "b.htm"}));
+    QCOMPARE(start->currentText(), QStringLiteral("b.htm"));
+    QCOMPARE(e.form.settings().pages.startPageIndex, 1);
+    QCOMPARE(e.form.settings().pages.startPageKey, QStringLiteral("B.HTM"));
+    QCOMPARE(e.listed("FirstList"), QStringList{"e.htm"});
+    for (const char* file : {"b.htm", "c.htm", "e.htm", "new.css"})
+        QVERIFY2(e.ticked(QString::fromLatin1(file)), file);
+    for (const char* file : {"d.htm", "pic.gif"})
+        QVERIFY2(!e.ticked(QString::fromLatin1(file)), file);
+    QCOMPARE(e.header()->markedColumn(), int(FileListSort::Extention));
+    QVERIFY(e.header()->markPointsUp());
+    QStringList extensions;
+    for (const FileRow& row : e.files->fileList().rows())
+        extensions << row.extention();
+    QVERIFY2(std::is_sorted(extensions.cbegin(), extensions.cend()),
+             qPrintable(extensions.join(u' ')));
+
+    // One step takes the Reload back whole, and makes it again.
+    const QStringList rowsAfter = e.rows();
+    const QStringList after = e.bookState();
+    e.clickRowText(QStringLiteral("b.htm")); // the focus in the file list
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(!e.form.isBusy());
+    QCOMPARE(e.rows(), rowsBefore);
+    QCOMPARE(e.bookState(), before);
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!e.form.isBusy());
+    QCOMPARE(e.rows(), rowsAfter);
+    QCOMPARE(e.bookState(), after);
+
+    // Nothing new or gone is said so, and changes nothing.
+    e.reload();
+    QCOMPARE(e.form.statusText(), QStringLiteral("No change: no file new or gone"));
+    QCOMPARE(e.bookState(), after);
 }
 
 void TestSourceTabs::scanHoldsOffTheEditor()
@@ -370,20 +447,22 @@ void TestSourceTabs::pagesTabShowsTheEditorState()
     QCOMPARE(e.form.settings().pages.startPageIndex, 1);
     QCOMPARE(e.form.settings().pages.startPageKey, QStringLiteral("B.HTM"));
 
-    // Moving a page drops the pick from the list but keeps its key.
+    // Moving a page keeps the start page on its page.
     auto* pageList = e.find<QListView>("HTMLList");
     QTest::mouseClick(pageList->viewport(), Qt::LeftButton, {},
                       pageList->visualRect(pageList->model()->index(2, 0)).center());
     e.click("UpFil");
     QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "c.htm", "b.htm"}));
     QCOMPARE(pageList->currentIndex().row(), 1);
-    QCOMPARE(start->currentIndex(), -1);
+    QCOMPARE(start->currentText(), QStringLiteral("b.htm"));
+    QCOMPARE(e.form.settings().pages.startPageIndex, 2);
     QCOMPARE(e.form.settings().pages.startPageKey, QStringLiteral("B.HTM"));
 
     e.click("Rem");
     QCOMPARE(e.listed("FirstList"), QStringList{"c.htm"});
     QCOMPARE(e.form.focusWidget(), e.find("Rem"));
     QCOMPARE(start->count(), 2);
+    QCOMPARE(start->currentText(), QStringLiteral("b.htm"));
 }
 
 void TestSourceTabs::newProjectEmptiesBothTabs()
@@ -431,6 +510,26 @@ void TestSourceTabs::addMovesOnlyWhatIsSelected()
     e.click("Ad");
     QCOMPARE(e.listed("HTMLList"), QStringList{"a.htm"});
     QCOMPARE(e.find<QLabel>("TotLab")->text(), QStringLiteral("Ebook pages: 1"));
+}
+
+void TestSourceTabs::addKeepsTheStartPage()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.htm"});
+    e.chooseRootFolder(e.root.path());
+    e.clickTab(2);
+    e.clickEntry("FirstList", QStringLiteral("a.htm"));
+    e.clickButton("Ad");
+    auto* start = e.find<QComboBox>("StartBox");
+    start->setFocus();
+    e.pressKey(Qt::Key_Down);
+    QCOMPARE(start->currentText(), QStringLiteral("a.htm"));
+
+    e.clickEntry("FirstList", QStringLiteral("b.htm"));
+    e.clickButton("Ad");
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "b.htm"}));
+    QCOMPARE(start->currentText(), QStringLiteral("a.htm"));
+    QCOMPARE(e.form.settings().pages.startPageIndex, 0);
 }
 
 void TestSourceTabs::tooltipsShowNamesAsSpelled()
