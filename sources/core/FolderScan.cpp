@@ -1,6 +1,7 @@
 #include "sources/core/FolderScan.h"
 
 #include "sources/core/FileList.h"
+#include "sources/core/WrittenBooks.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -250,6 +251,11 @@ private:
         }
         if (!m_entered.insert({info.st_dev, info.st_ino}).second)
             return nullptr; // reached before through another link
+        // A web book built into the sources; the root itself is the author's choice.
+        if (!folder.relative.isEmpty() && WrittenBooks::isWebBookFolder(fd.get())) {
+            ++m_outcome.ownBooks;
+            return nullptr;
+        }
         DIR* dir = ::fdopendir(fd.get());
         if (!dir) {
             ++m_outcome.unreadable;
@@ -289,6 +295,12 @@ private:
             return;
         }
         if (!isFolder) {
+            // Only the names the builds give their archives are read, and only their first bytes.
+            if (WrittenBooks::hasArchiveName(name, length) &&
+                WrittenBooks::archiveOf(dirFd, name) != WrittenBooks::Archive::Other) {
+                ++m_outcome.ownBooks;
+                return;
+            }
             addFile(folder.relative, name, length);
             return;
         }
@@ -366,6 +378,9 @@ QString ScanOutcome::report() const
         parts << counted(leftOut,
                          "1 name left out (not UTF-8, or holding a backslash or a line break)",
                          "%1 names left out (not UTF-8, or holding a backslash or a line break)");
+    if (ownBooks > 0)
+        parts << counted(ownBooks, "1 book built by Quillora left out",
+                         "%1 books built by Quillora left out");
     if (unreadable > 0)
         parts << counted(unreadable, "1 folder or file could not be read",
                          "%1 folders or files could not be read");

@@ -15,6 +15,9 @@ struct ScanOutcome {
     qsizetype leftOut = 0;
     // Folders, links and entries that could not be read (no access, vanished meanwhile).
     qsizetype unreadable = 0;
+    // Books a build of this editor wrote among the sources (web book folders, EPUBs, web book
+    // zips), left out so that a book never holds a copy of itself.
+    qsizetype ownBooks = 0;
     bool stopped = false;
 
     // The line the status bar shows once the scan is over; empty when there is nothing to tell.
@@ -34,9 +37,10 @@ struct ScanControl {
 // (folders joined by backslashes): the root's own files first, then each subfolder's files
 // followed by its subfolders.
 //
-// Entries whose name begins with "." are skipped, files and folders alike. Links to files are
-// listed. A link to a folder is followed only when its target lies outside the root and is not an
-// ancestor of it, each target once, under the link name that comes first in the file list's
+// Entries whose name begins with "." are skipped, files and folders alike, and so are the books
+// this editor writes (see WrittenBooks), below the root however they are reached. Links to files
+// are listed. A link to a folder is followed only when its target lies outside the root and is not
+// an ancestor of it, each target once, under the link name that comes first in the file list's
 // order; a folder inside the root is listed under its own name only. The walk keeps at most two
 // folders open at a time, so no depth runs it out of file handles.
 ScanOutcome scanFolderTree(const QString& root, const ScanControl& control);

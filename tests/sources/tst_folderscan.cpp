@@ -1,4 +1,6 @@
+#include "book/core/ZipWriter.h"
 #include "sources/core/FolderScan.h"
+#include "sources/core/WrittenBooks.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -56,6 +58,8 @@ private slots:
     void batchesCarryEveryNameOnceAndStopEndsTheWalk();
     void rowsCarryTheirColumns_data();
     void rowsCarryTheirColumns();
+    void booksOfTheEditorAreLeftOut_data();
+    void booksOfTheEditorAreLeftOut();
 };
 
 void TestFolderScan::hiddenEntriesAreSkipped()
@@ -357,6 +361,96 @@ void TestFolderScan::rowsCarryTheirColumns()
     QCOMPARE(row.relativeName(), QString(file).replace(u'/', u'\\'));
     QCOMPARE(row.isPage(), page);
     QVERIFY(!row.ticked);
+}
+
+namespace {
+
+// A zip at `path` whose first entry, stored, is `first` holding `data`.
+void writeZip(const QString& path, const QString& first, const QByteArray& data)
+{
+    ZipWriter zip;
+    QVERIFY(zip.open(path));
+    QVERIFY(zip.addData(first, data, 0));
+    QVERIFY(zip.addData(QStringLiteral("page.htm"), "<p>page</p>", 6));
+    QVERIFY2(zip.commit(), qPrintable(zip.errorText()));
+}
+
+void writeBytes(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// A web book folder as the build leaves it: the stamp, index.html and reader/.
+void writeWebBook(const QString& folder, bool withReader)
+{
+    writeBytes(folder + u'/' + QLatin1StringView(WrittenBooks::StampName),
+               WrittenBooks::stampText());
+    makeFiles(folder, {"index.html", "book/a.htm"});
+    if (withReader)
+        makeFiles(folder, {"reader/reader.js"});
+}
+
+} // namespace
+
+void TestFolderScan::booksOfTheEditorAreLeftOut_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("listed"); // besides "a.htm"
+    QTest::newRow("a web book folder") << "web book" << QStringList{};
+    QTest::newRow("a web book folder, reached by a link") << "linked web book" << QStringList{};
+    QTest::newRow("a stamp without reader/")
+        << "stamp only" << QStringList{"Book\\book\\a.htm", "Book\\index.html"};
+    QTest::newRow("an EPUB") << "epub" << QStringList{};
+    QTest::newRow("an EPUB named in capitals") << "EPUB" << QStringList{};
+    QTest::newRow("a web book's zip") << "web zip" << QStringList{};
+    QTest::newRow("someone's zip") << "other zip" << QStringList{"Book.zip"};
+    QTest::newRow("a text named .epub") << "text epub" << QStringList{"Book.epub"};
+    QTest::newRow("an EPUB under another name") << "epub bin" << QStringList{"Book.bin"};
+    QTest::newRow("a stamp's name in someone's zip") << "stamp zip" << QStringList{"Book.zip"};
+}
+
+void TestFolderScan::booksOfTheEditorAreLeftOut()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/root");
+    makeFiles(root, {"a.htm"});
+    const QByteArray epubType = "application/epub+zip";
+    const QString stamp = QStringLiteral("Book/") + QLatin1StringView(WrittenBooks::StampName);
+    const bool leftOut = listed.isEmpty();
+    if (kind == u"web book")
+        writeWebBook(root + QStringLiteral("/Book"), true);
+    if (kind == u"linked web book") {
+        writeWebBook(dir.path() + QStringLiteral("/Book"), true);
+        QVERIFY(QFile::link(dir.path() + QStringLiteral("/Book"), root + QStringLiteral("/Book")));
+    }
+    if (kind == u"stamp only")
+        writeWebBook(root + QStringLiteral("/Book"), false);
+    if (kind == u"epub")
+        writeZip(root + QStringLiteral("/Book.epub"), QStringLiteral("mimetype"), epubType);
+    if (kind == u"EPUB")
+        writeZip(root + QStringLiteral("/BOOK.EPUB"), QStringLiteral("mimetype"), epubType);
+    if (kind == u"web zip")
+        writeZip(root + QStringLiteral("/Book.zip"), stamp, WrittenBooks::stampText());
+    if (kind == u"other zip")
+        writeZip(root + QStringLiteral("/Book.zip"), QStringLiteral("Book/index.html"), "<p>");
+    if (kind == u"text epub")
+        writeBytes(root + QStringLiteral("/Book.epub"), "PK but no zip");
+    if (kind == u"epub bin")
+        writeZip(root + QStringLiteral("/Book.bin"), QStringLiteral("mimetype"), epubType);
+    if (kind == u"stamp zip")
+        writeZip(root + QStringLiteral("/Book.zip"), stamp, "someone's own words");
+
+    ScanOutcome outcome;
+    const QStringList found = scanFolderTree(root, &outcome);
+    QCOMPARE(sorted(found), sorted(listed << QStringLiteral("a.htm")));
+    QCOMPARE(outcome.ownBooks, leftOut ? 1 : 0);
+    QCOMPARE(outcome.report(),
+             leftOut ? QStringLiteral("1 book built by Quillora left out") : QString());
 }
 
 QTEST_APPLESS_MAIN(TestFolderScan)
