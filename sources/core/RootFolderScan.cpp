@@ -69,7 +69,12 @@ ScanResult rescanRootFolder(const QString& root, const FileList& previous,
     sorting.setSortState(previous.sortState());
     if (sorting.sortState().factor == 0)
         sorting.sortForScan();
+    QStringList previousAvailable;
+    std::thread before(
+        [&previous, &previousAvailable] { previousAvailable = availableNames(previous); });
     ScanResult result = scanWithTicks(root, sorting.sortState(), control, unticked);
+    before.join();
+    result.previousAvailable = std::move(previousAvailable);
     qsizetype stillThere = 0;
     for (const FileRow& row : result.list.rows()) {
         if (listed.contains(row.relativeName()))

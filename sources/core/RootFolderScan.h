@@ -21,7 +21,10 @@ struct ScanResult {
     FileList list;
     QStringList available;
     ScanOutcome outcome;
-    RescanChanges changes; // only for rescanRootFolder
+    // Only for rescanRootFolder: what changed, and the available list of the rows before it, so
+    // a history can show those again without sorting names on the window's thread.
+    RescanChanges changes;
+    QStringList previousAvailable;
 };
 
 // Walks `root` (see scanFolderTree), ticks every file found and sorts the rows by `sort`. The

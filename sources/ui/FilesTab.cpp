@@ -281,26 +281,30 @@ QString FilesTab::recordRescan(ScanResult& result, const FileList& previous)
     const QString name = QStringLiteral("Reload");
     m_history->beginTicks(name);
     emit availableChanged(result.available);
-    m_history->push(new UndoableChange<FileList>(name, previous, m_list,
-                                                 [this](const FileList& rows) { showRows(rows); }));
+    m_history->push(new UndoableChange<ListedRows>(
+        name, {previous, std::move(result.previousAvailable)}, {m_list, result.available},
+        [this](const ListedRows& rows) { showRows(rows); }));
     m_history->endTicks();
     result.changes.pagesGone = pagesBefore - pageCount();
     return result.changes.text();
 }
 
-void FilesTab::showRows(const FileList& rows)
+void FilesTab::showRows(const ListedRows& rows)
 {
     const FileListSort& sort = m_list.sortState();
+    const FileListSort& kept = rows.list.sortState();
     m_model->beginChange();
-    if (rows.sortState().column == sort.column && rows.sortState().factor == sort.factor) {
-        m_list = rows;
+    if (kept.column == sort.column && kept.factor == sort.factor) {
+        m_list = rows.list;
     } else {
         // A header clicked since the step was made has the last word on the order.
         m_list.clear();
-        m_list.addRows(rows.rows());
+        m_list.addRows(rows.list.rows());
     }
     m_model->endChange();
-    rebuildAvailableList();
+    // The names come sorted with the step: a long list is not sorted again on the worker, whose
+    // answer would come after the Pages tab has shown its own part of the step.
+    emit availableChanged(rows.available);
 }
 
 void FilesTab::stopScan()

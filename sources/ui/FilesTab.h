@@ -88,6 +88,11 @@ signals:
     void scanEnded(bool foundPages, const QString& report);
 
 private:
+    // The rows and the available list they give, as a Reload found or left them.
+    struct ListedRows {
+        FileList list;
+        QStringList available;
+    };
     // Rows whose tick a change turned, by relative name, which outlasts a sort.
     struct TickChange {
         QStringList names;
@@ -109,8 +114,8 @@ private:
     // The rows of a Reload, merged and shown: the Pages tab follows them, and both go in the
     // history as one step. Returns what the status line says of it.
     QString recordRescan(ScanResult& result, const FileList& previous);
-    // Rows from the history, shown in the present sort.
-    void showRows(const FileList& rows);
+    // Rows from the history, shown in the present sort, and the Pages tab following them.
+    void showRows(const ListedRows& rows);
 
     Prompts& m_prompts;
     std::function<qsizetype()> m_pageCount;

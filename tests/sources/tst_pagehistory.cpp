@@ -71,6 +71,7 @@ private slots:
     void undoAndRedoEachCommand_data();
     void undoAndRedoEachCommand();
     void newRootFolderForgetsTheHistory();
+    void reloadOfALongListIsOneStep();
 };
 
 void TestPageHistory::undoAndRedoEachCommand_data()
@@ -168,6 +169,39 @@ void TestPageHistory::newRootFolderForgetsTheHistory()
     e.pressKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(e.bookState(), scanned);
     QVERIFY(e.listed("HTMLList").isEmpty());
+}
+
+// Past twenty thousand rows the window leaves sorting the available list to the worker; Undo of a
+// Reload must still give the book back its pages whose files had gone, in their places.
+void TestPageHistory::reloadOfALongListIsOneStep()
+{
+    Editor e;
+    QStringList files{"a.htm", "b.htm", "c.htm"};
+    for (int i = 0; i < 20100; ++i)
+        files << QStringLiteral("pics%1/%2.gif").arg(i % 20).arg(i);
+    makeFiles(e.root.path(), files);
+    e.chooseRootFolder(e.root.path());
+    e.clickTab(2);
+    e.clickButton("AdAll");
+    e.clickEntry("HTMLList", QStringLiteral("c.htm"));
+    e.clickButton("UpFil");
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "c.htm", "b.htm"}));
+    const QStringList before = e.bookState();
+
+    QVERIFY(QFile::remove(e.root.filePath(QStringLiteral("c.htm"))));
+    e.reload();
+    QCOMPARE(e.form.statusText(), QStringLiteral("1 file gone, 1 page gone"));
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "b.htm"}));
+    const QStringList after = e.bookState();
+
+    e.clickTab(2);
+    e.clickEntry("HTMLList", QStringLiteral("a.htm")); // the focus in the page list
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(!e.form.isBusy());
+    QCOMPARE(e.bookState(), before);
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!e.form.isBusy());
+    QCOMPARE(e.bookState(), after);
 }
 
 QTEST_MAIN(TestPageHistory)

@@ -182,32 +182,35 @@ void TestRootFolderScan::rescanKeepsTheAuthorsWork_data()
     QTest::addColumn<FileListSort>("sortAfter");
     QTest::addColumn<qsizetype>("newFiles");
     QTest::addColumn<qsizetype>("filesGone");
+    QTest::addColumn<QStringList>("availableBefore"); // for Undo to show again
 
     const FileListSort byName = sortBy(FileListSort::Name, false);
     QTest::newRow("ticks kept, new files ticked")
         << QStringList{"a.htm", "-b.htm", "-c.gif", "gone.htm"} << byName
         << QStringList{"a.htm", "b.htm", "c.gif", "n.txt", "sub/m.htm"}
         << QStringList{"a.htm", "-b.htm", "-c.gif", "sub\\m.htm", "n.txt"}
-        << QStringList{"a.htm", "n.txt", "sub\\m.htm"} << byName << qsizetype(2) << qsizetype(1);
+        << QStringList{"a.htm", "n.txt", "sub\\m.htm"} << byName << qsizetype(2) << qsizetype(1)
+        << QStringList{"a.htm", "gone.htm"};
     const FileListSort byExtensionDown = sortBy(FileListSort::Extention, true);
     QTest::newRow("sort kept") << QStringList{"-a.txt", "b.htm"} << byExtensionDown
                                << QStringList{"a.txt", "b.htm", "c.css"}
                                << QStringList{"-a.txt", "b.htm", "c.css"} << QStringList{"b.htm"}
-                               << byExtensionDown << qsizetype(1) << qsizetype(0);
+                               << byExtensionDown << qsizetype(1) << qsizetype(0)
+                               << QStringList{"b.htm"};
     // The rows of a list never sorted come as a first scan would place them.
     QTest::newRow("never sorted") << QStringList{"a.htm", "-c.htm", "b.htm"} << FileListSort()
                                   << QStringList{"a.htm", "b.htm", "c.htm"}
                                   << QStringList{"-c.htm", "b.htm", "a.htm"}
                                   << QStringList{"a.htm", "b.htm"}
                                   << sortBy(FileListSort::Name, true) << qsizetype(0)
-                                  << qsizetype(0);
+                                  << qsizetype(0) << QStringList{"a.htm", "b.htm"};
     QTest::newRow("nothing changed")
         << QStringList{"a.htm", "-b.htm"} << byName << QStringList{"a.htm", "b.htm"}
         << QStringList{"a.htm", "-b.htm"} << QStringList{"a.htm"} << byName << qsizetype(0)
-        << qsizetype(0);
+        << qsizetype(0) << QStringList{"a.htm"};
     QTest::newRow("every file gone")
         << QStringList{"a.htm", "-b.htm"} << byName << QStringList{} << QStringList{}
-        << QStringList{} << byName << qsizetype(0) << qsizetype(2);
+        << QStringList{} << byName << qsizetype(0) << qsizetype(2) << QStringList{"a.htm"};
 }
 
 void TestRootFolderScan::rescanKeepsTheAuthorsWork()
@@ -235,6 +238,7 @@ void TestRootFolderScan::rescanKeepsTheAuthorsWork()
     QCOMPARE(result.list.sortState().factor, sortAfter.factor);
     QTEST(result.changes.newFiles, "newFiles");
     QTEST(result.changes.filesGone, "filesGone");
+    QTEST(result.previousAvailable, "availableBefore");
     // What a window shows meanwhile comes with the same ticks.
     QCOMPARE(sorted(marked(handedOn)), sorted(rows));
 }
