@@ -1,6 +1,7 @@
 #include "book/core/EpubBuilder.h"
 
 #include "book/core/BookContent.h"
+#include "book/core/BookReplace.h"
 #include "book/core/PackageDocuments.h"
 #include "book/core/Parallel.h"
 #include "book/core/ZipWriter.h"
@@ -51,10 +52,8 @@ QString checkFolders(const BookInput& input)
 {
     if (const QString problem = buildInputProblem(input); !problem.isEmpty())
         return problem;
-    if (QFileInfo(input.bookPath()).isDir())
-        return QStringLiteral("\"%1\" is a folder, so the book cannot be written there.")
-            .arg(input.bookPath());
-    return {};
+    // Only an earlier EPUB of this editor's is replaced.
+    return BookReplace::epubProblem(input);
 }
 
 PackageDocuments::Package describe(const BookInput& input, const BookContent& content,
@@ -267,9 +266,10 @@ std::vector<ZipEntry> compressEntries(std::vector<EntrySource>& sources, const B
 
 // Writes the entries in their order to a temporary file that replaces `path` once complete.
 // Returns the error text, empty on success.
-QString writeArchive(const QString& path, std::vector<ZipEntry>& entries, const BookStop& stop,
+QString writeArchive(const BookInput& input, std::vector<ZipEntry>& entries, const BookStop& stop,
                      const BookProgress& progress, bool& stopped)
 {
+    const QString path = input.bookPath();
     ZipWriter zip;
     bool written = zip.open(path);
     for (ZipEntry& entry : entries) {
@@ -277,6 +277,9 @@ QString writeArchive(const QString& path, std::vector<ZipEntry>& entries, const 
             break;
         written = zip.add(std::move(entry));
     }
+    // Checked again before the archive takes its place, which may have changed meanwhile.
+    if (const QString refused = BookReplace::epubProblem(input); written && !refused.isEmpty())
+        return refused;
     if (written)
         written = zip.commit(
             [&](double fraction) {
@@ -354,7 +357,7 @@ BuildResult buildBook(const BookInput& input, const BookStop& stop, const BookPr
         return result;
     }
     const QString path = input.bookPath();
-    result.error = writeArchive(path, entries, stop, progress, result.stopped);
+    result.error = writeArchive(input, entries, stop, progress, result.stopped);
     if (!result.error.isEmpty())
         return result;
     result.bookPath = path;

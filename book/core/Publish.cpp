@@ -1,5 +1,7 @@
 #include "book/core/Publish.h"
 
+#include "book/core/BookReplace.h"
+
 #include <algorithm>
 
 QList<BuildResult> publishBook(const BookInput& input, const WebBookDesign& design,
@@ -11,6 +13,14 @@ QList<BuildResult> publishBook(const BookInput& input, const WebBookDesign& desi
     const qint64 count = qint64(epub) + qint64(webBook);
     constexpr qint64 Share = 1000;
     QList<BuildResult> results;
+    // Every place is checked before the first is written: a refused one leaves all as they were.
+    if (buildInputProblem(input).isEmpty()) {
+        if (QString refused = BookReplace::problem(input, formats); !refused.isEmpty()) {
+            BuildResult result;
+            result.error = std::move(refused);
+            return {result};
+        }
+    }
     const auto shareOf = [&](qint64 index) -> BookProgress {
         if (!progress)
             return {};

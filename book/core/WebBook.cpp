@@ -1,12 +1,14 @@
 #include "book/core/WebBook.h"
 
 #include "book/core/BookContent.h"
+#include "book/core/BookReplace.h"
 #include "book/core/PackageDocuments.h"
 #include "book/core/Parallel.h"
 #include "book/core/SearchIndex.h"
 #include "book/core/ZipWriter.h"
 #include "project/core/ColorText.h"
 #include "project/core/ProjectSettings.h"
+#include "sources/core/WrittenBooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,6 +286,8 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
                                   QStringList& notes)
 {
     std::vector<WebFile> files;
+    // First, so that it is also the zip's first entry, which tells the zip from any other.
+    files.push_back({QString::fromLatin1(WrittenBooks::StampName), WrittenBooks::stampText(), {}});
     files.push_back({QStringLiteral("index.html"),
                      readerPage(design, content.startLanguage, startAddressOf(content)),
                      {}});
@@ -348,8 +352,8 @@ int writeFile(const QString& folder, const WebFile& file)
 
 // The web book's files as "<target>.zip", a folder of the book's name inside, for a web server
 // that takes an archive or a reader who downloads one; the error text, empty on success.
-QString zipWebBook(const std::vector<WebFile>& files, const QString& target, int level,
-                   const BookStop& stop)
+QString zipWebBook(const BookInput& input, const std::vector<WebFile>& files, const QString& target,
+                   int level, const BookStop& stop)
 {
     ZipWriter zip;
     const QString path = target + QStringLiteral(".zip");
@@ -358,9 +362,14 @@ QString zipWebBook(const std::vector<WebFile>& files, const QString& target, int
     for (const WebFile& file : files) {
         if (!added)
             break;
-        added = file.path.isEmpty() ? zip.addData(top + file.name, file.data, level)
+        // The stamp is stored, so that its first bytes show it.
+        const bool stamp = file.name == QLatin1StringView(WrittenBooks::StampName);
+        added = file.path.isEmpty() ? zip.addData(top + file.name, file.data, stamp ? 0 : level)
                                     : zip.addFile(top + file.name, file.path, level);
     }
+    // Checked again, as the place may have changed while the book was written.
+    if (const QString refused = BookReplace::webBookZipProblem(input); added && !refused.isEmpty())
+        return refused;
     if (added && zip.commit({}, [&stop] { return stop.load(); }))
         return {};
     if (zip.cancelled())
@@ -370,8 +379,11 @@ QString zipWebBook(const std::vector<WebFile>& files, const QString& target, int
 }
 
 // Puts the finished folder in the place of an earlier one; the error text, empty on success.
-QString takePlace(const QString& written, const QString& target)
+QString takePlace(const BookInput& input, const QString& written, const QString& target)
 {
+    // Checked again, as the place may have changed while the book was written.
+    if (const QString refused = BookReplace::webBookProblem(input); !refused.isEmpty())
+        return refused;
     const bool earlier = QFileInfo::exists(target);
     const QString aside = written + QStringLiteral("-earlier");
     if (earlier && !QDir().rename(target, aside))
@@ -397,12 +409,12 @@ WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
     result.error = buildInputProblem(input);
     if (!result.error.isEmpty())
         return result;
-    const QString target = QFileInfo(input.bookPath()).path() + u'/' + input.bookFileName;
-    if (QFileInfo::exists(target) && !QFileInfo(target).isDir()) {
-        result.error = QStringLiteral("\"%1\" is a file, so the web book cannot be written there.")
-                           .arg(target);
+    const QString target = BookReplace::webBookPath(input);
+    result.error = BookReplace::webBookProblem(input);
+    if (result.error.isEmpty() && input.zipWebBook)
+        result.error = BookReplace::webBookZipProblem(input);
+    if (!result.error.isEmpty())
         return result;
-    }
 
     const BookNames::NameMap names(bookCandidates(input), BookNames::PageNaming::Html);
     BookContent content =
@@ -416,17 +428,18 @@ WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
     content = {};
 
     // Hidden beside its place while it is written.
-    QTemporaryDir folder(QFileInfo(target).path() + QStringLiteral("/.") + input.bookFileName +
-                         QStringLiteral("-XXXXXX"));
-    if (!folder.isValid()) {
-        result.error = writeFailureText(EACCES, target, folder.errorString());
+    QTemporaryDir temporary(QFileInfo(target).path() + QStringLiteral("/.") + input.bookFileName +
+                            QStringLiteral("-XXXXXX"));
+    if (!temporary.isValid()) {
+        result.error = writeFailureText(EACCES, target, temporary.errorString());
         return result;
     }
+    const QString folder = temporary.path();
     QSet<QString> subfolders;
     for (const WebFile& file : files)
         subfolders.insert(QFileInfo(file.name).path());
     for (const QString& subfolder : std::as_const(subfolders))
-        QDir(folder.path()).mkpath(subfolder);
+        QDir(folder).mkpath(subfolder);
     std::atomic_int failure = 0;
     std::atomic<qsizetype> failedAt = -1;
     runParallel(
@@ -434,7 +447,7 @@ WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
         [&](qsizetype i) {
             if (stop || failure)
                 return;
-            if (const int error = writeFile(folder.path(), files[size_t(i)])) {
+            if (const int error = writeFile(folder, files[size_t(i)])) {
                 failure = error;
                 failedAt = i;
             }
@@ -458,16 +471,16 @@ WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
     }
     // Before the folder takes its place, so that a failure leaves both as they were.
     if (input.zipWebBook) {
-        result.error = zipWebBook(files, target, deflateLevel(input.compression), stop);
+        result.error = zipWebBook(input, files, target, deflateLevel(input.compression), stop);
         if (!result.error.isEmpty()) {
             result.stopped = stop.load();
             return result;
         }
     }
-    result.error = takePlace(folder.path(), target);
+    result.error = takePlace(input, folder, target);
     if (!result.error.isEmpty())
         return result;
-    folder.setAutoRemove(false);
+    temporary.setAutoRemove(false);
     result.bookPath = target;
     result.pagesWritten = pagesWritten;
     result.filesWritten = filesWritten;

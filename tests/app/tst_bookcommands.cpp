@@ -1,4 +1,8 @@
+#include "book/core/ZipWriter.h"
 #include "book/ui/LinkCheckWindow.h"
+#include "sources/core/FolderScan.h"
+#include "sources/core/ProjectFileIO.h"
+#include "support/BookPlaces.h"
 #include "support/BookSettings.h"
 #include "support/StartedEditor.h"
 
@@ -70,6 +74,8 @@ private slots:
     void stopLeavesNothing();
     void checkLinksListsProblems();
     void remarksReachTheAuthor();
+    void onlyItsOwnWebBookIsReplaced_data();
+    void onlyItsOwnWebBookIsReplaced();
 };
 
 void TestBookCommands::noStartPage_data()
@@ -161,7 +167,19 @@ void TestBookCommands::stopLeavesNothing()
 {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("out"));
-    write(dir.filePath("out/mybook.epub"), "an earlier build");
+    // An earlier EPUB as the build writes one: its first entry the stored "mimetype".
+    {
+        ZipWriter zip;
+        QVERIFY(zip.open(dir.filePath("out/mybook.epub")));
+        QVERIFY(zip.addData("mimetype", "application/epub+zip", 0));
+        QVERIFY(zip.addData("earlier.txt", "an earlier build", 6));
+        QVERIFY(zip.commit());
+    }
+    const QByteArray earlierBytes = [&dir] {
+        QFile file(dir.filePath("out/mybook.epub"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(earlierBytes.contains("an earlier build"));
     StartedEditor editor;
     // Enough pages that the work is still under way when Stop is pressed.
     ProjectSettings settings = book(dir.filePath("book"), dir.filePath("out"));
@@ -183,7 +201,7 @@ void TestBookCommands::stopLeavesNothing()
     QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files), QStringList{"mybook.epub"});
     QFile earlier(dir.filePath("out/mybook.epub"));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
-    QCOMPARE(earlier.readAll(), QByteArray("an earlier build"));
+    QCOMPARE(earlier.readAll(), earlierBytes);
 }
 
 void TestBookCommands::checkLinksListsProblems()
@@ -231,6 +249,56 @@ void TestBookCommands::remarksReachTheAuthor()
     QCOMPARE(editor.fake.prompts.shown.size(), 1);
     QVERIFY(editor.fake.prompts.shown.first().startsWith(
         "info: The Ebook was written, with these remarks:\nThe icon"));
+}
+
+void TestBookCommands::onlyItsOwnWebBookIsReplaced_data()
+{
+    bookplaces::addRows();
+}
+
+// Build replaces only a web book of its own: the author's folder, file or link by the book's
+// name, and the sources themselves, are refused with a message before anything is written.
+void TestBookCommands::onlyItsOwnWebBookIsReplaced()
+{
+    QFETCH(bookplaces::Layout, layout);
+    QTemporaryDir dir;
+    const BookPlace place = bookplaces::layOut(layout, dir.path());
+    QVERIFY(QDir().mkpath(place.outputFolder));
+    // Saved where the layout puts it, as an author's project would be.
+    const QString saved = saveProject(place.settings(), place.project);
+    QVERIFY2(saved.isEmpty(), qPrintable(saved));
+    const QByteArray tree = bookplaces::treeHash(dir.path());
+    StartedEditor editor;
+    editor.form.showProject(place.settings());
+
+    editor.click("BuildBut");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    if (place.refused) {
+        QCOMPARE(editor.fake.prompts.shown.size(), 1);
+        const QString shown = editor.fake.prompts.shown.first();
+        QVERIFY2(shown.startsWith("error: ") && shown.contains(u'"' + place.webBook() + u'"') &&
+                     shown.endsWith("Choose another Ebook file name or output folder on the "
+                                    "Compile tab."),
+                 qPrintable(shown));
+        QCOMPARE(editor.form.statusText(), QStringLiteral("Ebook not built"));
+        QCOMPARE(bookplaces::treeHash(dir.path()), tree);
+        return;
+    }
+    QCOMPARE(editor.form.statusText(),
+             QStringLiteral("Ebook written to %1 and %2").arg(place.epub(), place.webBook()));
+    QCOMPARE(bookplaces::treeHash(dir.path(), {place.webBook(), place.epub()}), tree);
+    QStringList found = scanFolderTree(place.root);
+    found.sort();
+    QStringList sources = place.sourceFiles;
+    sources.sort();
+    QCOMPARE(found, sources);
+    // Built again, the book it wrote is replaced.
+    write(place.root + "/a.htm", "<title>One again</title><p>Changed");
+    editor.click("BuildBut");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    QFile page(place.webBook() + "/book/a.htm");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("One again"));
 }
 
 QTEST_MAIN(TestBookCommands)

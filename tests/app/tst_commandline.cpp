@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
+#include "sources/core/FolderScan.h"
 #include "sources/core/ProjectFileIO.h"
+#include "support/BookPlaces.h"
 #include "support/BookSettings.h"
 
 #include <QDir>
@@ -138,6 +140,8 @@ private slots:
     void process();
     void interruptStopsTheWork_data();
     void interruptStopsTheWork();
+    void onlyItsOwnWebBookIsReplaced_data();
+    void onlyItsOwnWebBookIsReplaced();
 
 private:
     // Starts the real program with no display and a home folder of its own.
@@ -439,6 +443,53 @@ void TestCommandLine::interruptStopsTheWork()
     struct sigaction after {};
     sigaction(SIGINT, nullptr, &after);
     QVERIFY(after.sa_handler == before.sa_handler);
+}
+
+void TestCommandLine::onlyItsOwnWebBookIsReplaced_data()
+{
+    bookplaces::addRows();
+}
+
+// A build replaces only a web book of its own: the author's folder, file or link by the book's
+// name, and the sources themselves, are refused before anything is written.
+void TestCommandLine::onlyItsOwnWebBookIsReplaced()
+{
+    QFETCH(bookplaces::Layout, layout);
+    QTemporaryDir dir;
+    const BookPlace place = bookplaces::layOut(layout, dir.path());
+    QVERIFY(QDir().mkpath(place.outputFolder));
+    const QString saved = saveProject(place.settings(), place.project);
+    QVERIFY2(saved.isEmpty(), qPrintable(saved));
+    const QByteArray tree = bookplaces::treeHash(dir.path());
+
+    const Outcome outcome = runInProcess({"--build", place.project});
+    if (place.refused) {
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(outcome.out, QString());
+        QVERIFY2(outcome.err.startsWith("quillora: ") &&
+                     outcome.err.contains(u'"' + place.webBook() + u'"') &&
+                     outcome.err.endsWith("Choose another Ebook file name or output folder on "
+                                          "the Compile tab.\n"),
+                 qPrintable(outcome.err));
+        QCOMPARE(bookplaces::treeHash(dir.path()), tree);
+        return;
+    }
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+    QCOMPARE(outcome.out, place.epub() + u'\n' + place.webBook() + u'\n');
+    // The author's files are as they were; the book, in the root folder, stays out of its scan.
+    QCOMPARE(bookplaces::treeHash(dir.path(), {place.webBook(), place.epub()}), tree);
+    QStringList found = scanFolderTree(place.root);
+    found.sort();
+    QStringList sources = place.sourceFiles;
+    sources.sort();
+    QCOMPARE(found, sources);
+    // A later build replaces the book it wrote.
+    bookplaces::writeFile(place.root + "/a.htm", "<title>One again</title><p>Changed");
+    const Outcome again = runInProcess({"--build", place.project});
+    QVERIFY2(again.status == 0, qPrintable(again.err));
+    QFile page(place.webBook() + "/book/a.htm");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("One again"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

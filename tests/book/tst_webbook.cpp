@@ -544,10 +544,12 @@ void TestWebBook::webBookAlsoAsAZip()
     QVERIFY2(result.ok(), qPrintable(result.error));
     const Archive archive(zip);
     QVERIFY(archive.isOpen());
+    // The stamp too, which marks the zip as the folder as the editor's own.
     QStringList files;
-    QDirIterator it(result.bookPath, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(result.bookPath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << "My Book/" + QDir(result.bookPath).relativeFilePath(it.next());
+    QVERIFY(files.contains("My Book/.quillora-webbook"));
     files.sort();
     QStringList names = archive.names();
     names.sort();
