@@ -189,6 +189,7 @@ private slots:
     void bookCases();
     void textComesInRuns();
     void stopsWhenAsked();
+    void stopsInsideALongText();
 };
 
 void TestHtmlTokenizer::conformanceSuite()
@@ -281,6 +282,7 @@ void TestHtmlTokenizer::bookCases_data()
         << "<P CLASS=a class=b Id='c' />" << false << "<p class=\"a\" id=\"c\"/>";
     QTest::newRow("CDATA in SVG") << "<![CDATA[x<y]]>" << true << "\"x<y\"";
     QTest::newRow("CDATA in HTML") << "<![CDATA[x<y]]>" << false << "<!--[CDATA[x<y]]-->";
+    QTest::newRow("empty page") << "" << false << "";
     QTest::newRow("CR LF") << "a\r\nb\rc" << false << "\"a\nb\nc\"";
 }
 
@@ -314,6 +316,25 @@ void TestHtmlTokenizer::stopsWhenAsked()
     QVERIFY(!tokenizer.tokenize(QString("<p>x</p>").repeated(100000), &stop));
     QVERIFY(!recorder.ended);
     QVERIFY(recorder.tokens.size() < 100000);
+}
+
+// Stop is asked for at the first tag of a page that is one long text; the text is not read to
+// its end first.
+void TestHtmlTokenizer::stopsInsideALongText()
+{
+    class StopAtTag : public Recorder {
+    public:
+        std::atomic_bool stop = false;
+        void startTag(const HtmlStartTag& tag) override
+        {
+            Recorder::startTag(tag);
+            stop = true;
+        }
+    } recorder;
+    HtmlTokenizer tokenizer(recorder);
+    QVERIFY(!tokenizer.tokenize("<p>" + QString(4'000'000, u'x'), &recorder.stop));
+    QVERIFY(!recorder.ended);
+    QCOMPARE(recorder.textCalls, 0);
 }
 
 QTEST_GUILESS_MAIN(TestHtmlTokenizer)
