@@ -16,15 +16,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -378,6 +379,31 @@ QString zipWebBook(const BookInput& input, const std::vector<WebFile>& files, co
         .arg(path, zip.errorText());
 }
 
+// A new hidden folder beside the book's place, made as the build's other folders are: with the
+// modes the umask gives, where a temporary folder's 0700 would keep a web server out of the book.
+// Empty, with `error` set, when none can be made.
+QString makeFolderBeside(const QString& target, int& error)
+{
+    const QString base =
+        QFileInfo(target).path() + QStringLiteral("/.") + QFileInfo(target).fileName() + u'-';
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString path = base;
+        for (int i = 0; i < 6; ++i)
+            path +=
+                QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+            return path;
+        if (errno != EEXIST) {
+            error = errno;
+            return {};
+        }
+    }
+    error = EEXIST;
+    return {};
+}
+
 // Puts the finished folder in the place of an earlier one; the error text, empty on success.
 QString takePlace(const BookInput& input, const QString& written, const QString& target)
 {
@@ -427,14 +453,19 @@ WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
     const std::vector<WebFile> files = webBookFiles(input, design, content, names, result.notes);
     content = {};
 
-    // Hidden beside its place while it is written.
-    QTemporaryDir temporary(QFileInfo(target).path() + QStringLiteral("/.") + input.bookFileName +
-                            QStringLiteral("-XXXXXX"));
-    if (!temporary.isValid()) {
-        result.error = writeFailureText(EACCES, target, temporary.errorString());
+    // Hidden beside its place while it is written, and gone again unless it takes that place.
+    int madeError = 0;
+    const QString folder = makeFolderBeside(target, madeError);
+    if (folder.isEmpty()) {
+        result.error =
+            writeFailureText(madeError, target, QString::fromLocal8Bit(std::strerror(madeError)));
         return result;
     }
-    const QString folder = temporary.path();
+    bool placed = false;
+    const auto removeUnplaced = qScopeGuard([&] {
+        if (!placed)
+            QDir(folder).removeRecursively();
+    });
     QSet<QString> subfolders;
     for (const WebFile& file : files)
         subfolders.insert(QFileInfo(file.name).path());
@@ -480,7 +511,7 @@ WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
     result.error = takePlace(input, folder, target);
     if (!result.error.isEmpty())
         return result;
-    temporary.setAutoRemove(false);
+    placed = true;
     result.bookPath = target;
     result.pagesWritten = pagesWritten;
     result.filesWritten = filesWritten;

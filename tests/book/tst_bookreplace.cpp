@@ -5,6 +5,7 @@
 #include "support/BookPlaces.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace bookfixtures;
 
@@ -58,6 +59,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void onlyOwnBooksAreReplaced_data();
     void onlyOwnBooksAreReplaced();
+    void webBookFollowsTheUmask_data();
+    void webBookFollowsTheUmask();
 };
 
 void TestBookReplace::onlyOwnBooksAreReplaced_data()
@@ -207,6 +210,39 @@ void TestBookReplace::onlyOwnBooksAreReplaced()
              qPrintable(error));
     // Nothing at all was written, the EPUB neither.
     QCOMPARE(bookplaces::treeHash(dir), tree);
+}
+
+void TestBookReplace::webBookFollowsTheUmask_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("022") << 022;
+    QTest::newRow("027") << 027;
+    QTest::newRow("002") << 002;
+}
+
+void TestBookReplace::webBookFollowsTheUmask()
+{
+    QFETCH(int, umask);
+    Project project;
+    project.add({{"a.htm", "<title>Alpha</title><p>Alpha"}});
+    project.input.pages = {"a.htm"};
+    const mode_t was = ::umask(mode_t(umask));
+    const auto restore = qScopeGuard([was] { ::umask(was); });
+    // Once new, once replacing the earlier book.
+    for (int build = 0; build < 2; ++build) {
+        const QList<BuildResult> results = publish(project.input, BookFormats::WebBook);
+        QVERIFY2(results.last().ok(), qPrintable(results.last().error));
+        const QString book = results.last().bookPath;
+        for (const QString& name :
+             {QString(), QStringLiteral("/reader"), QStringLiteral("/book")}) {
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(book + name).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, 0777 & ~mode_t(umask));
+        }
+        struct stat page {};
+        QCOMPARE(::stat(QFile::encodeName(book + "/index.html").constData(), &page), 0);
+        QCOMPARE(page.st_mode & 07777, 0666 & ~mode_t(umask));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBookReplace)
