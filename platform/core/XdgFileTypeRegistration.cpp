@@ -1,5 +1,7 @@
 #include "platform/core/XdgFileTypeRegistration.h"
 
+#include "platform/core/NativeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -143,6 +146,22 @@ QByteArray recentActions(qsizetype count)
     for (qsizetype i = 1; i <= count; ++i)
         actions += RecentActionPrefix + QByteArray::number(i) + ';';
     return actions;
+}
+
+// The recent projects an action may open: a desktop starts the action's line from anywhere, so
+// a relative path would name another file; one that has gone would start the editor on an
+// error; and a name that is not UTF-8 cannot be written into the entry, which is UTF-8 text.
+QStringList offeredProjects(const QStringList& projects)
+{
+    QStringList offered;
+    for (const QString& project : projects) {
+        const QByteArray bytes = NativeFile::encodeName(project);
+        struct stat info {};
+        if (QDir::isAbsolutePath(project) && QString::fromUtf8(bytes) == project &&
+            ::stat(bytes.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            offered << project;
+    }
+    return offered;
 }
 
 // The lines of a text file, each with the end it has there, so that a rewrite keeps the user's
@@ -465,7 +484,8 @@ QString XdgFileTypeRegistration::registerProjectFileType()
         const std::optional<QByteArray> existing = readExisting(entryPath);
         if (package != Outcome::Failed && existing) {
             const QString program = execProgram();
-            const QStringList recent = m_recentProjects ? m_recentProjects() : QStringList();
+            const QStringList recent =
+                offeredProjects(m_recentProjects ? m_recentProjects() : QStringList());
             entry =
                 write(entryPath,
                       withRecentProjects(desktopEntry(execValue(program), *existing, recent.size()),
