@@ -63,8 +63,8 @@ public:
     void setLastStartTag(const QString& name) { m_lastStartTag = name; }
 
     // Reads a whole page, carriage returns and CR LF pairs read as line feeds, and ends with
-    // endOfFile(). Setting `stop` ends the work within a few kilobytes of input: the result is
-    // then false and no endOfFile() is sent.
+    // endOfFile(); a tokenizer reads one page. Setting `stop` ends the work within a few kilobytes
+    // of input: the result is then false and no endOfFile() is sent.
     bool tokenize(QStringView input, const std::atomic_bool* stop = nullptr);
 
 private:

@@ -337,5 +337,5 @@ void TestHtmlTokenizer::stopsInsideALongText()
     QCOMPARE(recorder.textCalls, 0);
 }
 
-QTEST_GUILESS_MAIN(TestHtmlTokenizer)
+QTEST_APPLESS_MAIN(TestHtmlTokenizer)
 #include "tst_htmltokenizer.moc"
