@@ -102,13 +102,24 @@ void BookCommands::build(const ProjectSettings& settings)
 void BookCommands::buildEnded(const QList<BuildResult>& results, const QString& root)
 {
     const BuildResult& last = results.last();
+    // The EPUB may be in place although the web book is not: the status bar says so.
+    const QString written = results.size() > 1 && results.first().ok()
+                                ? QDir::toNativeSeparators(results.first().bookPath)
+                                : QString();
     if (last.stopped) {
-        emit finished(QStringLiteral("Ebook not built: stopped"));
+        emit finished(written.isEmpty()
+                          ? QStringLiteral("Ebook not built: stopped")
+                          : QStringLiteral("Stopped: the EPUB was written to %1, the web book "
+                                           "was not")
+                                .arg(written));
         return;
     }
     if (!last.ok()) {
         m_prompts.error(last.error);
-        emit finished(QStringLiteral("Ebook not built"));
+        emit finished(
+            written.isEmpty()
+                ? QStringLiteral("Ebook not built")
+                : QStringLiteral("The EPUB was written to %1, the web book was not").arg(written));
         return;
     }
     // What the book had to do without is worth a word even though it was written.

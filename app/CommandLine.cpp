@@ -175,11 +175,12 @@ int build(const ProjectSettings& settings, const QString& projectPath, QTextStre
     printProblems(results.first().check, err);
     for (const QString& note : publishedNotes(results))
         err << projectPath << QStringLiteral(": ") << note << u'\n';
-    if (!results.last().ok())
-        return fail(err, results.last().error);
-    for (const BuildResult& result : results)
-        out << QDir::toNativeSeparators(result.bookPath) << u'\n';
-    return Done;
+    // What was written is named, also when a later format failed: a script can tell.
+    for (const BuildResult& result : results) {
+        if (result.ok())
+            out << QDir::toNativeSeparators(result.bookPath) << u'\n';
+    }
+    return results.last().ok() ? Done : fail(err, results.last().error);
 }
 
 int checkLinks(const BookInput& input, QTextStream& err, bool showProgress)

@@ -2,7 +2,26 @@
 
 #include "book/core/BookReplace.h"
 
+#include <QFileInfo>
 #include <algorithm>
+
+namespace {
+
+// The web book's failure once the EPUB is in place: says what was written and what was kept, as
+// "an earlier book was left as it was" alone would hide the new EPUB.
+QString webBookNotWritten(const QString& epub, const BuildResult& webBook, const QString& target)
+{
+    const QString kept =
+        QFileInfo(target).isDir()
+            ? QStringLiteral("the earlier web book \"%1\" was kept as it was").arg(target)
+            : QStringLiteral("no web book was written");
+    if (webBook.stopped)
+        return QStringLiteral("The build was stopped after the EPUB was written to \"%1\"; %2.")
+            .arg(epub, kept);
+    return QStringLiteral("%1\nThe EPUB was written to \"%2\"; %3.").arg(webBook.error, epub, kept);
+}
+
+} // namespace
 
 QList<BuildResult> publishBook(const BookInput& input, const WebBookDesign& design,
                                BookFormats formats, const BookStop& stop,
@@ -35,6 +54,9 @@ QList<BuildResult> publishBook(const BookInput& input, const WebBookDesign& desi
     }
     if (webBook)
         results << buildWebBook(input, design, stop, shareOf(results.size()));
+    if (results.size() > 1 && !results.last().ok())
+        results.last().error = webBookNotWritten(results.first().bookPath, results.last(),
+                                                 BookReplace::webBookPath(input));
     return results;
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,17 +90,20 @@ Outcome runInProcess(const QStringList& arguments, bool showProgress = false)
     return outcome;
 }
 
-// Standard error that gets Ctrl+C at its first write, when the progress first shows; the
+// Standard error that gets Ctrl+C at the first write of the progress at `percent` or more; the
 // signal arrives as the work runs, just as from a terminal.
 class InterruptingDevice : public QIODevice {
 public:
     QByteArray written;
     bool interrupted = false;
+    int percent = 0;
 
 protected:
     qint64 writeData(const char* data, qint64 size) override
     {
-        if (!interrupted) {
+        static const QRegularExpression shown(QStringLiteral("(\\d+)%"));
+        const QRegularExpressionMatch match = shown.match(QString::fromUtf8(data, size));
+        if (!interrupted && match.hasMatch() && match.captured(1).toInt() >= percent) {
             interrupted = true;
             std::raise(SIGINT);
         }
@@ -410,36 +414,57 @@ void TestCommandLine::process()
 void TestCommandLine::interruptStopsTheWork_data()
 {
     QTest::addColumn<QString>("option");
-    QTest::addColumn<QString>("err");
-    QTest::newRow("build") << "--build"
+    QTest::addColumn<int>("percent"); // the progress at which Ctrl+C comes
+    QTest::addColumn<QString>("err"); // "{dir}": the project's folder
+    QTest::addColumn<QString>("out");
+    QTest::newRow("build") << "--build" << 0
                            << "quillora: The build was stopped; an earlier book was left as it "
-                              "was.\n";
-    QTest::newRow("check") << "--check-links"
-                           << "quillora: The link check was stopped.\n";
+                              "was.\n"
+                           << "";
+    // The EPUB is the first half of the work: once it is in place, the message says so.
+    QTest::newRow("build, in the web book")
+        << "--build" << 51
+        << "quillora: The build was stopped after the EPUB was written to \"{dir}/Good "
+           "Book.epub\"; no web book was written.\n"
+        << "{dir}/Good Book.epub\n";
+    QTest::newRow("check") << "--check-links" << 0 << "quillora: The link check was stopped.\n"
+                           << "";
 }
 
 void TestCommandLine::interruptStopsTheWork()
 {
     QFETCH(QString, option);
+    QFETCH(int, percent);
     QFETCH(QString, err);
+    QFETCH(QString, out);
     QTemporaryDir dir;
+    err.replace("{dir}", dir.path());
+    const QString written = out.replace("{dir}", dir.path());
     const QString project = ProjectFixture().writeTo(dir.path());
     struct sigaction before {};
     sigaction(SIGINT, nullptr, &before);
 
     InterruptingDevice device;
+    device.percent = percent;
     QVERIFY(device.open(QIODevice::WriteOnly));
     QString outText;
-    QTextStream out(&outText);
+    QTextStream outStream(&outText);
     QTextStream errStream(&device);
-    const int status = CommandLine::run({"quillora", option, project}, out, errStream, true);
+    const int status = CommandLine::run({"quillora", option, project}, outStream, errStream, true);
+    outStream.flush();
     errStream.flush();
 
     QVERIFY(device.interrupted);
     QVERIFY2(device.written.endsWith(err.toUtf8()), device.written.constData());
     QCOMPARE(status, 1);
-    QCOMPARE(outText, QString());
-    QCOMPARE(entriesOf(dir.path()), QStringList({"book.qlp", "root"}));
+    QCOMPARE(outText, written);
+    QStringList entries{"book.qlp", "root"};
+    if (!written.isEmpty())
+        entries << "Good Book.epub";
+    QStringList left = entriesOf(dir.path());
+    left.sort();
+    entries.sort();
+    QCOMPARE(left, entries);
     struct sigaction after {};
     sigaction(SIGINT, nullptr, &after);
     QVERIFY(after.sa_handler == before.sa_handler);

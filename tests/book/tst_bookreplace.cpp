@@ -23,10 +23,11 @@ void writeZip(const QString& path, const QString& first, const QByteArray& data)
     QVERIFY2(zip.commit(), qPrintable(zip.errorText()));
 }
 
-QList<BuildResult> publish(const BookInput& input, BookFormats formats)
+QList<BuildResult> publish(const BookInput& input, BookFormats formats,
+                           const BookProgress& progress = {}, BookStop* stop = nullptr)
 {
     BookStop never{false};
-    return publishBook(input, WebBookDesign(), formats, never);
+    return publishBook(input, WebBookDesign(), formats, stop ? *stop : never, progress);
 }
 
 // What stands at the book's place before the build, laid out in the project's folders.
@@ -61,6 +62,8 @@ private slots:
     void onlyOwnBooksAreReplaced();
     void webBookFollowsTheUmask_data();
     void webBookFollowsTheUmask();
+    void stopInTheWebBookNamesWhatWasWritten_data();
+    void stopInTheWebBookNamesWhatWasWritten();
 };
 
 void TestBookReplace::onlyOwnBooksAreReplaced_data()
@@ -243,6 +246,46 @@ void TestBookReplace::webBookFollowsTheUmask()
         QCOMPARE(::stat(QFile::encodeName(book + "/index.html").constData(), &page), 0);
         QCOMPARE(page.st_mode & 07777, 0666 & ~mode_t(umask));
     }
+}
+
+void TestBookReplace::stopInTheWebBookNamesWhatWasWritten_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("with an earlier web book") << true;
+    QTest::newRow("the first build") << false;
+}
+
+void TestBookReplace::stopInTheWebBookNamesWhatWasWritten()
+{
+    QFETCH(bool, earlier);
+    Project project;
+    project.add({{"a.htm", "<title>Alpha</title><p>Alpha"}, {"b.htm", "<p>Beta"}});
+    project.input.pages = {"a.htm", "b.htm"};
+    const QString out = project.input.outputFolder;
+    if (earlier)
+        QVERIFY(publish(project.input, BookFormats::WebBook).last().ok());
+    const QByteArray earlierBook = bookplaces::treeHash(out + "/My Book");
+
+    BookStop stop{false};
+    // Past the first half, the EPUB's, the web book is under way.
+    const QList<BuildResult> results = publish(
+        project.input, BookFormats::Both,
+        [&stop](qint64 done, qint64 total) {
+            if (done > total / 2)
+                stop = true;
+        },
+        &stop);
+    QCOMPARE(results.size(), 2);
+    QVERIFY2(results.first().ok(), qPrintable(results.first().error));
+    QVERIFY(results.last().stopped);
+    const QString kept = earlier ? "the earlier web book \"" + out + "/My Book\" was kept as it was"
+                                 : QStringLiteral("no web book was written");
+    QCOMPARE(results.last().error, "The build was stopped after the EPUB was written to \"" + out +
+                                       "/My Book.epub\"; " + kept + '.');
+    QCOMPARE(WrittenBooks::archiveOf(out + "/My Book.epub"), WrittenBooks::Archive::Epub);
+    QCOMPARE(bookplaces::treeHash(out + "/My Book"), earlierBook);
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             earlier ? QStringList({"My Book", "My Book.epub"}) : QStringList{"My Book.epub"});
 }
 
 QTEST_GUILESS_MAIN(TestBookReplace)
