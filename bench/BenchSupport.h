@@ -90,6 +90,20 @@ public:
         return total.nsecsElapsed() / 1e6;
     }
     double longest() const { return m_longest; }
+    // The same for a stretch that runs inside an event loop of its own (a modal window's): the
+    // meter runs from begin() to end(), which returns the longest wait in milliseconds.
+    void begin()
+    {
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    double end()
+    {
+        m_timer.stop();
+        m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
+        return m_longest;
+    }
 
 private:
     QTimer m_timer;

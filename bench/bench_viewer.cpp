@@ -2,7 +2,9 @@
 // the cold first preview (after the editor, idle a while, has started the engine, as it does once
 // its window is up), a warm second one, Forward in sequence mode, the longest the editor's events
 // waited while it started the engine and during the first Test, and the editor's memory after ten
-// previews. Run: bench_viewer [runs].
+// previews. Then, with the start page beside 100,000 files, the longest wait of the editor's
+// events while Test opens and when the page is saved by a rename, as gedit and vim save.
+// Run: bench_viewer [runs] [crowded], "crowded" for that last case alone.
 #include "bench/BenchEditor.h"
 #include "platform/core/WebView.h"
 #include "project/core/ProjectSettings.h"
@@ -11,12 +13,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace bench;
@@ -157,6 +161,89 @@ int editorProcess(const QString& root)
     return 0;
 }
 
+// A folder of a book whose pages sit beside a great many other files, as in a documentation
+// tree dumped flat.
+constexpr int CrowdCount = 100000;
+
+void writeCrowd(const QString& root)
+{
+    for (int i = 0; i < CrowdCount; ++i) {
+        QFile file(root + QStringLiteral("/beside%1.htm").arg(i, 6, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+    }
+}
+
+// Saves the page as gedit does: a new file written beside it and renamed over it.
+void saveByRename(const QString& path)
+{
+    const QString written = QFileInfo(path).path() + QStringLiteral("/.goutputstream-QL42");
+    QFile file(written);
+    file.open(QIODevice::WriteOnly);
+    file.write("<html><head><title>Chapter 0</title></head><body><p>Saved again.</p></body>"
+               "</html>\n");
+    file.close();
+    ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData());
+}
+
+// Test opened on the start page of a crowded folder: the longest wait of the events from the
+// click until two seconds after the page has loaded (what the editor does for the page's files
+// on the side has ended by then), and from the page saved by a rename until it has reloaded.
+int crowdedProcess(const QString& root)
+{
+    BenchEditor editor;
+    ProjectSettings settings =
+        ProjectSettings::defaults(QDir::tempPath(), QStringLiteral("hello"), QStringLiteral("bye"));
+    settings.pages.rootFolder = root;
+    settings.pageList = {QStringLiteral("page0.htm"), QStringLiteral("page1.htm"),
+                         QStringLiteral("page2.htm")};
+    settings.availablePages = settings.pageList;
+    settings.pages.startPageIndex = 0;
+    settings.pages.startPageKey = settings.pageList.first();
+    editor.form.showProject(settings);
+    settle();
+    GapMeter warming;
+    QElapsedTimer reading;
+    reading.start();
+    warming.run([&] { editor.engine.warmUpLater(0); }, [&] { return reading.elapsed() > 2000; });
+
+    GapMeter opening;
+    GapMeter saving;
+    double openGap = -1;
+    double saveGap = -1;
+    int loads = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ReaderWindow* viewer = shownViewer();
+        if (!viewer)
+            return;
+        poll.stop();
+        // A reload that never comes ends the run without its figure.
+        QTimer::singleShot(60000, viewer, [viewer] { viewer->close(); });
+        QObject::connect(&viewer->webView(), &WebView::progressChanged, viewer,
+                         [&, viewer](int progress) {
+                             if (progress != -1)
+                                 return;
+                             if (++loads == 1) {
+                                 QTimer::singleShot(2000, viewer, [&, root] {
+                                     openGap = opening.end();
+                                     saving.begin();
+                                     saveByRename(pagePath(root, 0));
+                                 });
+                             } else if (loads == 2) {
+                                 saveGap = saving.end();
+                                 QTimer::singleShot(0, viewer, [viewer] { viewer->close(); });
+                             }
+                         });
+    });
+    poll.start();
+    opening.begin();
+    editor.form.findChild<QPushButton*>(QStringLiteral("TestBut"))->click();
+    settle();
+    out << "opengap " << openGap << "\nsavegap " << saveGap << '\n';
+    return 0;
+}
+
 // A bare view from its creation to the page loaded.
 double bareLoad(std::unique_ptr<QWebEngineView>& view, const QString& path, bool create)
 {
@@ -204,30 +291,14 @@ QMap<QString, double> runChild(const QString& mode, const QString& root)
     return figures;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The editor's Test beside a bare view of the same pages, and the editor's memory.
+int compareWithBareView(int runs, const QString& book)
 {
-    setUpEnvironment();
-    if (argc == 3) {
-        // The bare view runs as the editor's does: Chromium refuses its sandbox only to root.
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QApplication app(argc, argv);
-        setUpRuns(1, argv);
-        const QString root = QString::fromLocal8Bit(argv[2]);
-        return qstrcmp(argv[1], "editor") == 0 ? editorProcess(root) : bareProcess(root);
-    }
-    QCoreApplication app(argc, argv);
-    const int runs = setUpRuns(argc, argv);
-    QTemporaryDir dir;
-    writeBook(dir.path());
-
     QMap<QString, std::vector<double>> editor;
     QMap<QString, std::vector<double>> bare;
     for (int i = 0; i < runs; ++i) {
-        const QMap<QString, double> e = runChild(QStringLiteral("editor"), dir.path());
-        const QMap<QString, double> b = runChild(QStringLiteral("bare"), dir.path());
+        const QMap<QString, double> e = runChild(QStringLiteral("editor"), book);
+        const QMap<QString, double> b = runChild(QStringLiteral("bare"), book);
         for (auto it = e.begin(); it != e.end(); ++it)
             editor[it.key()].push_back(it.value());
         for (auto it = b.begin(); it != b.end(); ++it)
@@ -263,5 +334,50 @@ int main(int argc, char* argv[])
     const double tenth = median(editor[QStringLiteral("rss10")]);
     out << "Memory: RSS after the first close " << first << " MB, after the tenth " << tenth
         << " MB, growth " << tenth - first << " MB (goal within 10 MB)\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    setUpEnvironment();
+    const auto childMode = [&](const char* mode) {
+        return argc == 3 && qstrcmp(argv[1], mode) == 0;
+    };
+    if (childMode("editor") || childMode("bare") || childMode("crowded")) {
+        // The bare view runs as the editor's does: Chromium refuses its sandbox only to root.
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QApplication app(argc, argv);
+        setUpRuns(1, argv);
+        const QString root = QString::fromLocal8Bit(argv[2]);
+        if (childMode("crowded"))
+            return crowdedProcess(root);
+        return childMode("editor") ? editorProcess(root) : bareProcess(root);
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = setUpRuns(argc, argv);
+    QTemporaryDir dir;
+    writeBook(dir.path());
+    const bool crowdedOnly = argc > 2 && qstrcmp(argv[2], "crowded") == 0;
+    if (!crowdedOnly && compareWithBareView(runs, dir.path()) != 0)
+        return 1;
+
+    QTemporaryDir crowded;
+    writeBook(crowded.path());
+    writeCrowd(crowded.path());
+    std::vector<double> openGaps;
+    std::vector<double> saveGaps;
+    for (int i = 0; i < runs; ++i) {
+        const QMap<QString, double> c = runChild(QStringLiteral("crowded"), crowded.path());
+        openGaps.push_back(c.value(QStringLiteral("opengap"), -1));
+        saveGaps.push_back(c.value(QStringLiteral("savegap"), -1));
+    }
+    out << "Start page beside " << CrowdCount
+        << " files, longest wait of the editor's events (medians; goal under 100 ms): while Test "
+           "opens "
+        << median(openGaps) << " ms, at a save by rename " << median(saveGaps)
+        << " ms (-1: no reload)\n";
     return 0;
 }
