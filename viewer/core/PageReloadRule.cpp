@@ -1,8 +1,11 @@
 #include "viewer/core/PageReloadRule.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -132,4 +135,43 @@ QString PageReloadRule::note(const QStringList& changed) const
             .arg(first)
             .arg(changed.size() - 1);
     }
+}
+
+PageReloadRule::FolderStamps PageReloadRule::stampFolder(const QString& folder)
+{
+    FolderStamps stamps;
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    // Hidden files are left out with the other names that never matter, and stat() is asked
+    // only about the rest: the entries' types come with the listing itself.
+    QDirIterator entries(folder, QDir::Files | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
+        if (!isBookKind(name))
+            continue;
+        struct stat status {};
+        if (::stat((prefix + QFile::encodeName(name)).constData(), &status) != 0)
+            continue;
+        constexpr qint64 NsPerSecond = 1000000000;
+        stamps.insert(name, {qint64(status.st_mtim.tv_sec) * NsPerSecond + status.st_mtim.tv_nsec,
+                             qint64(status.st_ctim.tv_sec) * NsPerSecond + status.st_ctim.tv_nsec,
+                             qint64(status.st_size), quint64(status.st_ino)});
+    }
+    return stamps;
+}
+
+QStringList PageReloadRule::changedBetween(const FolderStamps& before, const FolderStamps& after)
+{
+    QStringList names;
+    for (auto file = after.cbegin(); file != after.cend(); ++file) {
+        if (const auto was = before.constFind(file.key());
+            was == before.cend() || was.value() != file.value())
+            names << file.key();
+    }
+    for (auto file = before.cbegin(); file != before.cend(); ++file) {
+        if (!after.contains(file.key()))
+            names << file.key();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

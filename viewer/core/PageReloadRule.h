@@ -27,7 +27,8 @@ public:
     // The files the page shown has read, the page itself first.
     QStringList pageFiles() const;
     // The page's folder: files of a book's kind in it and in its subfolders matter too, as a page
-    // shown from the engine's cache reads nothing.
+    // shown from the engine's cache reads nothing. (Only folders the page read from are watched:
+    // the folder's own files, and those of its subfolders that the page reads something from.)
     QString pageFolder() const;
 
     // Whether a change to the file would change what the page shows.
@@ -42,6 +43,22 @@ public:
 
     // The status-bar note after a reload for these files.
     QString note(const QStringList& changed) const;
+
+    // What a listing of a folder saw of each file of a book's kind in it, by name: a folder's
+    // watch says only that something in it changed, and two listings tell which files did.
+    struct FileStamp {
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0; // status change: a rename, a new owner or permissions
+        qint64 size = 0;
+        quint64 inode = 0; // a file renamed over another is another file
+        bool operator==(const FileStamp&) const = default;
+    };
+    using FolderStamps = QHash<QString, FileStamp>;
+    // Lists the folder. It reads every entry, which takes seconds for a folder of a hundred
+    // thousand files, so it belongs on a worker thread.
+    static FolderStamps stampFolder(const QString& folder);
+    // The names of the files written, added or removed between two listings, in name order.
+    static QStringList changedBetween(const FolderStamps& before, const FolderStamps& after);
 
 private:
     QString relativeName(const QString& path) const;

@@ -2,21 +2,17 @@
 
 #include "platform/core/WebView.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-// A page at the top of a big book would otherwise watch every folder of it; the kernel allows
-// each user only so many watches.
-constexpr int MostFolders = 200;
-
-} // namespace
-
-BookFileWatcher::BookFileWatcher(WebView& view, const QString& rootFolder, QObject* parent)
+BookFileWatcher::BookFileWatcher(WebView& view, const QString& rootFolder, QObject* parent,
+                                 FolderLister lister)
     : QObject(parent)
+    , m_lister(std::move(lister))
 {
     m_rule.setRootFolder(rootFolder);
     m_due.setSingleShot(true);
@@ -49,12 +45,6 @@ void BookFileWatcher::watchPage()
     QSet<QString> folders;
     QSet<QString> files;
     if (m_rule.matters(m_rule.page())) {
-        const QString top = m_rule.pageFolder();
-        folders.insert(top);
-        QDirIterator below(top, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                           QDirIterator::Subdirectories);
-        while (below.hasNext() && folders.size() < MostFolders)
-            folders.insert(below.next());
         for (const QString& file : m_rule.pageFiles()) {
             folders.insert(QFileInfo(file).path());
             files.insert(file);
@@ -86,17 +76,57 @@ void BookFileWatcher::watchFolder(const QString& folder)
 {
     if (m_folders.contains(folder) || !QFileInfo(folder).isDir())
         return;
-    m_folders.insert(folder, stampsOf(folder));
+    // The file system stamps its times from a clock that may lag the precise one by a tick.
+    constexpr qint64 ClockTickNs = 20'000'000;
+    WatchedFolder watched;
+    watched.watchedSinceNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000 - ClockTickNs;
+    m_folders.insert(folder, watched);
     m_watcher.addPath(folder);
+    listFolder(folder);
 }
 
-BookFileWatcher::FolderStamps BookFileWatcher::stampsOf(const QString& folder)
+void BookFileWatcher::listFolder(const QString& folder)
 {
-    FolderStamps stamps;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries)
-        stamps.insert(entry.fileName(), {entry.lastModified().toMSecsSinceEpoch(), entry.size()});
-    return stamps;
+    const auto watched = m_folders.find(folder);
+    if (watched == m_folders.end())
+        return;
+    // One listing at a time for a folder: the changes made meanwhile are in the next.
+    if (watched->listing) {
+        watched->listAgain = true;
+        return;
+    }
+    watched->listing = true;
+    auto* listing = new QFutureWatcher<PageReloadRule::FolderStamps>(this);
+    connect(listing, &QFutureWatcherBase::finished, this, [this, listing, folder] {
+        listing->deleteLater();
+        folderListed(folder, listing->result());
+    });
+    listing->setFuture(QtConcurrent::run(m_lister, folder));
+}
+
+void BookFileWatcher::folderListed(const QString& folder,
+                                   const PageReloadRule::FolderStamps& stamps)
+{
+    const auto watched = m_folders.find(folder);
+    if (watched == m_folders.end())
+        return;
+    const QString prefix = folder + u'/';
+    if (watched->listed) {
+        for (const QString& name : PageReloadRule::changedBetween(watched->stamps, stamps))
+            changed(prefix + name);
+    } else if (watched->listAgain) {
+        // The first listing tells what was there, but the folder changed while it was read: the
+        // files changed since the watch began are what changed.
+        for (auto file = stamps.cbegin(); file != stamps.cend(); ++file) {
+            if (file->changedNs >= watched->watchedSinceNs)
+                changed(prefix + file.key());
+        }
+    }
+    watched->stamps = stamps;
+    watched->listed = true;
+    watched->listing = false;
+    if (std::exchange(watched->listAgain, false))
+        listFolder(folder);
 }
 
 void BookFileWatcher::fileChanged(const QString& path)
@@ -109,23 +139,17 @@ void BookFileWatcher::fileChanged(const QString& path)
 
 void BookFileWatcher::folderChanged(const QString& folder)
 {
-    const FolderStamps before = m_folders.value(folder);
-    const FolderStamps now = stampsOf(folder);
-    m_folders.insert(folder, now);
+    // A page file that was gone (an editor that moves the old file aside before writing the new
+    // one) and is back under its name is watched again, and it has changed.
     const QString prefix = folder + u'/';
-    for (auto file = now.cbegin(); file != now.cend(); ++file) {
-        if (before.value(file.key(), Stamp{-1, -1}) != file.value())
-            changed(prefix + file.key());
-    }
-    for (auto file = before.cbegin(); file != before.cend(); ++file) {
-        if (!now.contains(file.key()))
-            changed(prefix + file.key());
-    }
-    // A page file written anew under its name is watched again.
+    const QStringList watchedFiles = m_watcher.files();
     for (const QString& file : m_rule.pageFiles()) {
-        if (file.startsWith(prefix))
-            watchFile(file);
+        if (file.startsWith(prefix) && !watchedFiles.contains(file) && QFileInfo(file).isFile()) {
+            m_watcher.addPath(file);
+            changed(file);
+        }
     }
+    listFolder(folder);
 }
 
 void BookFileWatcher::changed(const QString& path)
