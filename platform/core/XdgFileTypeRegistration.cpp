@@ -148,6 +148,27 @@ QByteArray recentActions(qsizetype count)
     return actions;
 }
 
+// Whether `id` names the action of a recent project ("recent-3"); "recent-notes" is the user's.
+bool isRecentAction(const QByteArray& id)
+{
+    if (!id.startsWith(RecentActionPrefix) || id.size() == RecentActionPrefix.size())
+        return false;
+    return std::all_of(id.begin() + RecentActionPrefix.size(), id.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The Actions value with `recent` actions of ours after the user's own, which keep their order.
+QByteArray withRecentActions(const QByteArray& actions, qsizetype recent)
+{
+    QByteArray merged;
+    for (const QByteArray& id : actions.split(';')) {
+        const QByteArray name = id.trimmed();
+        if (!name.isEmpty() && !isRecentAction(name))
+            merged += name + ';';
+    }
+    return merged + recentActions(recent);
+}
+
 // The recent projects an action may open: a desktop starts the action's line from anywhere, so
 // a relative path would name another file; one that has gone would start the editor on an
 // error; and a name that is not UTF-8 cannot be written into the entry, which is UTF-8 text.
@@ -288,7 +309,9 @@ QByteArray withRecentProjects(const QByteArray& entry, const QString& program,
     TextLines text(entry);
     QByteArrayList& lines = text.lines;
     for (qsizetype at = 0; at < lines.size();) {
-        if (lines[at].trimmed().startsWith("[Desktop Action " + RecentActionPrefix)) {
+        const QByteArray header = lines[at].trimmed();
+        if (header.startsWith("[Desktop Action ") && header.endsWith(']') &&
+            isRecentAction(header.sliced(16, header.size() - 17))) {
             const qsizetype end = text.groupEnd(at);
             lines.remove(at, end - at);
         } else {
@@ -332,6 +355,13 @@ QList<std::pair<QByteArray, QByteArray>> entryKeys(const QByteArray& exec, qsize
     return keys;
 }
 
+// The value a desktop-entry line sets.
+QByteArray valueOf(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    return text.mid(text.indexOf('=') + 1).trimmed();
+}
+
 // The key a desktop-entry line sets; nothing for comments and blank lines.
 QByteArray keyOf(const QByteArray& line)
 {
@@ -368,10 +398,17 @@ QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing, qsiz
         const QByteArray key = keyOf(lines[i]);
         const auto ours = std::find_if(keys.begin(), keys.end(),
                                        [&key](const auto& pair) { return pair.first == key; });
-        if (ours == keys.end() && key == "Actions" && lines[i].contains("=" + RecentActionPrefix)) {
-            // The actions of recent projects that have all gone since.
-            lines.removeAt(i);
-            --end;
+        if (key == "Actions") {
+            // The user's own actions stay, ours follow the recent projects; a line left with
+            // none would name no action, and a repeat of the key only contradicts the first.
+            const QByteArray actions = withRecentActions(valueOf(lines[i]), recent);
+            if (placed.contains(key) || actions.isEmpty()) {
+                lines.removeAt(i);
+                --end;
+            } else {
+                text.replace(i++, "Actions=" + actions);
+            }
+            placed << key;
         } else if (ours == keys.end()) {
             ++i;
         } else if (placed.contains(key)) {

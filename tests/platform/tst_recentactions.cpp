@@ -110,6 +110,8 @@ private slots:
     void recentProjectsBecomeTheEntrysActions();
     void onlyProjectsThatAreThereBecomeActions_data();
     void onlyProjectsThatAreThereBecomeActions();
+    void usersOwnActionsStay_data();
+    void usersOwnActionsStay();
 };
 
 void TestRecentActions::recentProjectsBecomeTheEntrysActions()
@@ -196,6 +198,66 @@ void TestRecentActions::onlyProjectsThatAreThereBecomeActions()
     QCOMPARE(actionArguments(entry, 1), QStringList{offered.at(0)});
     QCOMPARE(actionArguments(entry, 2), QStringList{offered.at(1)});
     QVERIFY2(!entry.contains("recent-3"), entry.constData());
+    const QByteArray complaints = validatorComplaints(entryPath(home));
+    QVERIFY2(complaints.isEmpty(), complaints.constData());
+}
+
+void TestRecentActions::usersOwnActionsStay_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the entry's Actions line; empty for none
+    QTest::addColumn<int>("recent");        // how many recent projects there are now
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("the user's, then ours") << QByteArray("Actions=new;mine;") << 2
+                                           << QByteArray("Actions=new;mine;recent-1;recent-2;");
+    QTest::newRow("ours of an earlier run among the user's")
+        << QByteArray("Actions=new;recent-1;recent-2;mine;") << 1
+        << QByteArray("Actions=new;mine;recent-1;");
+    QTest::newRow("no recent project left")
+        << QByteArray("Actions=new;recent-1;") << 0 << QByteArray("Actions=new;");
+    QTest::newRow("only ours, and none left")
+        << QByteArray("Actions=recent-1;recent-2;") << 0 << QByteArray();
+    QTest::newRow("a name of the user's that starts as ours do")
+        << QByteArray("Actions=recent-notes;") << 1 << QByteArray("Actions=recent-notes;recent-1;");
+    QTest::newRow("no line yet") << QByteArray() << 1 << QByteArray("Actions=recent-1;");
+}
+
+void TestRecentActions::usersOwnActionsStay()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, recent);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir home;
+    QStringList projects;
+    for (int i = 1; i <= recent; ++i) {
+        projects << home.filePath(QStringLiteral("book%1.qlp").arg(i));
+        QVERIFY(makeProject(projects.constLast()));
+    }
+    // A group for each action of the user's the line names.
+    QByteArray groups;
+    const QRegularExpression ours(QStringLiteral("^recent-[0-9]+$"));
+    for (const QByteArray& id : before.mid(before.indexOf('=') + 1).split(';')) {
+        if (!id.isEmpty() && !ours.match(QString::fromUtf8(id)).hasMatch())
+            groups += "\n[Desktop Action " + id + "]\nName=" + id + "\nExec=true " + id + "\n";
+    }
+    // Groups of our earlier recent projects, which this run replaces.
+    const QByteArray earlier = "\n[Desktop Action recent-2]\nName=old.qlp\nExec=true old\n";
+    QVERIFY(QDir().mkpath(home.filePath("data/applications")));
+    QFile file(entryPath(home));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Quillora\nExec=quillora %f\n" +
+               (before.isEmpty() ? QByteArray() : before + '\n') + groups + earlier);
+    file.close();
+
+    QCOMPARE(registerWith(home, projects), QString());
+    const QByteArray entry = readAll(entryPath(home));
+    QCOMPARE(lineOf(entry, "Actions"), after);
+    QVERIFY2(entry.contains(groups), entry.constData());
+    QVERIFY(!entry.contains("old.qlp"));
+    for (int i = 1; i <= recent; ++i)
+        QCOMPARE(actionArguments(entry, i), QStringList{projects.at(i - 1)});
+    QCOMPARE(entry.count("Actions="), after.isEmpty() ? 0 : 1);
     const QByteArray complaints = validatorComplaints(entryPath(home));
     QVERIFY2(complaints.isEmpty(), complaints.constData());
 }
