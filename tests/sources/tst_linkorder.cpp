@@ -132,13 +132,14 @@ void TestLinkOrder::order_data()
 
     // A Sphinx book: the contents page leads along next through the chapters; one chapter's
     // page went missing (compressed by the packager), and the page after it still names it as
-    // its prev. The pages only the contents page links (the indexes) come after the chain.
+    // its prev. The pages only the contents page links (the index, in its header before its
+    // table of contents) come after the chain.
     const QStringList sphinx{"about.html",          "contents.html",       "faq\\general.html",
                              "faq\\index.html",     "genindex.html",       "tutorial\\index.html",
                              "whatsnew\\3.11.html", "whatsnew\\index.html"};
     const Links sphinxLinks{
-        {"contents.html", page({"whatsnew/index.html", "tutorial/index.html", "faq/index.html",
-                                "genindex.html", "about.html"},
+        {"contents.html", page({"genindex.html", "whatsnew/index.html", "tutorial/index.html",
+                                "faq/index.html", "about.html"},
                                "whatsnew/index.html")},
         {"whatsnew\\index.html", page({"3.11.html"}, "3.11.html", "../contents.html")},
         {"whatsnew\\3.11.html", page({}, "changelog.html", "index.html")},
