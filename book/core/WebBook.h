@@ -60,6 +60,7 @@ using WebBookResult = BuildResult;
 // under "reader/", and the book's pages and the ticked files they refer to under "book/", with
 // the same names, links and link check as the EPUB. The folder is written beside its place and
 // takes it, replacing an earlier one, only once complete; a failure or a stop leaves the earlier
-// one. Runs on any thread, like buildBook().
+// one. It carries the stamp (WrittenBooks::StampName) that lets a later build replace it, and
+// anything else at its place is refused (see BookReplace). Runs on any thread, like buildBook().
 WebBookResult buildWebBook(const BookInput& input, const WebBookDesign& design,
                            const BookStop& stop, const BookProgress& progress = {});
