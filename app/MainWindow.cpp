@@ -26,6 +26,7 @@
 #include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -109,8 +110,10 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     connectPreviews();
     addShortcuts();
 
+    connectChangeCheck();
+
     showStartupSplash();
-    setWindowTitle(ProductInfo::WindowCaption);
+    setWindowTitle(m_project->windowCaption());
     StartupTrace::note(QStringLiteral("MainForm created"));
 }
 
@@ -259,6 +262,56 @@ void MainWindow::connectHeader()
     connect(project, &ProjectCommands::closeRequested, this, &QWidget::close);
 }
 
+// The caption shows whether the project differs from its file. What the author does anywhere in
+// the program may change it, and so may a scan or an ordering that ends on its own; rather than
+// follow each control, the project as Save would write it is compared with the file's a moment
+// after such an event.
+void MainWindow::connectChangeCheck()
+{
+    m_changeCheck = new QTimer(this);
+    m_changeCheck->setSingleShot(true);
+    m_changeCheck->setInterval(150);
+    connect(m_changeCheck, &QTimer::timeout, this, &MainWindow::checkForChanges);
+    connect(m_project.get(), &ProjectCommands::windowCaptionChanged, this,
+            &QWidget::setWindowTitle);
+    connect(m_pages, &PagesTab::reported, this, &MainWindow::scheduleChangeCheck);
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+        if (watched->isWidgetType())
+            scheduleChangeCheck();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::scheduleChangeCheck()
+{
+    m_changeCheck->start();
+}
+
+bool MainWindow::captionIsCurrent() const
+{
+    return !m_changeCheck->isActive();
+}
+
+void MainWindow::checkForChanges()
+{
+    // Whatever is under way finishes first; its end asks again.
+    if (m_busy || !m_firstActivationDone)
+        return;
+    m_project->hasUnsavedChanges();
+}
+
 // Keys for the commands an author gives all day; each works as a click on its button would.
 void MainWindow::addShortcuts()
 {
@@ -383,6 +436,8 @@ void MainWindow::firstActivationEnded()
     if (!m_project->hasProjectFile())
         m_compile->setOutputFolder(DefaultOutputFolder(m_platform.documents));
     m_toolBar->syncSeparators();
+    // The editor now holds what a new project, or the file named, starts as.
+    m_project->takeAsUnchanged();
     m_firstActivationDone = true;
     StartupTrace::note(QStringLiteral("first activation"));
 }
@@ -398,10 +453,13 @@ void MainWindow::holdOff(bool held)
 void MainWindow::setBusy(bool busy)
 {
     holdOff(busy);
-    if (busy)
+    if (busy) {
         m_statusBeforeBusy = statusText();
-    else
+    } else {
         setStatusText(m_statusBeforeBusy);
+        // A scan or an ordering has brought its results in.
+        scheduleChangeCheck();
+    }
 }
 
 void MainWindow::showScanControls(bool scanning)

@@ -20,6 +20,7 @@ class QPushButton;
 class QShortcut;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class StartupSplash;
 class ToolBarTab;
 struct Platform;
@@ -53,6 +54,9 @@ public:
     // The project named as the program's first argument, opened at the first activation.
     void setCommandLineProject(const QString& path) { m_commandLineProject = path; }
     bool isBusy() const { return m_busy; }
+    // The caption tells whether the project has unsaved changes: no comparison waits to follow
+    // the author's last change.
+    bool captionIsCurrent() const;
     // Holds off the tabs and the project commands while a long operation runs.
     void setBusy(bool busy);
 
@@ -67,6 +71,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // The author's keys, clicks and drops, in any window of the program: the project may change.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A folder dropped becomes the root folder, a project file dropped is opened.
@@ -88,6 +94,7 @@ private:
     void connectScan();
     void connectHeader();
     void connectPreviews();
+    void connectChangeCheck();
     void addShortcuts();
 
     void showStartupSplash();
@@ -111,6 +118,10 @@ private:
     void startBookWork();
     void bookWorkEnded(const QString& text);
     void scanEnded(bool foundPages, const QString& report);
+    // Whether the project now differs from its file is worked out a moment after the last
+    // change, once for a burst of typing, so each key stays cheap however large the project.
+    void scheduleChangeCheck();
+    void checkForChanges();
 
     Platform& m_platform;
     FocusColouring* m_focusColouring;
@@ -143,6 +154,7 @@ private:
     QPushButton* m_exitButton;
     QPushButton* m_stopButton;
     QShortcut* m_stopShortcut;
+    QTimer* m_changeCheck;
     // Last, so that it goes first: a save under way reaches the disk while the tabs still stand.
     std::unique_ptr<ProjectCommands> m_project;
 };

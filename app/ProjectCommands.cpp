@@ -2,6 +2,7 @@
 
 #include "platform/core/EditorMemory.h"
 #include "platform/core/Prompts.h"
+#include "project/core/ProductInfo.h"
 #include "project/core/ProjectFile.h"
 #include "project/core/ProjectSettings.h"
 #include "sources/core/ProjectFileIO.h"
@@ -23,6 +24,8 @@ ProjectCommands::ProjectCommands(Prompts& prompts, ProjectView& view, EditorMemo
     , m_prompts(prompts)
     , m_view(view)
     , m_memory(memory)
+    , m_saved(std::make_unique<ProjectSettings>(view.settings()))
+    , m_caption(ProductInfo::windowCaption({}, false))
 {
 }
 
@@ -37,12 +40,47 @@ void ProjectCommands::resetProject()
     m_view.setStatusText({});
     m_projectFileName.clear();
     m_hasProjectFile = false;
+    takeAsUnchanged();
+}
+
+void ProjectCommands::takeAsUnchanged()
+{
+    keepAsSaved(m_view.settings());
+}
+
+void ProjectCommands::keepAsSaved(ProjectSettings saved)
+{
+    *m_saved = std::move(saved);
+    showCaption(false);
+}
+
+bool ProjectCommands::hasUnsavedChanges()
+{
+    showCaption(!m_view.settings().sameProjectAs(*m_saved));
+    return m_unsavedChanges;
+}
+
+QString ProjectCommands::windowCaption() const
+{
+    return m_caption;
+}
+
+void ProjectCommands::showCaption(bool unsavedChanges)
+{
+    m_unsavedChanges = unsavedChanges;
+    const QString caption = ProductInfo::windowCaption(
+        m_hasProjectFile ? m_projectFileName : QString(), unsavedChanges);
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    emit windowCaptionChanged(caption);
 }
 
 void ProjectCommands::nameProject(const QString& path)
 {
     m_projectFileName = path;
     m_hasProjectFile = true;
+    showCaption(m_unsavedChanges);
     if (m_memory) {
         m_memory->rememberProject(path);
         m_memory->rememberFolder(QString::fromLatin1(EditorMemory::ProjectChooser),
@@ -56,6 +94,9 @@ bool ProjectCommands::mayClose()
         m_closeGranted = false;
         return true;
     }
+    // A question asked when nothing would be lost teaches the author to answer No.
+    if (!hasUnsavedChanges())
+        return true;
     switch (
         m_prompts.askYesNoCancel(QStringLiteral("Would You like to save project before exit?"))) {
     case Prompts::Answer::Cancel:
@@ -149,6 +190,10 @@ void ProjectCommands::saveElsewhere(Outcome done)
 // a save that did not happen (its dialog cancelled, its write failed) keeps it as well.
 void ProjectCommands::mayReplaceProject(const std::function<void()>& replace)
 {
+    if (!hasUnsavedChanges()) {
+        replace();
+        return;
+    }
     switch (m_prompts.askYesNoCancel(QStringLiteral("Save current project?"))) {
     case Prompts::Answer::Cancel:
         return;
@@ -216,9 +261,12 @@ void ProjectCommands::saveProjectFile(const QString& path, Outcome done)
     m_view.setStatusText(QStringLiteral("saving project %1...").arg(ProjectFile::statusPath(path)));
     m_view.holdOff(true);
     m_fileWorkRunning = true;
+    // The worker writes one copy; the other is what the file then holds, for the comparisons
+    // that follow. Both share their texts.
+    const ProjectSettings project = m_view.settings();
     m_fileWork = runInBackground(
-        this, [project = m_view.settings(), path] { return saveProject(project, path); },
-        [this, path, done = std::move(done)](const QString& error) {
+        this, [project, path] { return saveProject(project, path); },
+        [this, path, project, done = std::move(done)](const QString& error) {
             m_fileWorkRunning = false;
             m_view.holdOff(false);
             if (!error.isEmpty()) {
@@ -230,6 +278,7 @@ void ProjectCommands::saveProjectFile(const QString& path, Outcome done)
             }
             m_view.setStatusText(
                 QStringLiteral("project %1 saved").arg(ProjectFile::statusPath(path)));
+            keepAsSaved(project);
             fileWorkEnded(done, true);
         });
 }
@@ -274,6 +323,8 @@ bool ProjectCommands::showOpened(const QString& path, LoadedProject& loaded)
     // The project in the editor gives way only to one that could be read.
     resetProject();
     m_view.showLoaded(loaded);
+    // As the editor shows it: a colour or picture that could not be shown is no change.
+    takeAsUnchanged();
     m_view.holdOff(false);
     m_view.setStatusText(loaded.isNew
                              ? QStringLiteral("project %1 is new: Save Project writes it")

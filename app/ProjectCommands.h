@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class EditorMemory;
 class Prompts;
@@ -30,10 +31,11 @@ public:
     virtual void setStatusText(const QString& text) = 0;
 };
 
-// New, Open, Save and Save As: the project's file and whether it has one, the question whether to
-// keep the project before it is replaced or the editor closes, and the writing and reading of the
-// file on a worker while the editor stays answering. With a memory, every project opened or saved
-// joins the recent projects.
+// New, Open, Save and Save As: the project's file and whether it has one, whether the project holds
+// changes its file lacks, the question whether to keep the project before it is replaced or the
+// editor closes (asked only when it does), and the writing and reading of the file on a worker
+// while the editor stays answering. With a memory, every project opened or saved joins the recent
+// projects.
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +48,16 @@ public:
     bool hasProjectFile() const { return m_hasProjectFile; }
     // A save or an open runs on the worker.
     bool isWorking() const { return m_fileWorkRunning; }
+
+    // Whether the project in the editor differs from what was last read from or written to its
+    // file, or, without a file, from a new project. Compares the editor's project now, and shows
+    // the answer in the caption.
+    bool hasUnsavedChanges();
+    // The editor's caption as last worked out: the project's name, marked while it has changes.
+    QString windowCaption() const;
+    // The project as the editor holds it now counts as kept: the editor has just finished setting
+    // a new project up.
+    void takeAsUnchanged();
 
     // Every setting back to the state of a new project, every list emptied, the status text
     // cleared and the project's file forgotten.
@@ -83,6 +95,8 @@ public slots:
 signals:
     // The editor is to close, and to ask mayClose() again on the way.
     void closeRequested();
+    // The project's name or whether it has unsaved changes is another now.
+    void windowCaptionChanged(const QString& caption);
 
 private:
     // Saves the project, through the save dialog when it has no file or its file cannot be
@@ -99,12 +113,19 @@ private:
     void fileWorkEnded(const Outcome& done, bool succeeded);
     bool showOpened(const QString& path, LoadedProject& loaded);
     void nameProject(const QString& path);
+    // What the file holds now, or what a new project starts as.
+    void keepAsSaved(ProjectSettings saved);
+    void showCaption(bool unsavedChanges);
 
     Prompts& m_prompts;
     ProjectView& m_view;
     EditorMemory* m_memory;
     QString m_projectFileName;
     bool m_hasProjectFile = false;
+    // The project as its file holds it, which the editor's is compared with.
+    std::unique_ptr<ProjectSettings> m_saved;
+    bool m_unsavedChanges = false;
+    QString m_caption;
     // Each file dialog opens with the name last chosen in it during this run.
     QString m_lastSaveName;
     QString m_lastOpenName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 // Texts that name the product itself: shown by the editor and used as the defaults of a new book.
@@ -20,6 +21,22 @@ inline const QString PlaceholderUrl = QStringLiteral("https://www.example.com");
 inline QString greetingText()
 {
     return QStringLiteral("\nQuillora v1.0\n%1\n%2").arg(RightsNotice, WebAddress);
+}
+
+// The editor's caption: the project's name, marked while it holds changes its file lacks. A new
+// project nobody has touched yet shows the product alone; one changed before its first save is
+// "Untitled". The name is the file's own without its ".qlp", in whatever letters it has there.
+inline QString windowCaption(const QString& projectFile, bool unsavedChanges)
+{
+    if (projectFile.isEmpty() && !unsavedChanges)
+        return WindowCaption;
+    QString name =
+        projectFile.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(projectFile).fileName();
+    if (name.size() > 4 && name.endsWith(QStringLiteral(".qlp"), Qt::CaseInsensitive))
+        name.chop(4);
+    if (unsavedChanges)
+        name += u'*';
+    return name + QStringLiteral(" \u2014 ") + WindowCaption;
 }
 
 inline QString defaultCloseMessage()

@@ -99,6 +99,12 @@ struct ProjectSettings {
 
     bool operator==(const ProjectSettings&) const = default;
 
+    // Whether `other` holds the same project: every setting and list alike, and the same files
+    // with the same ticks in whatever order, since the file list's order is only its current sort,
+    // which a project does not keep. Cheap where the lists are the same texts shared, as two
+    // readings of an unchanged editor are.
+    bool sameProjectAs(const ProjectSettings& other) const;
+
     // The settings of a new project. The output folder and the two default message texts are
     // decided at run time, so the caller hands them in.
     static ProjectSettings defaults(const QString& outputFolder, const QString& startMessage,

@@ -67,6 +67,10 @@ private slots:
     void theClosingQuestionNeedsNoWindow();
     void aCloseDuringASaveFollowsIt_data();
     void aCloseDuringASaveFollowsIt();
+    void unsavedChangesAreWhatTheFileLacks_data();
+    void unsavedChangesAreWhatTheFileLacks();
+    void theCaptionNamesTheProject_data();
+    void theCaptionNamesTheProject();
 
 private:
     QTemporaryDir m_dir;
@@ -230,11 +234,20 @@ struct Editor : StartedEditor {
         form.projectCommands().save();
         waitForTheCommand(form);
     }
-    void open(const QString& path, bool saveFirst = false)
+    // The answer to "Save current project?", which comes only when the project has changes.
+    void open(const QString& path, std::optional<Prompts::Answer> answer = std::nullopt)
     {
-        fake.prompts.yesNoCancelAnswers << (saveFirst ? Prompts::Answer::Yes : Prompts::Answer::No);
+        if (answer)
+            fake.prompts.yesNoCancelAnswers << *answer;
         fake.prompts.fileAnswers << path;
         click("OpenPRBut");
+    }
+    // A change, as the author makes one.
+    void typeTitle(const QString& text) const
+    {
+        auto* title = find<QLineEdit>("CaptionEdit");
+        title->selectAll();
+        QTest::keyClicks(title, text);
     }
     QString status() const { return form.statusText(); }
     bool tabsEnabled() const { return find<QTabWidget>("PageControl1")->isEnabled(); }
@@ -382,9 +395,10 @@ void TestProjectCommands::saveAsksForANameOnce()
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
     QVERIFY(contents(file).contains("Caption=Second\r\n"));
 
-    // New forgets the name; the save dialog starts at the name chosen in it last.
-    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+    // New forgets the name, without a question once all is saved; the save dialog starts at the
+    // name chosen in it last.
     editor.click("NewPRBut");
+    QVERIFY(editor.fake.prompts.shown.filter(QStringLiteral("Save current project?")).isEmpty());
     QVERIFY(!editor.form.projectCommands().hasProjectFile());
     editor.click("SavPrBut");
     QCOMPARE(editor.fake.prompts.dialogStarts, (QStringList{QString(), file}));
@@ -409,6 +423,7 @@ void TestProjectCommands::newSavesANamedProjectThenResets()
 void TestProjectCommands::openOffersToSaveFirst()
 {
     Editor editor;
+    editor.typeTitle(QStringLiteral("Changed"));
     editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::Yes;
     editor.fake.prompts.fileAnswers << path(QStringLiteral("first.qlp")) << std::nullopt;
     editor.click("OpenPRBut");
@@ -488,7 +503,8 @@ void TestProjectCommands::openingAFileThatIsNotThereNamesTheProject()
     editor.open(path(QStringLiteral("later")));
     QCOMPARE(editor.status(),
              QStringLiteral("project %1 is new: Save Project writes it").arg(file.toLower()));
-    QVERIFY(editor.fake.prompts.shown == QStringList{"yes/no/cancel: Save current project?"});
+    // An untouched new project has nothing to keep: no question before the open.
+    QCOMPARE(editor.fake.prompts.shown, QStringList());
     QVERIFY(editor.form.projectCommands().hasProjectFile());
     QCOMPARE(editor.form.projectCommands().projectFileName(), file);
     QCOMPARE(editor.form.settings().pageList, QStringList{QString()});
@@ -562,10 +578,13 @@ void TestProjectCommands::closing()
 
     QFile::remove(saveAs);
     Editor editor;
+    editor.typeTitle(QStringLiteral("Changed"));
     editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
     editor.fake.prompts.fileAnswers
         << (saveAs.isEmpty() ? std::nullopt : std::optional<QString>(saveAs));
     editor.click("ExitBut");
+    QCOMPARE(editor.fake.prompts.shown.first(),
+             QStringLiteral("yes/no/cancel: Would You like to save project before exit?"));
     QCOMPARE(editor.form.isVisible(), !closes);
     QCOMPARE(QFile::exists(saveAs), saved);
 }
@@ -621,20 +640,20 @@ void TestProjectCommands::saveAndOpenReturnAtOnce()
 void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("Save, then No") << "SavPrBut" << int(Prompts::Answer::No) << "Saved";
-    QTest::newRow("Save, then Yes") << "SavPrBut" << int(Prompts::Answer::Yes) << "Saved";
-    QTest::newRow("Open, then No") << "OpenPRBut" << int(Prompts::Answer::No) << "Opened";
+    QTest::newRow("Save") << "SavPrBut"
+                          << "Saved";
+    QTest::newRow("Open") << "OpenPRBut"
+                          << "Opened";
 }
 
 // The author clicks Exit while a save or an open runs: the work ends, its result is kept, and the
-// closing question follows; the window closes with the file written or the project read.
+// close follows; the window closes with the file written or the project read, which the editor
+// then holds as its file does, so there is nothing to ask.
 void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt()
 {
     QFETCH(QString, command);
-    QFETCH(int, answer);
     QFETCH(QString, caption);
 
     const QString file = path(QStringLiteral("while-closing.qlp"));
@@ -644,7 +663,6 @@ void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt()
     if (command == QStringLiteral("OpenPRBut"))
         editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
     editor.fake.prompts.fileAnswers << file;
-    editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
     editor.fake.prompts.shown.clear();
     // The click on Exit waits in the queue while the command runs.
     QMetaObject::invokeMethod(editor.find<QAbstractButton>("ExitBut"), &QAbstractButton::click,
@@ -652,8 +670,8 @@ void TestProjectCommands::closingDuringASaveOrOpenWaitsForIt()
     editor.find<QAbstractButton>(command.toLatin1().constData())->click();
 
     QTRY_VERIFY(!editor.form.isVisible());
-    QCOMPARE(editor.fake.prompts.shown.last(),
-             QStringLiteral("yes/no/cancel: Would You like to save project before exit?"));
+    QCOMPARE(editor.fake.prompts.shown.filter(QStringLiteral("save project before exit")),
+             QStringList());
     QCOMPARE(editor.fake.prompts.dialogs.size(), 1);
     QVERIFY(contents(file).contains("Caption=" + caption.toUtf8() + "\r\n"));
     QCOMPARE(editor.find<QLineEdit>("CaptionEdit")->text(), caption);
@@ -809,7 +827,7 @@ void TestProjectCommands::aFileThatCannotBeReadIsReported()
     QTemporaryDir dir;
     Editor editor;
     editor.open(dir.path()); // a folder stands where the file should be
-    QCOMPARE(editor.fake.prompts.shown.size(), 2);
+    QCOMPARE(editor.fake.prompts.shown.size(), 1);
     QVERIFY(editor.fake.prompts.shown.last().startsWith(QStringLiteral("error: ")));
     QVERIFY(!editor.form.projectCommands().hasProjectFile());
     QVERIFY(editor.tabsEnabled());
@@ -839,7 +857,7 @@ void TestProjectCommands::aFileThatIsNoProjectIsNotOpened()
     editor.saveAs(named);
     editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("Kept"));
     editor.fake.prompts.shown.clear();
-    editor.open(other);
+    editor.open(other, Prompts::Answer::No);
 
     QCOMPARE(editor.fake.prompts.shown.size(), 2);
     QVERIFY2(editor.fake.prompts.shown.last().contains(QStringLiteral("not a Quillora project")),
@@ -905,7 +923,7 @@ void TestProjectCommands::brokenPicturesAndColoursStopNothing()
 
     Editor editor;
     editor.open(file);
-    const QStringList shown = editor.fake.prompts.shown.mid(1);
+    const QStringList shown = editor.fake.prompts.shown;
     QCOMPARE(shown.size(), 3);
     QVERIFY2(shown[0].contains(QStringLiteral("gone.ico")), qPrintable(shown[0]));
     QCOMPARE(shown[1], QStringLiteral("error: 'navy' is not a valid integer value"));
@@ -984,6 +1002,7 @@ void TestProjectCommands::aCloseDuringASaveFollowsIt()
 {
     QFETCH(bool, closingSave);
     Commands c;
+    c.view.project.general.bookTitle = QStringLiteral("Changed");
     c.prompts.yesNoCancelAnswers << Prompts::Answer::Yes;
     c.prompts.fileAnswers << path(QStringLiteral("during-close.qlp"));
     if (closingSave)
@@ -997,6 +1016,116 @@ void TestProjectCommands::aCloseDuringASaveFollowsIt()
     QVERIFY(!c.view.held);
     QCoreApplication::processEvents(); // a second close would be queued behind the first
     QCOMPARE(c.closes.size(), 1);
+}
+
+void TestProjectCommands::unsavedChangesAreWhatTheFileLacks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("unsaved");
+
+    QTest::newRow("nothing") << "nothing" << false;
+    QTest::newRow("the rows sorted otherwise, ticks with them") << "sorted" << false;
+    QTest::newRow("the rows in another order, ticks left in place") << "moved rows" << true;
+    QTest::newRow("a tick moved to another row") << "moved tick" << true;
+    QTest::newRow("a tick taken off") << "untick" << true;
+    QTest::newRow("a row renamed") << "renamed" << true;
+    QTest::newRow("the pages in another order") << "pages" << true;
+    QTest::newRow("another start page") << "start" << true;
+    QTest::newRow("the title") << "title" << true;
+    QTest::newRow("the title changed and changed back") << "title back" << false;
+}
+
+// After a save the project counts as kept until it differs from what was written; the order of
+// the file list is only its sort, which the file does not keep.
+void TestProjectCommands::unsavedChangesAreWhatTheFileLacks()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, unsaved);
+
+    QTemporaryDir dir;
+    Commands c;
+    ProjectSettings& s = c.view.project;
+    s.foundFiles = QStringList{"a.htm", "b.htm", "pics\\c.gif"};
+    s.tickedRows = QList<int>{0, 1};
+    s.pageList = QStringList{"a.htm", "b.htm"};
+    s.pages.startPageIndex = 0;
+    s.pages.startPageKey = QStringLiteral("A.HTM");
+    c.prompts.fileAnswers << dir.filePath(QStringLiteral("book.qlp"));
+    c.commands.save();
+    QTRY_VERIFY(!c.commands.isWorking());
+    QCOMPARE(c.commands.windowCaption(), QStringLiteral("book \u2014 Quillora v1.0"));
+
+    if (change == u"sorted") {
+        s.foundFiles = QStringList{"pics\\c.gif", "b.htm", "a.htm"};
+        s.tickedRows = QList<int>{1, 2};
+    } else if (change == u"moved rows") {
+        s.foundFiles = QStringList{"pics\\c.gif", "b.htm", "a.htm"};
+    } else if (change == u"moved tick") {
+        s.tickedRows = QList<int>{0, 2};
+    } else if (change == u"untick") {
+        s.tickedRows = QList<int>{0};
+    } else if (change == u"renamed") {
+        s.foundFiles[2] = QStringLiteral("pics\\d.gif");
+    } else if (change == u"pages") {
+        s.pageList = QStringList{"b.htm", "a.htm"};
+    } else if (change == u"start") {
+        s.pages.startPageIndex = 1;
+        s.pages.startPageKey = QStringLiteral("B.HTM");
+    } else if (change.startsWith(u"title")) {
+        const QString before = s.general.bookTitle;
+        s.general.bookTitle = QStringLiteral("Another");
+        QVERIFY(c.commands.hasUnsavedChanges());
+        if (change == u"title back")
+            s.general.bookTitle = before;
+    }
+
+    QCOMPARE(c.commands.hasUnsavedChanges(), unsaved);
+    QCOMPARE(c.commands.windowCaption(), unsaved ? QStringLiteral("book* \u2014 Quillora v1.0")
+                                                 : QStringLiteral("book \u2014 Quillora v1.0"));
+    // The closing question comes with the changes alone.
+    QCOMPARE(c.commands.mayClose(), !unsaved);
+    QCOMPARE(c.prompts.shown.size(), int(unsaved));
+}
+
+void TestProjectCommands::theCaptionNamesTheProject_data()
+{
+    QTest::addColumn<QString>("savedAs"); // empty: never saved
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("a new project") << "" << false << QStringLiteral("Quillora v1.0");
+    QTest::newRow("a new project changed")
+        << "" << true << QStringLiteral("Untitled* \u2014 Quillora v1.0");
+    QTest::newRow("saved") << "garden.qlp" << false
+                           << QStringLiteral("garden \u2014 Quillora v1.0");
+    QTest::newRow("saved, then changed")
+        << "garden.qlp" << true << QStringLiteral("garden* \u2014 Quillora v1.0");
+    QTest::newRow("dots in the name")
+        << "Vol.2" << false << QStringLiteral("Vol.2 \u2014 Quillora v1.0");
+    QTest::newRow("a capital ending")
+        << "NOTES.QLP" << true << QStringLiteral("NOTES* \u2014 Quillora v1.0");
+}
+
+void TestProjectCommands::theCaptionNamesTheProject()
+{
+    QFETCH(QString, savedAs);
+    QFETCH(bool, changed);
+    QFETCH(QString, caption);
+
+    QTemporaryDir dir;
+    Commands c;
+    QSignalSpy shown(&c.commands, &ProjectCommands::windowCaptionChanged);
+    if (!savedAs.isEmpty()) {
+        c.prompts.fileAnswers << dir.filePath(savedAs);
+        c.commands.save();
+        QTRY_VERIFY(!c.commands.isWorking());
+    }
+    if (changed)
+        c.view.project.general.aboutText = QStringLiteral("Changed");
+    c.commands.hasUnsavedChanges();
+    QCOMPARE(c.commands.windowCaption(), caption);
+    QCOMPARE(shown.isEmpty() ? QStringLiteral("Quillora v1.0") : shown.last().first().toString(),
+             caption);
 }
 
 QTEST_MAIN(TestProjectCommands)

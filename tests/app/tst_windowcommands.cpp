@@ -1,8 +1,12 @@
 #include "platform/core/EditorMemory.h"
+#include "sources/DrivenEditor.h"
+#include "sources/ui/FileListHeader.h"
 #include "support/StartedEditor.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -96,7 +100,33 @@ private slots:
     void windowGrowsAndComesBackAtItsSize();
     void tabGoesAsTheEyeReads_data();
     void tabGoesAsTheEyeReads();
+    void theQuestionComesWithUnsavedChangesOnly_data();
+    void theQuestionComesWithUnsavedChangesOnly();
 };
+
+namespace {
+
+// A book of three pages in a folder of its own, kept as garden.qlp: every file ticked, a.htm and
+// b.htm in the book from a.htm, c.htm available, the book's file named as its title, as typing
+// the title names it. The file list holds them in no sorted order.
+QString writeGarden(const QTemporaryDir& dir)
+{
+    const QString root = dir.filePath(QStringLiteral("garden"));
+    QDir().mkpath(root);
+    for (const char* page : {"a.htm", "b.htm", "c.htm"})
+        writeFile(root + u'/' + QString::fromLatin1(page), "<p>page");
+    const QString path = dir.filePath(QStringLiteral("garden.qlp"));
+    writeFile(path, "[General]\r\nCaption=Garden\r\n[Pages]\r\nPath=" + root.toUtf8() +
+                        "\r\nStartText=0\r\nStartPage=A.HTM\r\n"
+                        "[HTMLFiles]\r\n0=a.htm\r\n1=b.htm\r\nCount=1\r\n"
+                        "[FirstList]\r\n0=c.htm\r\nCount=0\r\n"
+                        "[FileListV]\r\n0=a.htm\r\n1=c.htm\r\n2=b.htm\r\nCount=2\r\n"
+                        "[FileCheckV]\r\n0=YES\r\n1=YES\r\n2=YES\r\n"
+                        "[Compile]\r\nExeName=Garden\r\n");
+    return path;
+}
+
+} // namespace
 
 void TestWindowCommands::tabGoesAsTheEyeReads_data()
 {
@@ -170,9 +200,11 @@ void TestWindowCommands::shortcutsActAsTheirButtons()
     QFETCH(QKeySequence, keys);
     QFETCH(QString, seen);
     RememberingEditor editor;
-    // From a field of another tab, where the author's typing is.
+    // From a field of another tab, where the author's typing is; what was typed there is what
+    // New, Open and Exit ask about.
     editor.find<QLineEdit>("CaptionEdit")->setFocus();
     QTRY_VERIFY(editor.find("CaptionEdit")->hasFocus());
+    QTest::keyClicks(editor.find("CaptionEdit"), QStringLiteral(" 2"));
     editor.press(keys);
     QStringList all = editor.fake.prompts.shown;
     for (const QString& dialog : std::as_const(editor.fake.prompts.dialogs))
@@ -233,6 +265,7 @@ void TestWindowCommands::recentProjectsOpenFromOpenProjectsMenu()
     RememberingEditor editor;
     editor.fake.memory.rememberProject(older);
     editor.fake.memory.rememberProject(gone);
+    QTest::keyClicks(editor.find("CaptionEdit"), QStringLiteral(" 2"));
     editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
 
     const auto pickFromMenu = [&editor](int row) {
@@ -341,11 +374,133 @@ void TestWindowCommands::windowGrowsAndComesBackAtItsSize()
         // The lists grow with the window.
         editor.form->setActiveTab(1);
         QTRY_VERIFY(editor.find("FileListV")->height() > 400);
-        editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
-        QVERIFY(editor.form->close());
+        QVERIFY(editor.form->close()); // nothing to save: no question
     }
     RememberingEditor again(settings);
     QCOMPARE(again.form->size(), QSize(900, 640));
+}
+
+void TestWindowCommands::theQuestionComesWithUnsavedChangesOnly_data()
+{
+    QTest::addColumn<QString>("before"); // what the author did before the command
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QString>("caption"); // the window's before the command
+
+    const QString untitled = QStringLiteral("Quillora v1.0");
+    const QString garden = QStringLiteral("garden \u2014 Quillora v1.0");
+    const QString changed = QStringLiteral("garden* \u2014 Quillora v1.0");
+    struct Before {
+        const char* name;
+        bool asks;
+        QString caption;
+    };
+    const Before befores[] = {
+        {"nothing", false, untitled},
+        {"typed into a new project", true, QStringLiteral("Untitled* \u2014 Quillora v1.0")},
+        {"open", false, garden},
+        {"save", false, QStringLiteral("notes \u2014 Quillora v1.0")},
+        {"New", false, untitled},
+        {"typed", true, changed},
+        {"typed and erased", false, garden},
+        {"tick", true, changed},
+        {"page move", true, changed},
+        {"page move undone", false, garden},
+        {"header sort", false, garden},
+    };
+    for (const Before& before : befores)
+        for (const char* command : {"New", "Open", "Exit"})
+            QTest::addRow("%s, %s", before.name, command)
+                << QString::fromLatin1(before.name) << QString::fromLatin1(command) << before.asks
+                << before.caption;
+}
+
+// New, Open and Exit ask whether to save only when the project differs from its file, or from a
+// new project's settings, and the caption shows which it is.
+void TestWindowCommands::theQuestionComesWithUnsavedChangesOnly()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, command);
+    QFETCH(bool, asks);
+    QFETCH(QString, caption);
+
+    QTemporaryDir dir;
+    const QString garden = writeGarden(dir);
+    DrivenEditor e;
+    const auto type = [&e](const QString& text) {
+        e.clickButton("CaptionEdit");
+        QTest::keyClicks(e.find("CaptionEdit"), text);
+    };
+    if (before != u"nothing" && before != u"typed into a new project" && before != u"save") {
+        e.fake.prompts.fileAnswers << garden;
+        e.clickButton("OpenPRBut");
+        QTRY_COMPARE(e.form.projectCommands().projectFileName(), garden);
+        QTRY_VERIFY(!e.form.isBusy());
+    }
+    if (before.startsWith(u"typed") || before == u"save" || before == u"New")
+        type(QStringLiteral(" notes"));
+    if (before == u"typed and erased") {
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(e.find("CaptionEdit"), Qt::Key_Backspace);
+        QCOMPARE(e.find<QLineEdit>("CaptionEdit")->text(), QStringLiteral("Garden"));
+    } else if (before == u"save") {
+        e.fake.prompts.fileAnswers << dir.filePath(QStringLiteral("notes.qlp"));
+        e.pressKey(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("notes.qlp"))));
+        QTRY_VERIFY(!e.form.isBusy());
+    } else if (before == u"New") {
+        e.fake.prompts.yesNoCancelAnswers << Prompts::Answer::No;
+        e.clickButton("NewPRBut");
+        QCOMPARE(e.fake.prompts.shown, QStringList{"yes/no/cancel: Save current project?"});
+    } else if (before == u"tick") {
+        e.clickTab(1);
+        e.clickCheckBox(QStringLiteral("c.htm"));
+        QVERIFY(!e.ticked(QStringLiteral("c.htm")));
+    } else if (before.startsWith(u"page move")) {
+        e.clickTab(2);
+        e.clickEntry("HTMLList", QStringLiteral("a.htm"));
+        e.clickButton("DownFil");
+        QCOMPARE(e.listed("HTMLList"), (QStringList{"b.htm", "a.htm"}));
+        if (before == u"page move undone") {
+            e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "b.htm"}));
+        }
+    } else if (before == u"header sort") {
+        e.clickTab(1);
+        auto* header = e.find<FileListHeader>("FileListVHeader");
+        e.clickIn(header->viewport(), QPoint(header->sectionViewportPosition(0) + 20, 5));
+        QTRY_VERIFY(!e.form.isBusy());
+        QTRY_VERIFY(e.fileRow(QStringLiteral("c.htm")).row() != 1);
+    }
+    QTRY_VERIFY(e.form.captionIsCurrent());
+    QCOMPARE(e.form.windowTitle(), caption);
+
+    e.fake.prompts.shown.clear();
+    e.fake.prompts.dialogs.clear();
+    if (command == u"New")
+        e.clickButton("NewPRBut");
+    else if (command == u"Open")
+        e.pressKey(Qt::Key_O, Qt::ControlModifier);
+    else
+        e.clickButton("ExitBut");
+
+    const QString question = command == u"Exit"
+                                 ? QStringLiteral("Would You like to save project before exit?")
+                                 : QStringLiteral("Save current project?");
+    QCOMPARE(e.fake.prompts.shown,
+             asks ? QStringList{QStringLiteral("yes/no/cancel: ") + question} : QStringList());
+    if (asks) {
+        // Cancelled: the project and its mark stay.
+        QVERIFY(e.form.isVisible());
+        QCOMPARE(e.form.windowTitle(), caption);
+    } else if (command == u"New") {
+        QCOMPARE(e.find<QLineEdit>("CaptionEdit")->text(), ProjectSettings::DefaultTitle);
+        QCOMPARE(e.form.windowTitle(), QStringLiteral("Quillora v1.0"));
+    } else if (command == u"Open") {
+        QCOMPARE(e.fake.prompts.dialogs.size(), 1);
+    } else {
+        QVERIFY(!e.form.isVisible());
+    }
 }
 
 QTEST_MAIN(TestWindowCommands)
