@@ -1,6 +1,8 @@
 #include "viewer/core/PageReloadRule.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +30,8 @@ private slots:
     void changesWaitForQuiet();
     void noteNamesTheFiles_data();
     void noteNamesTheFiles();
+    void listingsTellWhatChanged_data();
+    void listingsTellWhatChanged();
 };
 
 void TestPageReloadRule::whichChangesMatter_data()
@@ -98,6 +102,59 @@ void TestPageReloadRule::noteNamesTheFiles()
 {
     QFETCH(QStringList, changed);
     QTEST(shownPage().note(changed), "note");
+}
+
+void TestPageReloadRule::listingsTellWhatChanged_data()
+{
+    QTest::addColumn<QString>("step"); // what another program does to the file
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("changed");
+    QTest::newRow("nothing") << ""
+                             << "" << QStringList();
+    QTest::newRow("written in place") << "write"
+                                      << "b.css" << QStringList{"b.css"};
+    QTest::newRow("renamed over, same size") << "renameOver"
+                                             << "c.png" << QStringList{"c.png"};
+    QTest::newRow("removed") << "remove"
+                             << "a.html" << QStringList{"a.html"};
+    QTest::newRow("added") << "write"
+                           << "d.js" << QStringList{"d.js"};
+    QTest::newRow("moved aside") << "moveAside"
+                                 << "a.html" << QStringList{"a.html"};
+    QTest::newRow("not of a book's kind") << "write"
+                                          << "notes.txt" << QStringList();
+    QTest::newRow("hidden") << "write"
+                            << ".a.html.swp" << QStringList();
+}
+
+void TestPageReloadRule::listingsTellWhatChanged()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString& name, const QByteArray& content) {
+        QFile out(dir.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Append));
+        out.write(content);
+    };
+    for (const char* name : {"a.html", "b.css", "c.png", "notes.txt", ".a.html.swp"})
+        write(QString::fromLatin1(name), "12345");
+    const PageReloadRule::FolderStamps before = PageReloadRule::stampFolder(dir.path());
+    QCOMPARE(before.keys().size(), 3);
+
+    const QString path = dir.filePath(file);
+    if (step == "write") {
+        write(file, "more");
+    } else if (step == "renameOver") {
+        write("new.tmp", "54321");
+        QVERIFY(std::rename(qPrintable(dir.filePath("new.tmp")), qPrintable(path)) == 0);
+    } else if (step == "remove") {
+        QVERIFY(QFile::remove(path));
+    } else if (step == "moveAside") {
+        QVERIFY(QFile::rename(path, path + u'~'));
+    }
+    QTEST(PageReloadRule::changedBetween(before, PageReloadRule::stampFolder(dir.path())),
+          "changed");
 }
 
 QTEST_APPLESS_MAIN(TestPageReloadRule)
