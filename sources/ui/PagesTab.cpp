@@ -333,29 +333,49 @@ void PagesTab::orderByLinks()
     if (m_ordering || state.pages.isEmpty())
         return;
     const QString root = m_rootFolder ? m_rootFolder() : QString();
+    // With no start page chosen the order finds where the book begins itself, rather than begin
+    // at whichever page sorts first.
+    const QString start = m_editor.readingStart();
+    const bool chosen =
+        (state.startIndex >= 0 && state.startIndex < state.pages.size()) ||
+        (!state.startPageKey.isEmpty() && MakeStartPageKey(start) == state.startPageKey);
     m_ordering = true;
     setEnabled(false);
-    runInBackground(
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    m_stopOrdering = stop;
+    emit orderingChanged(true);
+    report(QStringLiteral("Reading the pages' links…"));
+    m_orderingWork = runInBackground(
         this,
-        [root, pages = state.pages, start = m_editor.readingStart()] {
-            return orderPagesByLinks(root, pages, start);
+        [root, pages = state.pages, start = chosen ? start : QString(), stop] {
+            return orderPagesByLinks(root, pages, start, stop.get());
         },
-        [this, generation = m_listGeneration](const LinkOrder& order) {
+        [this, stop, generation = m_listGeneration](LinkOrder order) {
             m_ordering = false;
+            // A stop that came after the last page was read still leaves the list as it was.
+            order.stopped = order.stopped || stop->load();
             setEnabled(true);
+            emit orderingChanged(false);
             m_orderButton->setFocus();
             if (generation != m_listGeneration)
                 return;
-            edit(QStringLiteral("Order by links"),
-                 [this, &order] { m_editor.reorderPages(order.pages); });
-            const qsizetype total = m_editor.state().pages.size();
-            report(order.reached >= total
-                       ? QStringLiteral("%1 of %1 pages ordered by links").arg(total)
-                       : QStringLiteral("%1 of %2 pages ordered by links; the others follow in "
-                                        "their old order")
-                             .arg(order.reached)
-                             .arg(total));
+            if (!order.stopped)
+                edit(QStringLiteral("Order by links"),
+                     [this, &order] { m_editor.reorderPages(order.pages); });
+            report(linkOrderReport(order));
         });
+}
+
+void PagesTab::stopOrdering()
+{
+    if (m_ordering && m_stopOrdering)
+        m_stopOrdering->store(true);
+}
+
+PagesTab::~PagesTab()
+{
+    stopOrdering();
+    m_orderingWork.waitForFinished();
 }
 
 void PagesTab::report(const QString& text)

@@ -3,8 +3,11 @@
 #include "project/core/ProjectSettings.h"
 #include "sources/core/PageListEditor.h"
 
+#include <QFuture>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PageListView;
@@ -23,6 +26,8 @@ class PagesTab : public QWidget {
     Q_OBJECT
 public:
     explicit PagesTab(QWidget* parent = nullptr);
+    // An ordering still running is stopped and waited for, so no reading outlives the editor.
+    ~PagesTab() override;
 
     // The three lists, the start page and the counter; a new project empties them all and turns
     // the four move buttons off.
@@ -58,6 +63,8 @@ public:
 signals:
     // How a command went, for the window's status line.
     void reported(const QString& text);
+    // "Order by links" began or ended its reading; the window holds its commands off meanwhile.
+    void orderingChanged(bool running);
 
 public slots:
     void followAvailableSelection();
@@ -72,6 +79,8 @@ public slots:
     // Reads the pages on a worker and puts them in the order their links give; the tab is held
     // off meanwhile, and the status line says how many pages the links reached.
     void orderByLinks();
+    // Ends the reading within a page; the page list stays as it was.
+    void stopOrdering();
 
 private:
     void createControls();
@@ -99,6 +108,9 @@ private:
     // Counts scans and projects shown, so an ordering finished after one is dropped.
     int m_listGeneration = 0;
     bool m_ordering = false;
+    // Raised by Stop; each ordering has its own, so a late one cannot stop the next.
+    std::shared_ptr<std::atomic_bool> m_stopOrdering;
+    QFuture<void> m_orderingWork;
     QStringListModel* m_availableModel;
     QStringListModel* m_pagesModel; // shared by the page list and the start page list
     BookHistory* m_history;

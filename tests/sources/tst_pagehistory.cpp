@@ -148,7 +148,9 @@ void TestPageHistory::undoAndRedoEachCommand()
     QCOMPARE(e.listed("HTMLList"), pages);
     QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), start);
     if (control == u"OrderBut")
-        QCOMPARE(e.form.statusText(), QStringLiteral("3 of 3 pages ordered by links"));
+        QCOMPARE(e.form.statusText(), QStringLiteral("3 of 3 pages ordered by links from a.htm, "
+                                                     "the first page of the list (no start page "
+                                                     "is chosen)"));
 
     const QStringList after = e.bookState();
     e.pressKey(Qt::Key_Z, Qt::ControlModifier);
