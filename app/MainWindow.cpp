@@ -215,6 +215,20 @@ void MainWindow::connectTabs()
     connect(m_files, &FilesTab::scanStarted, m_pages, &PagesTab::startScan);
     connect(m_files, &FilesTab::availableChanged, m_pages, &PagesTab::rebuildAvailable);
     connect(m_pages, &PagesTab::reported, this, &MainWindow::setStatusText);
+    // Order by links reads the pages as Build does: the commands wait for it, and Stop, Escape
+    // and a close end it.
+    connect(m_pages, &PagesTab::orderingChanged, this, [this](bool running) {
+        setBusy(running);
+        showScanControls(running);
+        m_stopButton->setToolTip(
+            running ? QStringLiteral("Stop ordering; the page list stays as it was") : ScanStopTip);
+        if (!running && m_closeAfterWork) {
+            m_closeAfterWork = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
+    connect(m_stopButton, &QPushButton::clicked, m_pages, &PagesTab::stopOrdering);
+    connect(m_stopShortcut, &QShortcut::activated, m_pages, &PagesTab::stopOrdering);
     m_pages->setRootFolderSource([this] { return m_files->rootFolder(); });
     m_files->setPageCountSource([this] { return m_pages->state().pages.size(); });
 }
@@ -500,6 +514,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         m_closeAfterWork = true;
         m_book->stop();
+        return;
+    }
+    if (m_pages->isOrdering()) {
+        event->ignore();
+        m_closeAfterWork = true;
+        m_pages->stopOrdering();
         return;
     }
     // A save or an open is finished first, so neither the file nor the project read is lost.
