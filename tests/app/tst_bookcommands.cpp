@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -46,6 +48,37 @@ ProjectSettings book(const QString& root, const QString& output)
     return settings;
 }
 
+// Build pressed as the author presses it, with the mouse on the button.
+void pressBuild(const StartedEditor& editor)
+{
+    // Build is on the Compile tab, reached by a click on the tab.
+    auto* tabs = editor.find<QTabWidget>("PageControl1");
+    auto* tabBar = tabs->findChild<QTabBar*>();
+    const int compile = tabs->indexOf(editor.find<QWidget>("TabSheet6"));
+    QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(compile).center());
+    QCOMPARE(tabs->currentIndex(), compile);
+    auto* build = editor.find<QPushButton>("BuildBut");
+    QVERIFY(build->isVisible());
+    QTest::mouseClick(build, Qt::LeftButton, {}, build->rect().center());
+}
+
+// The same book with enough long pages that each format takes a while to write.
+ProjectSettings longBook(const QString& root, const QString& output)
+{
+    ProjectSettings settings = book(root, output);
+    QByteArray text = "<html><head><title>Long</title></head><body>";
+    for (int line = 0; line < 200; ++line)
+        text += "<p>A paragraph of the long book, with <b>bold</b> words.</p>";
+    for (int page = 0; page < 400; ++page) {
+        const QString name = QStringLiteral("long%1.htm").arg(page);
+        write(root + u'/' + name, text + "</body></html>");
+        settings.pageList << name;
+        settings.tickedRows << int(settings.foundFiles.size());
+        settings.foundFiles << name;
+    }
+    return settings;
+}
+
 LinkCheckWindow* linkWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -76,6 +109,7 @@ private slots:
     void remarksReachTheAuthor();
     void onlyItsOwnWebBookIsReplaced_data();
     void onlyItsOwnWebBookIsReplaced();
+    void stopInTheWebBookNamesTheEpubWritten();
 };
 
 void TestBookCommands::noStartPage_data()
@@ -182,18 +216,7 @@ void TestBookCommands::stopLeavesNothing()
     QVERIFY(earlierBytes.contains("an earlier build"));
     StartedEditor editor;
     // Enough pages that the work is still under way when Stop is pressed.
-    ProjectSettings settings = book(dir.filePath("book"), dir.filePath("out"));
-    QByteArray text = "<html><head><title>Long</title></head><body>";
-    for (int line = 0; line < 200; ++line)
-        text += "<p>A paragraph of the long book, with <b>bold</b> words.</p>";
-    for (int page = 0; page < 400; ++page) {
-        const QString name = QStringLiteral("long%1.htm").arg(page);
-        write(dir.filePath("book/" + name), text + "</body></html>");
-        settings.pageList << name;
-        settings.tickedRows << int(settings.foundFiles.size());
-        settings.foundFiles << name;
-    }
-    editor.form.showProject(settings);
+    editor.form.showProject(longBook(dir.filePath("book"), dir.filePath("out")));
     editor.click("BuildBut");
     editor.click("StopBut");
     QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
@@ -271,7 +294,7 @@ void TestBookCommands::onlyItsOwnWebBookIsReplaced()
     StartedEditor editor;
     editor.form.showProject(place.settings());
 
-    editor.click("BuildBut");
+    pressBuild(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
     if (place.refused) {
         QCOMPARE(editor.fake.prompts.shown.size(), 1);
@@ -294,11 +317,34 @@ void TestBookCommands::onlyItsOwnWebBookIsReplaced()
     QCOMPARE(found, sources);
     // Built again, the book it wrote is replaced.
     write(place.root + "/a.htm", "<title>One again</title><p>Changed");
-    editor.click("BuildBut");
+    pressBuild(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
     QFile page(place.webBook() + "/book/a.htm");
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.readAll().contains("One again"));
+}
+
+// Stopped once the EPUB is in place, the status bar says it was written and the web book not.
+void TestBookCommands::stopInTheWebBookNamesTheEpubWritten()
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("out"));
+    StartedEditor editor;
+    editor.form.showProject(longBook(dir.filePath("book"), dir.filePath("out")));
+    pressBuild(editor);
+    // The EPUB is the first half of the work.
+    static const QRegularExpression webBookUnderWay("Building the Ebook: (5[1-9]|[6-8][0-9])%");
+    QTRY_VERIFY_WITH_TIMEOUT(webBookUnderWay.match(editor.form.statusText()).hasMatch(), 60000);
+    auto* stop = editor.find<QPushButton>("StopBut");
+    QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
+    const QString epub = dir.filePath("out/mybook.epub");
+    QCOMPARE(editor.form.statusText(),
+             QStringLiteral("Stopped: the EPUB was written to %1, the web book was not").arg(epub));
+    QVERIFY(QFileInfo(epub).isFile());
+    QCOMPARE(
+        QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"mybook.epub"});
 }
 
 QTEST_MAIN(TestBookCommands)
