@@ -296,8 +296,24 @@ void ProjectCommands::loadProjectFile(const QString& path, Outcome done)
             return loadProject(path, std::move(project), sort, folder);
         },
         [this, path, done = std::move(done)](LoadedProject loaded) {
-            m_fileWorkRunning = false;
-            fileWorkEnded(done, showOpened(path, loaded));
+            if (!showOpened(path, loaded)) {
+                fileWorkEnded(done, false);
+                return;
+            }
+            // Reading the shown project back, to compare the author's changes with, goes over
+            // every row once more: it comes as an event of its own, the editor still held off,
+            // so that the window answers in between. What it takes is the project as the editor
+            // shows it: a colour or picture that could not be shown is no change.
+            QTimer::singleShot(0, this, [this, path, isNew = loaded.isNew, done] {
+                takeAsUnchanged();
+                m_view.holdOff(false);
+                m_view.setStatusText(
+                    isNew ? QStringLiteral("project %1 is new: Save Project writes it")
+                                .arg(ProjectFile::statusPath(path))
+                          : QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
+                m_fileWorkRunning = false;
+                fileWorkEnded(done, true);
+            });
         });
 }
 
@@ -314,6 +330,7 @@ void ProjectCommands::fileWorkEnded(const Outcome& done, bool succeeded)
 bool ProjectCommands::showOpened(const QString& path, LoadedProject& loaded)
 {
     if (!loaded.error.isEmpty()) {
+        m_fileWorkRunning = false;
         m_view.holdOff(false);
         m_view.setStatusText(
             QStringLiteral("project %1 not opened").arg(ProjectFile::statusPath(path)));
@@ -323,12 +340,5 @@ bool ProjectCommands::showOpened(const QString& path, LoadedProject& loaded)
     // The project in the editor gives way only to one that could be read.
     resetProject();
     m_view.showLoaded(loaded);
-    // As the editor shows it: a colour or picture that could not be shown is no change.
-    takeAsUnchanged();
-    m_view.holdOff(false);
-    m_view.setStatusText(loaded.isNew
-                             ? QStringLiteral("project %1 is new: Save Project writes it")
-                                   .arg(ProjectFile::statusPath(path))
-                             : QStringLiteral("project %1").arg(ProjectFile::statusPath(path)));
     return true;
 }

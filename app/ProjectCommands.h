@@ -111,6 +111,7 @@ private:
     // The end of a save or an open: the command goes on, and a close asked for meanwhile
     // follows once nothing runs any more.
     void fileWorkEnded(const Outcome& done, bool succeeded);
+    // The project read, in place of the editor's, or the reason it could not be read.
     bool showOpened(const QString& path, LoadedProject& loaded);
     void nameProject(const QString& path);
     // What the file holds now, or what a new project starts as.
