@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,6 +93,26 @@ int main(int argc, char* argv[])
         saves.push_back(meter.run([&project, &copy] { project.saveProjectFile(copy); }, free));
         saveGap = std::max(saveGap, meter.longest());
     }
+    // A key typed into the title of the opened project, and then taken back: the caption marks
+    // the change, and drops the mark, once the editor has compared the project with its file a
+    // moment after the last key. The time includes that moment; the gap is the comparison's.
+    auto* title = form.findChild<QLineEdit*>(QStringLiteral("CaptionEdit"));
+    const auto type = [title](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(title, &press);
+    };
+    std::vector<double> marks;
+    double markGap = 0;
+    for (int i = 0; i < runs; ++i) {
+        marks.push_back(meter.run([&type] { type(Qt::Key_X, QStringLiteral("x")); },
+                                  [&form] { return form.windowTitle().contains(u'*'); }));
+        markGap = std::max(markGap, meter.longest());
+        meter.run([&type] { type(Qt::Key_Backspace, {}); },
+                  [&form] { return !form.windowTitle().contains(u'*'); });
+        markGap = std::max(markGap, meter.longest());
+    }
+    const std::vector<double> checks = repeat(runs, [&project] { project.hasUnsavedChanges(); });
+
     const auto* files = form.findChild<FilesTab*>(QStringLiteral("TabSheet2"));
     const auto* pages = form.findChild<PagesTab*>(QStringLiteral("TabSheet3"));
     out << "opened: " << files->fileList().size() << " rows, " << pages->state().pages.size()
@@ -115,6 +137,9 @@ int main(int argc, char* argv[])
     out << "  longest unserved gap " << openGap << " ms (goal under 100)\n";
     report("saveProjectFile", saves, 300);
     out << "  longest unserved gap " << saveGap << " ms (goal under 100)\n";
+    report("a key typed, to the caption's mark", marks, 0);
+    out << "  longest unserved gap " << markGap << " ms (goal under 100)\n";
+    report("the comparison with the file alone", checks, 0);
     report("resetProject before an open", resets, 0);
     out << "  longest unserved gap " << resetGap << " ms (goal under 100)\n";
     report("file into an IniDocument", iniReads, 0);
