@@ -156,6 +156,7 @@ private:
     void startTagToken(bool endTag);
     void emitTag();
     void startAttribute();
+    void appendName(QString& name, bool attribute);
     void endAttributeName();
     void emitComment();
     void emitDoctype();

@@ -14,6 +14,27 @@ void appendChar(QString& text, int c)
 
 } // namespace
 
+// Appends the run of a tag's or attribute's name up to what ends it (or a NUL), lowercased.
+void HtmlTokenizer::appendName(QString& name, bool attribute)
+{
+    qsizetype p = m_pos;
+    bool upper = false;
+    for (; p < m_end; ++p) {
+        const char16_t c = m_in[p];
+        if (html::isWhitespace(c) || c == u'/' || c == u'>' || c == 0 || (attribute && c == u'='))
+            break;
+        upper = upper || html::isAsciiUpper(c);
+    }
+    const qsizetype start = name.size();
+    name.append(QStringView(m_in + m_pos, p - m_pos));
+    if (upper) {
+        QChar* letters = name.data();
+        for (qsizetype i = start; i < name.size(); ++i)
+            letters[i] = QChar(html::toAsciiLower(letters[i].unicode()));
+    }
+    m_pos = p;
+}
+
 void HtmlTokenizer::startTagToken(bool endTag)
 {
     m_endTag = endTag;
@@ -99,21 +120,20 @@ bool HtmlTokenizer::stepTag()
         }
         return true;
     case State::TagName:
-        for (;; c = next()) {
-            if (html::isWhitespace(c)) {
-                m_state = State::BeforeAttributeName;
-            } else if (c == '/') {
-                m_state = State::SelfClosingStartTag;
-            } else if (c == '>') {
-                emitTag();
-            } else if (c == Eof) {
-                m_state = State::Data; // an unfinished tag is dropped
-            } else {
-                appendChar(m_tag.name, c);
-                continue;
-            }
-            return true;
-        }
+        reconsume(State::TagName, c);
+        appendName(m_tag.name, false);
+        c = next();
+        if (html::isWhitespace(c))
+            m_state = State::BeforeAttributeName;
+        else if (c == '/')
+            m_state = State::SelfClosingStartTag;
+        else if (c == '>')
+            emitTag();
+        else if (c == Eof)
+            m_state = State::Data; // an unfinished tag is dropped
+        else
+            appendChar(m_tag.name, c); // NUL
+        return true;
     case State::BeforeAttributeName:
         while (html::isWhitespace(c))
             c = next();
@@ -128,22 +148,20 @@ bool HtmlTokenizer::stepTag()
             m_state = State::AttributeName;
         }
         return true;
-    case State::AttributeName: {
-        QString& name = m_tag.attributes.last().name;
-        for (;; c = next()) {
-            if (html::isWhitespace(c) || c == '/' || c == '>' || c == Eof) {
-                endAttributeName();
-                reconsume(State::AfterAttributeName, c);
-            } else if (c == '=') {
-                endAttributeName();
+    case State::AttributeName:
+        reconsume(State::AttributeName, c);
+        appendName(m_tag.attributes.last().name, true);
+        c = next();
+        if (c == 0) {
+            appendChar(m_tag.attributes.last().name, c);
+        } else {
+            endAttributeName();
+            if (c == '=')
                 m_state = State::BeforeAttributeValue;
-            } else {
-                appendChar(name, c);
-                continue;
-            }
-            return true;
+            else
+                reconsume(State::AfterAttributeName, c);
         }
-    }
+        return true;
     case State::AfterAttributeName:
         while (html::isWhitespace(c))
             c = next();
