@@ -23,6 +23,7 @@ private slots:
     void savedGeometryComesOnScreen_data();
     void savedGeometryComesOnScreen();
     void whatIsNoGeometryStaysAsItIs();
+    void restoredWindowKeepsItsAspect();
 };
 
 void TestScreenFit::fittedKeepsTheAspect_data()
@@ -94,6 +95,20 @@ void TestScreenFit::whatIsNoGeometryStaysAsItIs()
     for (const QByteArray& bytes :
          {QByteArray(), QByteArray("not a window"), savedAt(QRect(0, 0, 2000, 2000)).left(20)})
         QCOMPARE(ScreenFit::fittedGeometry(bytes, areas), bytes);
+}
+
+// Qt brings a restored window onto the screen too, but cuts it to the screen's size out of its
+// shape; a fitted geometry is left as it is.
+void TestScreenFit::restoredWindowKeepsItsAspect()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect saved(area.topLeft() + QPoint(100, 50),
+                      QSize(area.width() * 2, area.width() * 5 / 4));
+    QWidget window;
+    QVERIFY(window.restoreGeometry(ScreenFit::fittedGeometry(savedAt(saved))));
+    QVERIFY(area.contains(window.geometry()));
+    QVERIFY(qAbs(window.width() * saved.height() - window.height() * saved.width()) <=
+            saved.width());
 }
 
 QTEST_MAIN(TestScreenFit)
