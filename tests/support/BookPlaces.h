@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 
 // Where a book is asked to go, laid out in a test's folder as an author's disk would be: the
 // book's sources, the output folder, and whatever already stands at the book's place.
