@@ -103,14 +103,14 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     m_book = new BookCommands(platform.prompts, platform.desktop, this);
     ProjectView& view = *this;
     m_project = std::make_unique<ProjectCommands>(platform.prompts, view, &platform.memory);
+    // First, since the other connections may ask for the comparison.
+    connectChangeCheck();
     connectTabs();
     connectBookWork();
     connectScan();
     connectHeader();
     connectPreviews();
     addShortcuts();
-
-    connectChangeCheck();
 
     showStartupSplash();
     setWindowTitle(m_project->windowCaption());
@@ -335,7 +335,11 @@ void MainWindow::addShortcuts()
     Widgets::clickOnKeys(m_exitButton, QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // No event of the windows going may start a comparison with the project commands gone.
+    qApp->removeEventFilter(this);
+}
 
 SplashSettings MainWindow::splashSettings(SplashRole role) const
 {

@@ -531,6 +531,8 @@ void TestProjectCommands::commandLineOpen()
              QStringLiteral("From the command line"));
     QCOMPARE(findControl<QLineEdit>(form, "Edit2")->text(), dir.path());
     QVERIFY(form.projectCommands().hasProjectFile());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Start \u2014 Quillora v1.0"));
+    QVERIFY(!form.projectCommands().hasUnsavedChanges());
     form.projectCommands().save();
     waitForTheCommand(form);
     QVERIFY(fake.prompts.dialogs.isEmpty());
