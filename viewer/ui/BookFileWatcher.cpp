@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 
 BookFileWatcher::BookFileWatcher(WebView& view, const QString& rootFolder, QObject* parent,
                                  FolderLister lister)
@@ -96,33 +97,42 @@ void BookFileWatcher::listFolder(const QString& folder)
         return;
     }
     watched->listing = true;
-    auto* listing = new QFutureWatcher<PageReloadRule::FolderStamps>(this);
+    // The comparison with the last listing runs on the worker too: a hundred thousand names.
+    std::optional<PageReloadRule::FolderStamps> before;
+    if (watched->listed)
+        before = watched->stamps;
+    auto* listing = new QFutureWatcher<Listing>(this);
     connect(listing, &QFutureWatcherBase::finished, this, [this, listing, folder] {
         listing->deleteLater();
         folderListed(folder, listing->result());
     });
-    listing->setFuture(QtConcurrent::run(m_lister, folder));
+    listing->setFuture(QtConcurrent::run([lister = m_lister, folder, before = std::move(before)] {
+        Listing result;
+        result.stamps = lister(folder);
+        if (before)
+            result.changed = PageReloadRule::changedBetween(*before, result.stamps);
+        return result;
+    }));
 }
 
-void BookFileWatcher::folderListed(const QString& folder,
-                                   const PageReloadRule::FolderStamps& stamps)
+void BookFileWatcher::folderListed(const QString& folder, const Listing& listing)
 {
     const auto watched = m_folders.find(folder);
     if (watched == m_folders.end())
         return;
     const QString prefix = folder + u'/';
     if (watched->listed) {
-        for (const QString& name : PageReloadRule::changedBetween(watched->stamps, stamps))
+        for (const QString& name : listing.changed)
             changed(prefix + name);
     } else if (watched->listAgain) {
         // The first listing tells what was there, but the folder changed while it was read: the
         // files changed since the watch began are what changed.
-        for (auto file = stamps.cbegin(); file != stamps.cend(); ++file) {
+        for (auto file = listing.stamps.cbegin(); file != listing.stamps.cend(); ++file) {
             if (file->changedNs >= watched->watchedSinceNs)
                 changed(prefix + file.key());
         }
     }
-    watched->stamps = stamps;
+    watched->stamps = listing.stamps;
     watched->listed = true;
     watched->listing = false;
     if (std::exchange(watched->listAgain, false))

@@ -40,6 +40,12 @@ private:
         qint64 watchedSinceNs = 0; // on the file system's clock
     };
 
+    // A folder's listing, and the files changed since the one before, if there was one.
+    struct Listing {
+        PageReloadRule::FolderStamps stamps;
+        QStringList changed;
+    };
+
     void pageChanged(const QString& path);
     void fileRead(const QString& path, const QString& pagePath);
     void fileChanged(const QString& path);
@@ -51,7 +57,7 @@ private:
     void watchFile(const QString& path);
     void watchFolder(const QString& folder);
     void listFolder(const QString& folder);
-    void folderListed(const QString& folder, const PageReloadRule::FolderStamps& stamps);
+    void folderListed(const QString& folder, const Listing& listing);
 
     PageReloadRule m_rule;
     FolderLister m_lister;
