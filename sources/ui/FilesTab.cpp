@@ -242,7 +242,7 @@ void FilesTab::finishScan(ScanResult result, const std::shared_ptr<const FileLis
 {
     QString report = result.outcome.report();
     if (previous) {
-        const QString changes = recordRescan(result, *previous);
+        const QString changes = recordRescan(result, previous);
         report = report.isEmpty() ? changes : changes + QStringLiteral("; ") + report;
     } else {
         m_model->beginChange();
@@ -268,7 +268,7 @@ void FilesTab::finishScan(ScanResult result, const std::shared_ptr<const FileLis
     }
 }
 
-QString FilesTab::recordRescan(ScanResult& result, const FileList& previous)
+QString FilesTab::recordRescan(ScanResult& result, const std::shared_ptr<const FileList>& previous)
 {
     const auto pageCount = [this] {
         return m_pageCount ? m_pageCount() : 0;
@@ -281,9 +281,10 @@ QString FilesTab::recordRescan(ScanResult& result, const FileList& previous)
     const QString name = QStringLiteral("Reload");
     m_history->beginTicks(name);
     emit availableChanged(result.available);
-    m_history->push(new UndoableChange<ListedRows>(
-        name, {previous, std::move(result.previousAvailable)}, {m_list, result.available},
-        [this](const ListedRows& rows) { showRows(rows); }));
+    m_history->push(
+        new UndoableChange<ListedRows>(name, {previous, std::move(result.previousAvailable)},
+                                       {std::make_shared<const FileList>(m_list), result.available},
+                                       [this](const ListedRows& rows) { showRows(rows); }));
     m_history->endTicks();
     result.changes.pagesGone = pagesBefore - pageCount();
     return result.changes.text();
@@ -292,14 +293,14 @@ QString FilesTab::recordRescan(ScanResult& result, const FileList& previous)
 void FilesTab::showRows(const ListedRows& rows)
 {
     const FileListSort& sort = m_list.sortState();
-    const FileListSort& kept = rows.list.sortState();
+    const FileListSort& kept = rows.list->sortState();
     m_model->beginChange();
     if (kept.column == sort.column && kept.factor == sort.factor) {
-        m_list = rows.list;
+        m_list = *rows.list;
     } else {
         // A header clicked since the step was made has the last word on the order.
         m_list.clear();
-        m_list.addRows(rows.list.rows());
+        m_list.addRows(rows.list->rows());
     }
     m_model->endChange();
     // The names come sorted with the step: a long list is not sorted again on the worker, whose

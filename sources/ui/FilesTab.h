@@ -90,7 +90,8 @@ signals:
 private:
     // The rows and the available list they give, as a Reload found or left them.
     struct ListedRows {
-        FileList list;
+        // Shared, not copied: a step of a hundred thousand rows is made and dropped at once.
+        std::shared_ptr<const FileList> list;
         QStringList available;
     };
     // Rows whose tick a change turned, by relative name, which outlasts a sort.
@@ -113,7 +114,7 @@ private:
     void finishScan(ScanResult result, const std::shared_ptr<const FileList>& previous);
     // The rows of a Reload, merged and shown: the Pages tab follows them, and both go in the
     // history as one step. Returns what the status line says of it.
-    QString recordRescan(ScanResult& result, const FileList& previous);
+    QString recordRescan(ScanResult& result, const std::shared_ptr<const FileList>& previous);
     // Rows from the history, shown in the present sort, and the Pages tab following them.
     void showRows(const ListedRows& rows);
 
