@@ -369,15 +369,17 @@ void TestWindowCommands::windowGrowsAndComesBackAtItsSize()
         QCOMPARE(editor.form->size(), QSize(606, 383));
         QCOMPARE(editor.form->minimumSize(), QSize(606, 383));
         QVERIFY(editor.form->maximumWidth() > 2000);
-        editor.form->resize(900, 640);
-        QTRY_COMPARE(editor.form->size(), QSize(900, 640));
+        // Larger, within the offscreen screen's 800 x 600, which a remembered size is fitted to.
+        editor.form->resize(780, 560);
+        QTRY_COMPARE(editor.form->size(), QSize(780, 560));
         // The lists grow with the window.
         editor.form->setActiveTab(1);
-        QTRY_VERIFY(editor.find("FileListV")->height() > 400);
+        QTRY_VERIFY2(editor.find("FileListV")->height() > 300,
+                     qPrintable(QString::number(editor.find("FileListV")->height())));
         QVERIFY(editor.form->close()); // nothing to save: no question
     }
     RememberingEditor again(settings);
-    QCOMPARE(again.form->size(), QSize(900, 640));
+    QCOMPARE(again.form->size(), QSize(780, 560));
 }
 
 void TestWindowCommands::theQuestionComesWithUnsavedChangesOnly_data()
