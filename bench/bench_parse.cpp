@@ -29,7 +29,7 @@ class CountingSink : public HtmlTokenSink {
 public:
     qint64 tokens = 0;
     qint64 textLength = 0;
-    void startTag(const HtmlStartTag& tag) override { tokens += 1 + tag.attributes.size(); }
+    void startTag(const HtmlStartTag& tag) override { tokens += 1 + qint64(tag.attributes.size()); }
     void endTag(QStringView) override { ++tokens; }
     void comment(QStringView) override { ++tokens; }
     void characters(QStringView text) override { textLength += text.size(); }

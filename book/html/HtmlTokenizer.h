@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 #include <atomic>
+#include <span>
+#include <vector>
 
 // The first stage of reading a page as browsers read it: the HTML standard's tokenizer, turning
 // the page's characters into tags, text, comments and a DOCTYPE. The tree builder on top decides
@@ -17,8 +19,9 @@ struct HtmlAttribute {
 };
 
 struct HtmlStartTag {
-    QString name;                    // lowercase
-    QList<HtmlAttribute> attributes; // lowercase names, the first of each name only
+    QString name; // lowercase
+    // Lowercase names, the first of each name only; valid during the sink's call.
+    std::span<const HtmlAttribute> attributes;
     bool selfClosing = false;
 };
 
@@ -157,6 +160,7 @@ private:
     void emitTag();
     void startAttribute();
     void appendName(QString& name, bool attribute);
+    HtmlAttribute& currentAttribute() { return m_attributes[m_attributeCount - 1]; }
     void endAttributeName();
     void emitComment();
     void emitDoctype();
@@ -190,6 +194,10 @@ private:
     bool m_endTag = false;
     HtmlStartTag m_tag;
     bool m_dropAttribute = false;
+    // The tag's attributes are the first m_attributeCount; the others are kept for their
+    // buffers, so a page's tags reuse the same few strings instead of allocating their own.
+    std::vector<HtmlAttribute> m_attributes;
+    std::size_t m_attributeCount = 0;
     QString m_comment;
     HtmlDoctype m_doctype;
     QString m_scratch; // the "temporary buffer" of the script data escapes

@@ -39,7 +39,7 @@ void HtmlTokenizer::startTagToken(bool endTag)
 {
     m_endTag = endTag;
     m_tag.name.truncate(0);
-    m_tag.attributes.clear();
+    m_attributeCount = 0;
     m_tag.selfClosing = false;
     m_dropAttribute = false;
 }
@@ -47,9 +47,10 @@ void HtmlTokenizer::startTagToken(bool endTag)
 void HtmlTokenizer::emitTag()
 {
     if (m_dropAttribute) {
-        m_tag.attributes.removeLast();
+        --m_attributeCount;
         m_dropAttribute = false;
     }
+    m_tag.attributes = std::span<const HtmlAttribute>(m_attributes.data(), m_attributeCount);
     flushText();
     // The sink may switch the state for the element's content.
     m_state = State::Data;
@@ -66,18 +67,24 @@ void HtmlTokenizer::emitTag()
 void HtmlTokenizer::startAttribute()
 {
     if (m_dropAttribute) {
-        m_tag.attributes.removeLast();
+        --m_attributeCount;
         m_dropAttribute = false;
     }
-    m_tag.attributes.append(HtmlAttribute());
+    if (m_attributeCount == m_attributes.size()) {
+        m_attributes.emplace_back();
+    } else {
+        m_attributes[m_attributeCount].name.truncate(0);
+        m_attributes[m_attributeCount].value.truncate(0);
+    }
+    ++m_attributeCount;
 }
 
 // A name given twice keeps its first value, as browsers do; the later one is read and dropped.
 void HtmlTokenizer::endAttributeName()
 {
-    const QString& name = m_tag.attributes.constLast().name;
-    for (qsizetype i = 0; i + 1 < m_tag.attributes.size(); ++i) {
-        if (m_tag.attributes.at(i).name == name) {
+    const QString& name = currentAttribute().name;
+    for (std::size_t i = 0; i + 1 < m_attributeCount; ++i) {
+        if (m_attributes[i].name == name) {
             m_dropAttribute = true;
             return;
         }
@@ -142,7 +149,7 @@ bool HtmlTokenizer::stepTag()
         } else {
             startAttribute();
             if (c == '=')
-                m_tag.attributes.last().name.append(u'=');
+                currentAttribute().name.append(u'=');
             else
                 reconsume(State::AttributeName, c);
             m_state = State::AttributeName;
@@ -150,10 +157,10 @@ bool HtmlTokenizer::stepTag()
         return true;
     case State::AttributeName:
         reconsume(State::AttributeName, c);
-        appendName(m_tag.attributes.last().name, true);
+        appendName(currentAttribute().name, true);
         c = next();
         if (c == 0) {
-            appendChar(m_tag.attributes.last().name, c);
+            appendChar(currentAttribute().name, c);
         } else {
             endAttributeName();
             if (c == '=')
@@ -205,7 +212,7 @@ bool HtmlTokenizer::stepTag()
             while (p < m_end && m_in[p] != quote && m_in[p] != u'&' && m_in[p] != 0)
                 ++p;
         }
-        QString& value = m_tag.attributes.last().value;
+        QString& value = currentAttribute().value;
         value.append(QStringView(m_in + m_pos, p - m_pos));
         m_pos = p;
         c = next();
@@ -251,7 +258,7 @@ bool HtmlTokenizer::stepTag()
 void HtmlTokenizer::appendLiteral(bool inAttribute, qsizetype from, qsizetype to)
 {
     if (inAttribute)
-        m_tag.attributes.last().value.append(QStringView(m_in + from, to - from));
+        currentAttribute().value.append(QStringView(m_in + from, to - from));
     else
         emitInput(from, to);
 }
@@ -305,7 +312,7 @@ void HtmlTokenizer::characterReference(bool inAttribute)
         m_pos = after;
     }
     if (inAttribute) {
-        QString& value = m_tag.attributes.last().value;
+        QString& value = currentAttribute().value;
         html::appendCodePoint(value, first);
         if (second)
             html::appendCodePoint(value, second);

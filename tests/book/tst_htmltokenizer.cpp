@@ -36,7 +36,7 @@ public:
     void startTag(const HtmlStartTag& tag) override
     {
         Token token{"StartTag", tag.name, flag(tag.selfClosing)};
-        QList<HtmlAttribute> attributes = tag.attributes;
+        QList<HtmlAttribute> attributes(tag.attributes.begin(), tag.attributes.end());
         std::sort(attributes.begin(), attributes.end(),
                   [](const HtmlAttribute& a, const HtmlAttribute& b) { return a.name < b.name; });
         for (const HtmlAttribute& a : attributes)
