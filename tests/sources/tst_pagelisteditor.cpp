@@ -78,6 +78,7 @@ private slots:
     void startPageStaysWithItsPage_data();
     void startPageStaysWithItsPage();
     void scrollRangesAndTips();
+    void scanEndOffersAddAllWhenAnyIsAvailable();
     void rebuildAfterTicksChange_data();
     void rebuildAfterTicksChange();
     void startPageKey_data();
@@ -260,6 +261,21 @@ void TestPageListEditor::startPageStaysWithItsPage()
     // Where reading begins follows the start page while it stays.
     if (!start.isEmpty())
         QCOMPARE(editor.readingStart(), start);
+}
+
+// The end of a Reload whose book already holds every ticked page offers nothing to add.
+void TestPageListEditor::scanEndOffersAddAllWhenAnyIsAvailable()
+{
+    PageListEditor editor;
+    scanned(editor, {"a.htm", "b.htm"});
+    QVERIFY(editor.state().adAll);
+    perform(editor, {"AdAll"});
+    editor.rebuildAvailable({"a.htm", "b.htm"});
+    editor.finishScan();
+    QVERIFY(!editor.state().adAll);
+    editor.rebuildAvailable({"a.htm", "b.htm", "c.htm"});
+    editor.finishScan();
+    QVERIFY(editor.state().adAll);
 }
 
 void TestPageListEditor::scrollRangesAndTips()
