@@ -5,6 +5,7 @@
 #include "app/HeaderStrip.h"
 #include "app/OptionsTab.h"
 #include "app/ProjectCommands.h"
+#include "app/SettledInputCheck.h"
 #include "app/StartupSplash.h"
 #include "app/StartupTrace.h"
 #include "app/ToolBarTab.h"
@@ -26,7 +27,6 @@
 #include "widgets/HoverStyling.h"
 #include "widgets/Widgets.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -282,40 +282,15 @@ void MainWindow::connectHeader()
 // after such an event.
 void MainWindow::connectChangeCheck()
 {
-    m_changeCheck = new QTimer(this);
-    m_changeCheck->setSingleShot(true);
-    m_changeCheck->setInterval(150);
-    connect(m_changeCheck, &QTimer::timeout, this, &MainWindow::checkForChanges);
+    m_changeCheck = new SettledInputCheck([this] { checkForChanges(); }, this);
     connect(m_project.get(), &ProjectCommands::windowCaptionChanged, this,
             &QWidget::setWindowTitle);
-    connect(m_pages, &PagesTab::reported, this, &MainWindow::scheduleChangeCheck);
-    qApp->installEventFilter(this);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-    case QEvent::Drop:
-        if (watched->isWidgetType())
-            scheduleChangeCheck();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::scheduleChangeCheck()
-{
-    m_changeCheck->start();
+    connect(m_pages, &PagesTab::reported, m_changeCheck, &SettledInputCheck::schedule);
 }
 
 bool MainWindow::captionIsCurrent() const
 {
-    return !m_changeCheck->isActive();
+    return !m_changeCheck->isPending();
 }
 
 void MainWindow::checkForChanges()
@@ -338,7 +313,7 @@ void MainWindow::addShortcuts()
 MainWindow::~MainWindow()
 {
     // No event of the windows going may start a comparison with the project commands gone.
-    qApp->removeEventFilter(this);
+    delete m_changeCheck;
 }
 
 SplashSettings MainWindow::splashSettings(SplashRole role) const
@@ -476,7 +451,7 @@ void MainWindow::setBusy(bool busy)
     } else {
         setStatusText(m_statusBeforeBusy);
         // A scan or an ordering has brought its results in.
-        scheduleChangeCheck();
+        m_changeCheck->schedule();
     }
 }
 

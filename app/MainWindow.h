@@ -20,7 +20,7 @@ class QPushButton;
 class QShortcut;
 class QStatusBar;
 class QTabWidget;
-class QTimer;
+class SettledInputCheck;
 class StartupSplash;
 class ToolBarTab;
 struct Platform;
@@ -71,8 +71,6 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    // The author's keys, clicks and drops, in any window of the program: the project may change.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A folder dropped becomes the root folder, a project file dropped is opened.
@@ -120,7 +118,6 @@ private:
     void scanEnded(bool foundPages, const QString& report);
     // Whether the project now differs from its file is worked out a moment after the last
     // change, once for a burst of typing, so each key stays cheap however large the project.
-    void scheduleChangeCheck();
     void checkForChanges();
 
     Platform& m_platform;
@@ -154,7 +151,7 @@ private:
     QPushButton* m_exitButton;
     QPushButton* m_stopButton;
     QShortcut* m_stopShortcut;
-    QTimer* m_changeCheck;
+    SettledInputCheck* m_changeCheck = nullptr;
     // Last, so that it goes first: a save under way reaches the disk while the tabs still stand.
     std::unique_ptr<ProjectCommands> m_project;
 };
