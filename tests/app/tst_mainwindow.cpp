@@ -274,10 +274,14 @@ void TestMainWindow::closingAsksToSave()
     QFETCH(bool, closes);
 
     Editor editor;
-    editor.find<QLineEdit>("CaptionEdit")->setText(QStringLiteral("My book"));
+    auto* title = editor.find<QLineEdit>("CaptionEdit");
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("My book"));
+    // A new project changed before its first save.
+    QTRY_COMPARE(editor.form.windowTitle(), QStringLiteral("Untitled* \u2014 Quillora v1.0"));
     editor.fake.prompts.yesNoCancelAnswers << Prompts::Answer(answer);
 
-    editor.find<QPushButton>("ExitBut")->click();
+    editor.clickAt("ExitBut");
     QCOMPARE(
         editor.fake.prompts.shown,
         QStringList{QStringLiteral("yes/no/cancel: Would You like to save project before exit?")});
