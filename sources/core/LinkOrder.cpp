@@ -205,7 +205,7 @@ ReadingLinks scanReadingLinks(QStringView html, const std::atomic_bool* stop)
     TagReader reader(html);
     Tag tag;
     // A look at `stop` every so many tags: a few milliseconds apart on the largest page read.
-    constexpr int TagsBetweenLooks = 4096;
+    constexpr int TagsBetweenLooks = 256;
     for (int tags = 1; reader.next(tag); ++tags) {
         if (stop && tags % TagsBetweenLooks == 0 && stop->load(std::memory_order_relaxed))
             return result;
@@ -298,8 +298,9 @@ public:
     }
 
 private:
-    // Depth first without recursion: a book may nest a thousand pages deep. A page reached takes
-    // the rest of its chain along at once, and the links of those pages are followed after.
+    // Depth first without recursion: a book may nest a thousand pages deep. A page a link reaches
+    // takes its chain along at once, from where the chain begins, and the links of those pages
+    // are followed after.
     void walkFrom(const QString& start, LinkOrder& order)
     {
         struct Place {
@@ -327,45 +328,76 @@ private:
                 continue;
             }
             const QString target = linkTarget(m_index, place.page, out.at(place.nextLink++));
-            if (!target.isEmpty() && !m_reached.contains(target))
+            if (target.isEmpty() || m_reached.contains(target))
+                continue;
+            reachChain(chainStart(target));
+            // A prev that the page before does not answer with its next leads elsewhere.
+            if (!m_reached.contains(target))
                 reachChain(target);
         }
     }
 
-    // The page after `page` along rel="next". A next that names no page of the list (a page
-    // compressed or left out) is stepped over to the chain's next piece: the page whose rel="prev"
-    // names the missing one.
-    QString nextPage(const QString& page)
+    // Where the chain `page` lies on begins, as far back as no page is reached yet: a link into
+    // the middle of a chapter (a module index's, a sidebar's) brings the chapter from its start.
+    QString chainStart(const QString& page)
     {
-        if (isRaised(m_stop))
-            return {};
-        const QString href = m_linksOf(page).next;
-        if (href.isEmpty())
+        QString first = page;
+        QSet<QString> seen{page};
+        for (QString before = previousPage(page);
+             !before.isEmpty() && !m_reached.contains(before) && !seen.contains(before);
+             before = previousPage(before)) {
+            seen.insert(before);
+            first = before;
+        }
+        return first;
+    }
+
+    QString nextPage(const QString& page) { return neighbour(page, m_linksOf(page).next, true); }
+    QString previousPage(const QString& page)
+    {
+        return neighbour(page, m_linksOf(page).prev, false);
+    }
+
+    // The page `href` of `page` names along the chain. One that names no page of the list (a page
+    // compressed or left out) is stepped over to the chain's piece on its far side: forward, the
+    // page whose rel="prev" names the missing one; back, the page whose rel="next" does.
+    QString neighbour(const QString& page, const QString& href, bool forward)
+    {
+        if (isRaised(m_stop) || href.isEmpty())
             return {};
         const QString named = linkedPageName(page, href);
         if (named.isEmpty())
             return {};
         if (const QString found = m_index.find(named); !found.isEmpty())
             return found;
-        const QString piece = pieceAfter(named);
+        readEveryNeighbour();
+        const QString piece = (forward ? m_followerOf : m_leaderOf).value(named.toCaseFolded());
         return piece == page ? QString() : piece;
     }
 
-    // Every page's rel="prev" is read only when the chain first misses a page.
-    QString pieceAfter(const QString& missing)
+    // Every page's next and prev are read only when a chain first misses a page.
+    void readEveryNeighbour()
     {
-        if (!m_prevsRead) {
-            m_prevsRead = true;
-            for (const QString& page : m_pages) {
-                if (isRaised(m_stop))
-                    return {};
-                const QString prev = m_linksOf(page).prev;
-                const QString named = prev.isEmpty() ? QString() : linkedPageName(page, prev);
-                if (!named.isEmpty())
-                    m_followerOf.insert(named.toCaseFolded(), page); // the first page wins
-            }
+        if (m_neighboursRead)
+            return;
+        m_neighboursRead = true;
+        for (const QString& page : m_pages) {
+            if (isRaised(m_stop))
+                return;
+            const ReadingLinks links = m_linksOf(page);
+            // The first page to name a missing one wins.
+            if (const QString prev = named(page, links.prev).toCaseFolded();
+                !prev.isEmpty() && !m_followerOf.contains(prev))
+                m_followerOf.insert(prev, page);
+            if (const QString next = named(page, links.next).toCaseFolded();
+                !next.isEmpty() && !m_leaderOf.contains(next))
+                m_leaderOf.insert(next, page);
         }
-        return m_followerOf.value(missing.toCaseFolded());
+    }
+
+    static QString named(const QString& page, const QString& href)
+    {
+        return href.isEmpty() ? QString() : linkedPageName(page, href);
     }
 
     // With no start page chosen, every page is read for its next link: the chain begins at a
@@ -428,8 +460,10 @@ private:
     LinksOf m_linksOf;
     const std::atomic_bool* m_stop;
     QSet<QString> m_reached;
-    bool m_prevsRead = false;
-    QHash<QString, QString> m_followerOf; // by the case-folded name its rel="prev" gives
+    bool m_neighboursRead = false;
+    // Pages by the case-folded name their rel="prev" and rel="next" give.
+    QHash<QString, QString> m_followerOf;
+    QHash<QString, QString> m_leaderOf;
     QHash<QString, int> m_chainLength;
 };
 
@@ -456,7 +490,16 @@ std::optional<ReadingLinks> readReadingLinks(const BookFolderAccess& access, con
     QStringDecoder decoder = QStringDecoder::decoderForHtml(reading.bytes);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
-    const QString html = decoder.decode(reading.bytes);
+    // In pieces, a look at `stop` between them: the whole of the largest page takes a while.
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    QString html;
+    html.reserve(reading.bytes.size());
+    for (qsizetype at = 0; at < reading.bytes.size(); at += Piece) {
+        if (isRaised(stop))
+            return ReadingLinks{};
+        html += decoder.decode(
+            QByteArrayView(reading.bytes).sliced(at, std::min(Piece, reading.bytes.size() - at)));
+    }
     return scanReadingLinks(html, stop);
 }
 

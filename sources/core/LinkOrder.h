@@ -41,8 +41,9 @@ struct LinkOrder {
 
 // The order a reader meets `pages` in from `startPage`: along the rel="next" chain from the page,
 // a missing page of the chain stepped over to the page whose rel="prev" names it, and then along
-// the links of the chain's pages in document order, depth first, each page reached taking its own
-// chain along; each page once, so loops end. Pages not reached follow in their order in `pages`.
+// the links of the chain's pages in document order, depth first; a page a link reaches brings its
+// chain along, from the chain's first page not yet reached (back along rel="prev"); each page
+// once, so loops end. Pages not reached follow in their order in `pages`.
 // With no start page (empty), the order begins where the chain begins, the page no other page
 // names as next (the longest chain's, where the book holds several), else at the root folder's
 // index page, else at the first page. `links` holds each page's links by its name; a page without
@@ -51,13 +52,14 @@ LinkOrder orderByLinks(const QStringList& pages, const QString& startPage,
                        const QHash<QString, ReadingLinks>& links);
 
 // The largest page read for its links; a larger one links nowhere.
-constexpr qint64 LargestLinkedPage = qint64(32) << 20;
+constexpr qint64 LargestLinkedPage = qint64(16) << 20;
 
 // Reads the pages under `rootFolder` and orders them as orderByLinks does: only the pages the
-// order needs, and only regular files inside the root folder no larger than LargestLinkedPage, the
-// rule the reader window and the book build keep to, so a pipe, a device or a link out of the
-// folder is never opened. A page that cannot be read links nowhere. A raised `stop` ends the work
-// within a page's reading. Safe on any thread.
+// order needs (every page once a chain misses one, or when no start page is given), and only
+// regular files inside the root folder no larger than LargestLinkedPage, the rule the reader window
+// and the book build keep to, so a pipe, a device or a link out of the folder is never opened. A
+// page that cannot be read links nowhere. A raised `stop` ends the work within a page's reading.
+// Safe on any thread.
 LinkOrder orderPagesByLinks(const QString& rootFolder, const QStringList& pages,
                             const QString& startPage, const std::atomic_bool* stop = nullptr);
 

@@ -164,6 +164,31 @@ void TestLinkOrder::order_data()
         << QStringList{"index.html", "two.html", "three.html", "one.html"} << 4 << "index.html"
         << chosen;
 
+    const QStringList numbers{"four.html", "index.html", "one.html", "three.html", "two.html"};
+    QTest::newRow("a link into the middle of a chain brings it from its start")
+        << numbers << "index.html"
+        << Links{{"index.html", page({"two.html"})},
+                 {"one.html", page({}, "two.html")},
+                 {"two.html", page({}, "three.html", "one.html")},
+                 {"three.html", page({}, {}, "two.html")}}
+        << QStringList{"index.html", "one.html", "two.html", "three.html", "four.html"} << 4
+        << "index.html" << chosen;
+    QTest::newRow("back to a chain's start over a missing page")
+        << numbers << "index.html"
+        << Links{{"index.html", page({"three.html"})},
+                 {"one.html", page({}, "gone.html")},
+                 {"three.html", page({}, "four.html", "gone.html")},
+                 {"four.html", page({}, {}, "three.html")}}
+        << QStringList{"index.html", "one.html", "three.html", "four.html", "two.html"} << 4
+        << "index.html" << chosen;
+    QTest::newRow("a prev the page before does not answer")
+        << numbers << "index.html"
+        << Links{{"index.html", page({"three.html"})},
+                 {"one.html", page({}, "two.html")},
+                 {"three.html", page({}, {}, "one.html")}}
+        << QStringList{"index.html", "one.html", "two.html", "three.html", "four.html"} << 4
+        << "index.html" << chosen;
+
     // A tutorial whose names sort against its reading order, with an index page beside it.
     const QStringList tutorial{"appendix.html", "controlflow.html", "index.html", "intro.html",
                                "modules.html"};
