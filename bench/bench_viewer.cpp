@@ -124,9 +124,11 @@ TestRun runTest(MainWindow& form, bool stepForward)
     return run;
 }
 
-int editorProcess(const QString& root)
+// Shows the three pages' book in the editor, then lets the author read it a while before Test:
+// the editor starts its engine then, as the program does once its window is up, and holds up
+// the events for that long. Returns the longest wait of the events in that while.
+double openThreePageBook(BenchEditor& editor, const QString& root, bool browserNavigation)
 {
-    BenchEditor editor;
     ProjectSettings settings =
         ProjectSettings::defaults(QDir::tempPath(), QStringLiteral("hello"), QStringLiteral("bye"));
     settings.pages.rootFolder = root;
@@ -135,15 +137,20 @@ int editorProcess(const QString& root)
     settings.availablePages = settings.pageList;
     settings.pages.startPageIndex = 0;
     settings.pages.startPageKey = settings.pageList.first();
-    settings.general.browserNavigation = false;
+    settings.general.browserNavigation = browserNavigation;
     editor.form.showProject(settings);
     settle();
-    // The author reads the editor a while before pressing Test; the editor starts its engine
-    // then, as the program does once its window is up, and holds up the events for that long.
     GapMeter warming;
     QElapsedTimer reading;
     reading.start();
     warming.run([&] { editor.engine.warmUpLater(0); }, [&] { return reading.elapsed() > 2000; });
+    return warming.longest();
+}
+
+int editorProcess(const QString& root)
+{
+    BenchEditor editor;
+    const double warmGap = openThreePageBook(editor, root, false);
 
     // The longest the editor's events waited while the first Test opened its window and page.
     GapMeter meter;
@@ -155,7 +162,7 @@ int editorProcess(const QString& root)
     for (int i = 2; i < 10; ++i)
         runTest(editor.form, false);
     settle();
-    out << "cold " << cold.open << "\ngap " << meter.longest() << "\nwarmgap " << warming.longest()
+    out << "cold " << cold.open << "\ngap " << meter.longest() << "\nwarmgap " << warmGap
         << "\nforward " << cold.forward << "\nwarm " << warm.open << "\nrss1 " << firstClose
         << "\nrss10 " << rssMb() << '\n';
     return 0;
@@ -191,20 +198,8 @@ void saveByRename(const QString& path)
 int crowdedProcess(const QString& root)
 {
     BenchEditor editor;
-    ProjectSettings settings =
-        ProjectSettings::defaults(QDir::tempPath(), QStringLiteral("hello"), QStringLiteral("bye"));
-    settings.pages.rootFolder = root;
-    settings.pageList = {QStringLiteral("page0.htm"), QStringLiteral("page1.htm"),
-                         QStringLiteral("page2.htm")};
-    settings.availablePages = settings.pageList;
-    settings.pages.startPageIndex = 0;
-    settings.pages.startPageKey = settings.pageList.first();
-    editor.form.showProject(settings);
-    settle();
-    GapMeter warming;
-    QElapsedTimer reading;
-    reading.start();
-    warming.run([&] { editor.engine.warmUpLater(0); }, [&] { return reading.elapsed() > 2000; });
+    openThreePageBook(editor, root,
+                      ProjectSettings::defaults({}, {}, {}).general.browserNavigation);
 
     GapMeter opening;
     GapMeter saving;
