@@ -23,8 +23,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <malloc.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -320,31 +320,78 @@ std::vector<WebFile> webBookFiles(const BookInput& input, const WebBookDesign& d
     return files;
 }
 
+// Copies the regular file `source` into `out`; the errno behind a failure, 0 on success. The
+// copy's mode is the one `out` was made with, never the source's: an author's picture kept
+// private, or one open to everyone, would otherwise carry that into the published book.
+int copyInto(int out, const QString& source)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return errno;
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    struct stat info {};
+    if (::fstat(in, &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return EINVAL; // a pipe or a device would be read without end
+    constexpr size_t Chunk = 1 << 20;
+    // sendfile(2) copies inside the kernel; read and write stand in where it cannot.
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t moved = -1;
+        if (kernelCopy) {
+            moved = ::sendfile(out, in, nullptr, Chunk);
+            if (moved < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            buffer.resize(Chunk);
+            moved = ::read(in, buffer.data(), Chunk);
+            for (ssize_t done = 0; moved > 0 && done < moved;) {
+                const ssize_t written = ::write(out, buffer.data() + done, size_t(moved - done));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    return written < 0 ? errno : EIO;
+                done += written;
+            }
+        }
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0)
+            return errno;
+        if (moved == 0)
+            return 0;
+    }
+}
+
 // Writes one file below `folder`; the errno behind a failure, 0 on success. Straight system
 // calls: QFile::copy() goes through a temporary file and a flush to disk per file, which made
-// copying a book's pictures several times slower than `cp -r`.
+// copying a book's pictures several times slower than `cp -r`. Every file is made with the modes
+// the umask gives, as the folders are.
 int writeFile(const QString& folder, const WebFile& file)
 {
     const QByteArray path = QFile::encodeName(folder + u'/' + file.name);
-    if (!file.path.isEmpty()) {
-        std::error_code error;
-        std::filesystem::copy_file(QFile::encodeName(file.path).toStdString(), path.toStdString(),
-                                   error);
-        return error ? (error.value() ? error.value() : EIO) : 0;
-    }
     const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0)
         return errno;
+    const auto failed = [out](int error) {
+        ::close(out);
+        return error;
+    };
+    if (!file.path.isEmpty()) {
+        if (const int error = copyInto(out, file.path))
+            return failed(error);
+    }
     const char* data = file.data.constData();
     for (qsizetype left = file.data.size(); left > 0;) {
         const ssize_t written = ::write(out, data, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            ::close(out);
-            return error;
-        }
+        if (written <= 0)
+            return failed(written < 0 ? errno : EIO);
         data += written;
         left -= written;
     }

@@ -227,8 +227,16 @@ void TestBookReplace::webBookFollowsTheUmask()
 {
     QFETCH(int, umask);
     Project project;
-    project.add({{"a.htm", "<title>Alpha</title><p>Alpha"}});
+    project.add({{"a.htm", "<title>Alpha</title><p>Alpha <img src=private.png><img src=open.png>"},
+                 {"private.png", png(2, 2)},
+                 {"open.png", png(3, 3)}});
     project.input.pages = {"a.htm"};
+    // The author's own modes stay with the sources: the copies in the book get the umask's.
+    QVERIFY(QFile::setPermissions(project.input.root + "/private.png",
+                                  QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(project.input.root + "/open.png",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     const mode_t was = ::umask(mode_t(umask));
     const auto restore = qScopeGuard([was] { ::umask(was); });
     // Once new, once replacing the earlier book.
@@ -242,9 +250,13 @@ void TestBookReplace::webBookFollowsTheUmask()
             QCOMPARE(::stat(QFile::encodeName(book + name).constData(), &info), 0);
             QCOMPARE(info.st_mode & 07777, 0777 & ~mode_t(umask));
         }
-        struct stat page {};
-        QCOMPARE(::stat(QFile::encodeName(book + "/index.html").constData(), &page), 0);
-        QCOMPARE(page.st_mode & 07777, 0666 & ~mode_t(umask));
+        for (const QString& name :
+             {QStringLiteral("/index.html"), QStringLiteral("/book/private.png"),
+              QStringLiteral("/book/open.png")}) {
+            struct stat file {};
+            QCOMPARE(::stat(QFile::encodeName(book + name).constData(), &file), 0);
+            QCOMPARE(file.st_mode & 07777, 0666 & ~mode_t(umask));
+        }
     }
 }
 
