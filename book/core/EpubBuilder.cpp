@@ -30,8 +30,15 @@ QString buildInputProblem(const BookInput& input)
     const QString name = input.bookFileName.trimmed();
     if (name.isEmpty())
         return QStringLiteral("The book has no file name; enter one on the Compile tab.");
-    if (input.bookFileName.contains(u'/') || name == u"." || name == u"..")
-        return QStringLiteral("The book's file name \"%1\" cannot hold \"/\".")
+    // The system ends a path at a NUL: "a\0b" would write "a", without ".epub", and the
+    // checks of the book's place would look at a name that is not the one written.
+    if (input.bookFileName.contains(u'/') || input.bookFileName.contains(QChar(0)))
+        return QStringLiteral("The book's file name \"%1\" cannot hold \"/\" or a NUL "
+                              "character; enter another on the Compile tab.")
+            .arg(QString(input.bookFileName).replace(QChar(0), u' '));
+    if (name == u"." || name == u"..")
+        return QStringLiteral("The book's file name \"%1\" names a folder, not a file; enter "
+                              "another on the Compile tab.")
             .arg(input.bookFileName);
     if (input.startIndex < 0 || input.startIndex >= input.pages.size())
         return QStringLiteral("No start page is chosen.");

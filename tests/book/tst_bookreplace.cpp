@@ -64,6 +64,8 @@ private slots:
     void webBookFollowsTheUmask();
     void stopInTheWebBookNamesWhatWasWritten_data();
     void stopInTheWebBookNamesWhatWasWritten();
+    void nameThatIsNoFileNameIsRefused_data();
+    void nameThatIsNoFileNameIsRefused();
 };
 
 void TestBookReplace::onlyOwnBooksAreReplaced_data()
@@ -298,6 +300,47 @@ void TestBookReplace::stopInTheWebBookNamesWhatWasWritten()
     QCOMPARE(bookplaces::treeHash(out + "/My Book"), earlierBook);
     QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              earlier ? QStringList({"My Book", "My Book.epub"}) : QStringList{"My Book.epub"});
+}
+
+void TestBookReplace::nameThatIsNoFileNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << ""
+                           << "has no file name";
+    QTest::newRow("spaces") << "  "
+                            << "has no file name";
+    QTest::newRow("this folder") << "."
+                                 << "names a folder";
+    QTest::newRow("the folder above") << ".."
+                                      << "names a folder";
+    QTest::newRow("a subfolder") << "a/b"
+                                 << "cannot hold";
+    QTest::newRow("a way up") << "../x"
+                              << "cannot hold";
+    QTest::newRow("an absolute path") << "/tmp/x"
+                                      << "cannot hold";
+    QTest::newRow("a NUL, which ends the path")
+        << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "cannot hold";
+}
+
+// A name the system would read as another place, or cut short, is refused before anything is
+// written; the book never lands beside, above or under where it was asked to go.
+void TestBookReplace::nameThatIsNoFileNameIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    Project project;
+    project.add({{"a.htm", "<title>Alpha</title><p>Alpha"}});
+    project.input.pages = {"a.htm"};
+    project.input.bookFileName = name;
+    project.input.zipWebBook = true;
+    const QByteArray tree = bookplaces::treeHash(project.dir.path());
+
+    const QList<BuildResult> results = publish(project.input, BookFormats::Both);
+    QCOMPARE(results.size(), 1);
+    QVERIFY2(results.first().error.contains(reason), qPrintable(results.first().error));
+    QCOMPARE(bookplaces::treeHash(project.dir.path()), tree);
 }
 
 QTEST_GUILESS_MAIN(TestBookReplace)
