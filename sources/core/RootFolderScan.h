@@ -25,6 +25,10 @@ struct ScanResult {
     // a history can show those again without sorting names on the window's thread.
     RescanChanges changes;
     QStringList previousAvailable;
+
+    // Not a file listed, and something that could not be read: for a folder that held files,
+    // most likely the root folder itself has gone or is closed, which says nothing of its files.
+    bool readNothing() const { return list.size() == 0 && outcome.unreadable > 0; }
 };
 
 // Walks `root` (see scanFolderTree), ticks every file found and sorts the rows by `sort`. The

@@ -241,7 +241,19 @@ void FilesTab::showScanned(const std::vector<FileRow>& rows)
 void FilesTab::finishScan(ScanResult result, const std::shared_ptr<const FileList>& previous)
 {
     QString report = result.outcome.report();
-    if (previous) {
+    // A stopped Reload has not reached every file, and one that read nothing has reached none:
+    // the files it did not see are not gone, and their pages stay. The rows go back as they were.
+    const bool stopped = result.outcome.stopped || m_stop;
+    const bool keep = previous && (stopped || result.readNothing());
+    if (keep) {
+        m_model->beginChange();
+        m_list = *previous;
+        m_model->endChange();
+        report = stopped ? QStringLiteral("Reload stopped: the file list and the pages are as they "
+                                          "were")
+                         : QStringLiteral("Reload could not read the root folder: the file list "
+                                          "and the pages are as they were");
+    } else if (previous) {
         const QString changes = recordRescan(result, previous);
         report = report.isEmpty() ? changes : changes + QStringLiteral("; ") + report;
     } else {
@@ -252,14 +264,19 @@ void FilesTab::finishScan(ScanResult result, const std::shared_ptr<const FileLis
     }
 
     // After a Reload the author may have unticked every page file: they are still found.
-    const bool found =
-        !result.available.isEmpty() || std::any_of(m_list.rows().cbegin(), m_list.rows().cend(),
-                                                   [](const FileRow& row) { return row.isPage(); });
-    // A scan the author stopped has said why it holds no pages.
-    const bool stopped = result.outcome.stopped || m_stop;
+    const bool found = (!keep && !result.available.isEmpty()) ||
+                       std::any_of(m_list.rows().cbegin(), m_list.rows().cend(),
+                                   [](const FileRow& row) { return row.isPage(); });
     m_scanning = false;
     emit scanEnded(found, report);
-    if (found || stopped) {
+    if (keep && !stopped) {
+        m_prompts.information(
+            QStringLiteral("The root folder \"%1\" cannot be read: it may have been moved, "
+                           "renamed or removed. The file list and the pages are kept as they were.")
+                .arg(m_rootFolderEdit->text()));
+        emit busyChanged(false);
+    } else if (found || stopped) {
+        // A scan the author stopped has said why it holds no pages.
         emit busyChanged(false);
     } else {
         m_prompts.information(NoPagesMessage);

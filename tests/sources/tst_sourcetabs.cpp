@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUndoStack>
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -78,6 +79,8 @@ private slots:
     void cancelledChooserAndReloadWithoutFolder();
     void reloadKeepsTheAuthorsWork_data();
     void reloadKeepsTheAuthorsWork();
+    void aReloadThatReadsNothingKeepsTheWork_data();
+    void aReloadThatReadsNothingKeepsTheWork();
     void scanHoldsOffTheEditor();
     void scanCanBeStopped_data();
     void scanCanBeStopped();
@@ -291,6 +294,84 @@ void TestSourceTabs::reloadKeepsTheAuthorsWork()
     e.reload();
     QCOMPARE(e.form.statusText(), QStringLiteral("No change: no file new or gone"));
     QCOMPARE(e.bookState(), after);
+}
+
+void TestSourceTabs::aReloadThatReadsNothingKeepsTheWork_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the root folder moved away") << "gone";
+    QTest::newRow("Stop pressed") << "stop";
+    QTest::newRow("Escape pressed") << "escape";
+    QTest::newRow("the editor closed") << "close";
+}
+
+// A Reload that could not read the root folder, or that the author stopped, has not seen which
+// files are gone: the rows it did not reach must not count as gone, nor take their pages along.
+void TestSourceTabs::aReloadThatReadsNothingKeepsTheWork()
+{
+    QFETCH(QString, how);
+    Editor e;
+    const QString root = e.root.filePath(QStringLiteral("book"));
+    QStringList files{"index.htm"};
+    for (int folder = 0; folder < 40; ++folder)
+        files << QStringLiteral("f%1/a.htm").arg(folder) << QStringLiteral("f%1/b.gif").arg(folder);
+    makeFiles(root, files);
+    e.chooseRootFolder(root);
+    e.clickTab(2);
+    e.clickButton("AdAll");
+    e.find("StartBox")->setFocus();
+    e.pressKey(Qt::Key_End);
+    QVERIFY(!e.find<QComboBox>("StartBox")->currentText().isEmpty());
+    e.clickTab(1);
+    e.clickCheckBox(e.files->fileList().relativeNameAt(0));
+    const QStringList rowsBefore = e.rows();
+    const QStringList before = e.bookState();
+    const QUndoStack* history = e.form.findChild<QUndoStack*>();
+    QVERIFY(history);
+    const int stepsBefore = history->count();
+
+    if (how == u"gone") {
+        QVERIFY(QDir().rename(root, root + QStringLiteral("-moved")));
+        e.clickButton("ReldBut");
+    } else {
+        qputenv("QUILLORA_SCAN_FOLDER_DELAY_MS", "25");
+        e.clickButton("ReldBut");
+        QTRY_VERIFY(e.files->fileList().size() > 0);
+        QVERIFY(e.files->isScanning());
+        if (how == u"stop") {
+            e.clickButton("StopBut");
+        } else if (how == u"escape") {
+            e.pressKey(Qt::Key_Escape);
+        } else {
+            e.fake.prompts.yesNoCancelAnswers << Prompts::Answer::Cancel;
+            QVERIFY(!e.form.close());
+        }
+    }
+    QTRY_VERIFY(!e.files->isScanning() && !e.form.isBusy());
+    qunsetenv("QUILLORA_SCAN_FOLDER_DELAY_MS");
+
+    QCOMPARE(e.rows(), rowsBefore);
+    QCOMPARE(e.bookState(), before);
+    QCOMPARE(history->count(), stepsBefore);
+    if (how == u"gone") {
+        QCOMPARE(e.form.statusText(),
+                 QStringLiteral("Reload could not read the root folder: the file list and the "
+                                "pages are as they were"));
+        QCOMPARE(e.fake.prompts.shown,
+                 QStringList{QStringLiteral("info: The root folder \"%1\" cannot be read: it may "
+                                            "have been moved, renamed or removed. The file list "
+                                            "and the pages are kept as they were.")
+                                 .arg(root)});
+    } else {
+        QCOMPARE(e.form.statusText(),
+                 QStringLiteral("Reload stopped: the file list and the pages are as they were"));
+        // The closing question follows the stop; Cancel keeps the editor open.
+        QTRY_COMPARE(e.fake.prompts.shown,
+                     how == u"close" ? QStringList{"yes/no/cancel: Would You like to save project "
+                                                   "before exit?"}
+                                     : QStringList());
+    }
+    QVERIFY(e.find("PageControl1")->isEnabled());
 }
 
 void TestSourceTabs::scanHoldsOffTheEditor()
