@@ -265,6 +265,20 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         return systemReason(reason);
     };
+    // A rename gives the file a new identity: its other names (hard links) would keep the old
+    // bytes, and a file of another owner or group would become ours. Such a file is written
+    // where it is, as in a folder that takes no new file.
+    if (exists) {
+        struct stat made {};
+        const bool otherNames = old.st_nlink > 1;
+        const bool owned = ::fstat(file.fd, &made) == 0 &&
+                           ((made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
+                            ::fchown(file.fd, old.st_uid, old.st_gid) == 0);
+        if (otherNames || !owned) {
+            ::unlink(temporary.constData());
+            return overwrite(real, bytes, {});
+        }
+    }
     // The new file keeps the old one's permissions; a new one gets what the umask allows.
     mode_t mode = old.st_mode & 07777;
     if (!exists) {

@@ -24,9 +24,11 @@ struct Reading {
 Reading read(const QString& path, qint64 largest);
 
 // Replaces the file at `path` with `bytes` through a temporary file beside it, synced to the disk
-// before it takes the file's place, so that a failure or a crash leaves the old file whole. A
-// folder that takes no new file gets the existing file written in place (writeInPlace). Returns
-// the system's reason when the write failed, or nothing.
+// before it takes the file's place, so that a failure or a crash leaves the old file whole. The
+// file keeps its mode, owner and group, and a symbolic link stays a link to the file it named. A
+// folder that takes no new file, a file with hard links, and one whose owner or group the new
+// file cannot take get the existing file written in place (writeInPlace). Returns the system's
+// reason when the write failed, or nothing.
 std::optional<QString> write(const QString& path, const QByteArray& bytes);
 
 // How bytes reach an open file at an offset: pwrite(2)'s contract, returning the count written or

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -92,6 +94,8 @@ private slots:
     void inPlaceWriteKeepsTheOldBytesOnFailure();
     void fullDiskKeepsTheOldProject_data();
     void fullDiskKeepsTheOldProject();
+    void saveKeepsWhatTheFileIs_data();
+    void saveKeepsWhatTheFileIs();
 
 private:
     QString m_noMounts; // why this process cannot mount a file system of its own, if it cannot
@@ -242,6 +246,85 @@ void TestNativeFile::fullDiskKeepsTheOldProject()
         QCOMPARE(readAll(path), old);
     }
     QCOMPARE(QDir(disk.place.path()).entryList(QDir::Files), (QStringList{"book.qlp", "filler"}));
+}
+
+enum class Identity { SymbolicLink, SecondName, OwnerOnly, OtherOwner };
+
+void TestNativeFile::saveKeepsWhatTheFileIs_data()
+{
+    QTest::addColumn<int>("identity");
+    QTest::newRow("a symbolic link to the project") << int(Identity::SymbolicLink);
+    QTest::newRow("a project with a second name") << int(Identity::SecondName);
+    QTest::newRow("a project only its owner reads") << int(Identity::OwnerOnly);
+    QTest::newRow("a project of another owner and group") << int(Identity::OtherOwner);
+}
+
+// A save in a folder that takes new files replaces the project by a rename; what the author
+// made of the file stays: the link, the other names, the mode, the owner and the group.
+void TestNativeFile::saveKeepsWhatTheFileIs()
+{
+    QFETCH(int, identity);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.qlp"));
+    const QString real = dir.filePath(QStringLiteral("projects/book.qlp"));
+    const QString second = dir.filePath(QStringLiteral("second.qlp"));
+    const QByteArray old = project(300);
+    const QByteArray fresh = project(500);
+    const auto statOf = [](const QString& file) {
+        struct stat info {};
+        [&] {
+            QCOMPARE(::lstat(QFile::encodeName(file).constData(), &info), 0);
+        }();
+        return info;
+    };
+    switch (Identity(identity)) {
+    case Identity::SymbolicLink:
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("projects"))));
+        QVERIFY(writeAll(real, old));
+        QVERIFY(QFile::link(real, path));
+        break;
+    case Identity::SecondName:
+        QVERIFY(writeAll(path, old));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()),
+                 0);
+        break;
+    case Identity::OwnerOnly:
+        QVERIFY(writeAll(path, old));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case Identity::OtherOwner:
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another owner");
+        QVERIFY(writeAll(path, old));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        break;
+    }
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const struct stat was = statOf(path);
+
+    QCOMPARE(NativeFile::write(path, fresh), std::nullopt);
+    QCOMPARE(readAll(path), fresh);
+    const struct stat now = statOf(path);
+    QCOMPARE(now.st_mode, was.st_mode);
+    QCOMPARE(now.st_uid, was.st_uid);
+    QCOMPARE(now.st_gid, was.st_gid);
+    switch (Identity(identity)) {
+    case Identity::SymbolicLink:
+        QCOMPARE(QFileInfo(path).symLinkTarget(), real);
+        QCOMPARE(readAll(real), fresh);
+        break;
+    case Identity::SecondName:
+        QCOMPARE(readAll(second), fresh);
+        QCOMPARE(now.st_ino, statOf(second).st_ino);
+        break;
+    case Identity::OwnerOnly:
+    case Identity::OtherOwner:
+        break;
+    }
+    // No temporary file stays behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
 }
 
 QTEST_APPLESS_MAIN(TestNativeFile)
