@@ -36,11 +36,21 @@ bool SettledInputCheck::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
+    // A letter an input method composes (a dead key and a letter, a syllable of an Asian
+    // language) reaches the field as this alone, without the keys that made it.
+    case QEvent::InputMethod:
     case QEvent::MouseButtonRelease:
+    // A double-click that answers a dialog closes it before the release comes.
+    case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::Drop:
         if (watched->isWidgetType())
             schedule();
+        break;
+    // A modal dialog has closed: what it was answered with is taken in now, and a dialog the
+    // desktop draws sends the program no key or click at all.
+    case QEvent::WindowUnblocked:
+        schedule();
         break;
     default:
         break;

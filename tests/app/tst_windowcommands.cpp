@@ -1,12 +1,16 @@
 #include "platform/core/EditorMemory.h"
 #include "sources/DrivenEditor.h"
 #include "sources/ui/FileListHeader.h"
+#include "support/Pictures.h"
 #include "support/StartedEditor.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -102,6 +106,8 @@ private slots:
     void tabGoesAsTheEyeReads();
     void theQuestionComesWithUnsavedChangesOnly_data();
     void theQuestionComesWithUnsavedChangesOnly();
+    void changesWithoutAKeyOrClickAreMarked_data();
+    void changesWithoutAKeyOrClickAreMarked();
 };
 
 namespace {
@@ -503,6 +509,176 @@ void TestWindowCommands::theQuestionComesWithUnsavedChangesOnly()
     } else {
         QVERIFY(!e.form.isVisible());
     }
+}
+
+namespace {
+
+// File dialogs that stay open, as the desktop's own do, until the editor has taken stock of the
+// click that opened them, and are then answered without a key or click the editor sees: a
+// double-click in the dialog's list, or a dialog drawn by the desktop rather than by Qt.
+class SlowDialogPrompts : public FakePrompts {
+public:
+    std::function<bool()> settled;
+
+    std::optional<QString> openFile(const QString& title, const QString& filter,
+                                    const FileDialogStart& start) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        const bool waited = QTest::qWaitFor(settled);
+        dialog.accept();
+        return waited ? FakePrompts::openFile(title, filter, start) : std::nullopt;
+    }
+};
+
+// An editor over those dialogs, with the helpers of the author's mouse and keys.
+struct SlowDialogEditor {
+    FakePlatform fake;
+    SlowDialogPrompts prompts;
+    Platform platform{prompts,           fake.desktop,  fake.pictures, fake.documents,
+                      fake.registration, fake.webViews, fake.memory};
+    Startup startup{platform};
+    MainWindow& form = startup.mainForm();
+
+    SlowDialogEditor()
+    {
+        prompts.settled = [this] {
+            return form.captionIsCurrent();
+        };
+        startup.showMainWindow();
+        QTRY_VERIFY(form.firstActivationDone());
+    }
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        return findControl<T>(form, name);
+    }
+    void clickButton(const char* name) const
+    {
+        const QWidget* button = find(name);
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&form, button->rect().center()));
+    }
+    void clickTab(int index) const
+    {
+        QTabBar* bar = find<QTabWidget>("PageControl1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::keyClick(form.windowHandle(), key, modifiers);
+    }
+};
+
+} // namespace
+
+void TestWindowCommands::changesWithoutAKeyOrClickAreMarked_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("a letter the input method composed") << "input method" << true;
+    QTest::newRow("an icon chosen in a file dialog") << "icon" << true;
+    QTest::newRow("a toolbar colour chosen with the keyboard") << "colour" << true;
+    QTest::newRow("a root folder dropped on the window") << "drop" << true;
+    QTest::newRow("Reload that brought a new file") << "reload" << true;
+    QTest::newRow("Reload that found nothing new") << "reload, nothing new" << false;
+    QTest::newRow("Order by links") << "order" << true;
+    QTest::newRow("a letter typed, then Exit at once") << "typed, Exit" << true;
+}
+
+// The caption and the closing question follow what the project holds, however the change came:
+// through a dialog, the input method, a drop or the end of a worker's task.
+void TestWindowCommands::changesWithoutAKeyOrClickAreMarked()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("book"));
+    QDir().mkpath(root);
+    writeFile(root + QStringLiteral("/a.htm"), "<p>first");
+    writeFile(root + QStringLiteral("/b.htm"), "<p>opening <a href=\"a.htm\">on</a>");
+    SlowDialogEditor e;
+    e.prompts.folderAnswers << root;
+    e.clickTab(1);
+    e.clickButton("HTBut");
+    QTRY_VERIFY(!e.form.isBusy());
+    e.clickTab(2);
+    e.clickButton("AdAll");
+    e.find("StartBox")->setFocus();
+    e.pressKey(Qt::Key_Down);
+    e.pressKey(Qt::Key_Down);
+    QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), QStringLiteral("b.htm"));
+    e.clickTab(3);
+    e.clickButton("CustColorBox");
+    e.prompts.fileAnswers << dir.filePath(QStringLiteral("book.qlp"));
+    e.pressKey(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(e.form.projectCommands().hasProjectFile() && !e.form.isBusy());
+    QTRY_VERIFY(e.form.captionIsCurrent());
+    QCOMPARE(e.form.windowTitle(), QStringLiteral("book \u2014 Quillora v1.0"));
+
+    if (change == u"input method" || change == u"typed, Exit") {
+        e.clickTab(0);
+        e.clickButton("CaptionEdit");
+        QTRY_VERIFY(e.form.captionIsCurrent());
+        if (change == u"input method") {
+            // What an input method hands the field once a dead key and a letter make one.
+            QInputMethodEvent composed;
+            composed.setCommitString(QStringLiteral("\u00e9"));
+            QCoreApplication::sendEvent(e.find("CaptionEdit"), &composed);
+            QCOMPARE(e.form.settings().general.bookTitle, QStringLiteral("Quillora File\u00e9"));
+        } else {
+            e.pressKey(Qt::Key_X);
+        }
+    } else if (change == u"icon") {
+        const QString icon = dir.filePath(QStringLiteral("icon.png"));
+        QVERIFY(filled(QSize(16, 16), Qt::red).save(icon));
+        e.prompts.fileAnswers << icon;
+        e.clickTab(0);
+        e.clickButton("LoadIconB");
+        QCOMPARE(e.form.settings().general.icon, icon);
+    } else if (change == u"colour") {
+        e.find("ColorDialog")->setFocus();
+        e.pressKey(Qt::Key_Down);
+    } else if (change == u"drop") {
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QDir().mkpath(other);
+        writeFile(other + QStringLiteral("/c.htm"), "<p>page");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        const QPoint at = e.form.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(e.form.windowHandle(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(e.form.windowHandle(), &drop);
+        QTRY_COMPARE(e.find<QLineEdit>("Edit3")->text(), other);
+        QTRY_VERIFY(!e.form.isBusy());
+    } else if (change.startsWith(u"reload")) {
+        if (change == u"reload")
+            writeFile(root + QStringLiteral("/c.htm"), "<p>new");
+        e.clickTab(1);
+        e.clickButton("ReldBut");
+        QTRY_VERIFY(!e.form.isBusy());
+    } else if (change == u"order") {
+        e.clickTab(2);
+        e.clickButton("OrderBut");
+        QTRY_VERIFY(!e.form.isBusy());
+        QCOMPARE(e.form.settings().pageList, (QStringList{"b.htm", "a.htm"}));
+    }
+    if (change != u"typed, Exit") {
+        QTRY_VERIFY(e.form.captionIsCurrent());
+        QCOMPARE(e.form.windowTitle(), changed ? QStringLiteral("book* \u2014 Quillora v1.0")
+                                               : QStringLiteral("book \u2014 Quillora v1.0"));
+    }
+
+    e.prompts.shown.clear();
+    e.prompts.yesNoCancelAnswers << Prompts::Answer::Cancel;
+    e.clickButton("ExitBut");
+    QCOMPARE(e.prompts.shown,
+             changed ? QStringList{"yes/no/cancel: Would You like to save project before exit?"}
+                     : QStringList());
+    QCOMPARE(e.form.isVisible(), changed);
 }
 
 QTEST_MAIN(TestWindowCommands)
