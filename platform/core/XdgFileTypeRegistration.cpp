@@ -21,11 +21,16 @@ const QByteArray EntryGroup = QByteArrayLiteral("[Desktop Entry]");
 
 enum class Outcome { Written, Unchanged, Skipped, Failed };
 
-// Whether the file at `path` holds exactly `bytes`.
+// The most a desktop entry or a mimeapps.list of the user's is read to; a larger one is no file
+// of these kinds and is left alone.
+constexpr qint64 LargestFile = 16 << 20;
+
+// Whether the file at `path` holds exactly `bytes`. Read without waiting: a pipe there would hold
+// the editor's start for ever, and a device be read without end.
 bool holds(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+    const NativeFile::Reading reading = NativeFile::read(path, bytes.size());
+    return reading.exists && reading.error.isEmpty() && reading.bytes == bytes;
 }
 
 // QSaveFile writes beside the target and renames on commit, so a write that fails part way leaves
@@ -40,6 +45,9 @@ Outcome writeWhole(const QString& path, const QByteArray& bytes)
 {
     if (holds(path, bytes))
         return Outcome::Unchanged;
+    // A pipe, a device or a folder at the file's place is not ours to replace.
+    if (const QFileInfo place(path); place.exists() && !place.isFile())
+        return Outcome::Skipped;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Outcome::Skipped;
     QSaveFile file(path);
@@ -431,12 +439,12 @@ QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing, qsiz
 // cannot be read: rewriting it then would lose what the user put in it.
 std::optional<QByteArray> readExisting(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    NativeFile::Reading reading = NativeFile::read(path, LargestFile);
+    if (!reading.exists)
         return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!reading.error.isEmpty())
         return std::nullopt;
-    return file.readAll();
+    return std::move(reading.bytes);
 }
 
 // The caches are rebuilt in the background: the editor's window must not wait for them, and a

@@ -208,6 +208,8 @@ private slots:
     void mimeAppsKeepsTheUsersLines();
     void foldersThatCannotBeMadeAreSkipped_data();
     void foldersThatCannotBeMadeAreSkipped();
+    void pipesAreLeftAlone_data();
+    void pipesAreLeftAlone();
     void failedWriteIsReported_data();
     void failedWriteIsReported();
     void refreshesTheCaches();
@@ -663,6 +665,33 @@ void TestRegistration::foldersThatCannotBeMadeAreSkipped()
         QVERIFY2(file.isFile() != skipped.contains(name), qPrintable(name));
     }
     QCOMPARE(QFileInfo(blockerPath).isDir(), blockerIsFolder);
+}
+
+void TestRegistration::pipesAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("pipe"); // "package", "entry" or "mimeApps"
+    QTest::newRow("MIME type") << "package";
+    QTest::newRow("desktop entry") << "entry";
+    QTest::newRow("mimeapps.list") << "mimeApps";
+}
+
+// A pipe where one of the files goes is read without waiting for a writer, so the editor's start
+// goes on; it is left as it is, and the other files are written all the same.
+void TestRegistration::pipesAreLeftAlone()
+{
+    QFETCH(QString, pipe);
+
+    Homes homes;
+    const QString pipePath = homes.file(pipe);
+    QVERIFY(QDir().mkpath(QFileInfo(pipePath).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipePath).constData(), 0644), 0);
+
+    QCOMPARE(homes.registerFor(), QString());
+    for (const QString& name : QStringList{"package", "entry", "mimeApps"}) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(homes.file(name)).constData(), &info), 0);
+        QVERIFY2(name == pipe ? S_ISFIFO(info.st_mode) : S_ISREG(info.st_mode), qPrintable(name));
+    }
 }
 
 void TestRegistration::failedWriteIsReported_data()
