@@ -72,6 +72,9 @@ private slots:
     void undoAndRedoEachCommand();
     void newRootFolderForgetsTheHistory();
     void reloadOfALongListIsOneStep();
+    void eachReloadIsAStepOfItsOwn();
+    void theStartPageComesBackWithItsPage_data();
+    void theStartPageComesBackWithItsPage();
 };
 
 void TestPageHistory::undoAndRedoEachCommand_data()
@@ -203,6 +206,93 @@ void TestPageHistory::reloadOfALongListIsOneStep()
     QCOMPARE(e.bookState(), before);
     e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(!e.form.isBusy());
+    QCOMPARE(e.bookState(), after);
+}
+
+// The start page's file deleted, then a page's file renamed: two Reloads, each taken back and
+// made again on its own, the start page with them.
+void TestPageHistory::eachReloadIsAStepOfItsOwn()
+{
+    Editor e;
+    makeFiles(e.root.path(), {"a.htm", "b.htm", "c.htm", "d.htm"});
+    e.chooseRootFolder(e.root.path());
+    e.clickTab(2);
+    e.clickButton("AdAll");
+    e.find("StartBox")->setFocus();
+    for (int i = 0; i < 3; ++i)
+        e.pressKey(Qt::Key_Down);
+    QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), QStringLiteral("c.htm"));
+    const QStringList opened = e.bookState();
+
+    QVERIFY(QFile::remove(e.root.filePath(QStringLiteral("c.htm"))));
+    e.reload();
+    QCOMPARE(e.form.statusText(), QStringLiteral("1 file gone, 1 page gone"));
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "b.htm", "d.htm"}));
+    QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), QString());
+    QCOMPARE(e.form.settings().pages.startPageKey, QString());
+    const QStringList startGone = e.bookState();
+
+    QVERIFY(QFile::rename(e.root.filePath(QStringLiteral("b.htm")),
+                          e.root.filePath(QStringLiteral("e.htm"))));
+    e.reload();
+    QCOMPARE(e.form.statusText(), QStringLiteral("1 new file, 1 file gone, 1 page gone"));
+    QCOMPARE(e.listed("HTMLList"), (QStringList{"a.htm", "d.htm"}));
+    QCOMPARE(e.listed("FirstList"), QStringList{"e.htm"});
+    const QStringList renamed = e.bookState();
+
+    e.clickRowText(QStringLiteral("a.htm")); // the focus in the file list
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.bookState(), startGone);
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.bookState(), opened);
+    QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), QStringLiteral("c.htm"));
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.bookState(), startGone);
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.bookState(), renamed);
+}
+
+void TestPageHistory::theStartPageComesBackWithItsPage_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("<< Remove") << "Rem";
+    QTest::newRow("<< Remove all") << "RemAll";
+    QTest::newRow("its file unticked") << "untick";
+}
+
+// A start page that leaves with its page is no start page; Undo brings both back, Redo takes
+// both away again.
+void TestPageHistory::theStartPageComesBackWithItsPage()
+{
+    QFETCH(QString, how);
+    Editor e;
+    makeBook(e);
+    if (QTest::currentTestFailed())
+        return;
+    e.clickButton("AdAll");
+    e.find("StartBox")->setFocus();
+    e.pressKey(Qt::Key_Down);
+    e.pressKey(Qt::Key_Down);
+    QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), QStringLiteral("b.htm"));
+    const QStringList before = e.bookState();
+
+    if (how == u"untick") {
+        e.clickTab(1);
+        e.clickCheckBox(QStringLiteral("b.htm"));
+    } else {
+        if (how == u"Rem")
+            e.clickEntry("HTMLList", QStringLiteral("b.htm"));
+        e.clickButton(how.toLatin1().constData());
+    }
+    QVERIFY(!e.listed("HTMLList").contains(QStringLiteral("b.htm")));
+    QCOMPARE(e.find<QComboBox>("StartBox")->currentText(), QString());
+    QCOMPARE(e.form.settings().pages.startPageKey, QString());
+    const QStringList after = e.bookState();
+
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.bookState(), before);
+    QCOMPARE(e.form.settings().pages.startPageKey, QStringLiteral("B.HTM"));
+    e.pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(e.bookState(), after);
 }
 
