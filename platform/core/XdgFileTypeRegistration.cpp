@@ -169,10 +169,13 @@ bool isRecentAction(const QByteArray& id)
 QByteArray withRecentActions(const QByteArray& actions, qsizetype recent)
 {
     QByteArray merged;
+    QByteArrayList kept;
     for (const QByteArray& id : actions.split(';')) {
         const QByteArray name = id.trimmed();
-        if (!name.isEmpty() && !isRecentAction(name))
+        if (!name.isEmpty() && !isRecentAction(name) && !kept.contains(name)) {
             merged += name + ';';
+            kept << name;
+        }
     }
     return merged + recentActions(recent);
 }
@@ -401,6 +404,13 @@ QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing, qsiz
     }
 
     qsizetype end = text.groupEnd(header);
+    // A desktop reads one Actions line of a group and the repeats are dropped below, so the
+    // user's actions of every one of them go on the first.
+    QByteArray userActions;
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (keyOf(lines[i]) == "Actions")
+            userActions += valueOf(lines[i]) + ';';
+    }
     QByteArrayList placed;
     for (qsizetype i = header + 1; i < end;) {
         const QByteArray key = keyOf(lines[i]);
@@ -409,7 +419,7 @@ QByteArray desktopEntry(const QByteArray& exec, const QByteArray& existing, qsiz
         if (key == "Actions") {
             // The user's own actions stay, ours follow the recent projects; a line left with
             // none would name no action, and a repeat of the key only contradicts the first.
-            const QByteArray actions = withRecentActions(valueOf(lines[i]), recent);
+            const QByteArray actions = withRecentActions(userActions, recent);
             if (placed.contains(key) || actions.isEmpty()) {
                 lines.removeAt(i);
                 --end;

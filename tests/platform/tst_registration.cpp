@@ -520,6 +520,14 @@ void TestRegistration::entryKeepsTheUsersKeys_data()
         << "# mine\n[Desktop Entry]\n" + exec + "\n# note\nActions=new;\n" +
                ours.left(ours.indexOf("Exec=")) + ours.mid(ours.indexOf("Icon=")) +
                "\n[Desktop Action new]\nName=New book\nExec=old --new\n";
+    QTest::newRow("actions on two lines, on the first")
+        << QByteArray("[Desktop Entry]\nActions=a;\nExec=x %f\nActions=b;a;\n\n"
+                      "[Desktop Action a]\nName=A\nExec=x -a\n\n"
+                      "[Desktop Action b]\nName=B\nExec=x -b\n")
+        << "[Desktop Entry]\nActions=a;b;\n" + exec + "\n" + ours.left(ours.indexOf("Exec=")) +
+               ours.mid(ours.indexOf("Icon=")) +
+               "\n[Desktop Action a]\nName=A\nExec=x -a\n\n"
+               "[Desktop Action b]\nName=B\nExec=x -b\n";
     QTest::newRow("our key twice")
         << QByteArray("[Desktop Entry]\nExec=a %f\nX-A=1\nExec=b %f\n")
         << "[Desktop Entry]\n" + exec + "\nX-A=1\n" + ours.left(ours.indexOf("Exec=")) +
