@@ -241,18 +241,35 @@ void FilesTab::showScanned(const std::vector<FileRow>& rows)
 void FilesTab::finishScan(ScanResult result, const std::shared_ptr<const FileList>& previous)
 {
     QString report = result.outcome.report();
-    // A stopped Reload has not reached every file, and one that read nothing has reached none:
-    // the files it did not see are not gone, and their pages stay. The rows go back as they were.
+    // A stopped Reload has not reached every file, and one that found none has most likely not
+    // reached the folder (moved, renamed, on a drive not mounted): the files it did not see are
+    // not gone, and their pages stay. The rows go back as they were.
     const bool stopped = result.outcome.stopped || m_stop;
-    const bool keep = previous && (stopped || result.readNothing());
+    const bool foundNone = previous && previous->size() > 0 && result.list.size() == 0;
+    const bool keep = previous && (stopped || foundNone);
+    QString keptMessage;
     if (keep) {
         m_model->beginChange();
         m_list = *previous;
         m_model->endChange();
-        report = stopped ? QStringLiteral("Reload stopped: the file list and the pages are as they "
-                                          "were")
-                         : QStringLiteral("Reload could not read the root folder: the file list "
-                                          "and the pages are as they were");
+        const QString folder = m_rootFolderEdit->text();
+        if (stopped) {
+            report = QStringLiteral("Reload stopped: the file list and the pages are as they were");
+        } else if (result.readNothing()) {
+            report = QStringLiteral("Reload could not read the root folder: the file list and the "
+                                    "pages are as they were");
+            keptMessage = QStringLiteral("The root folder \"%1\" cannot be read: it may have been "
+                                         "moved, renamed or removed. The file list and the pages "
+                                         "are kept as they were.")
+                              .arg(folder);
+        } else {
+            report = QStringLiteral("Reload found the root folder empty: the file list and the "
+                                    "pages are as they were");
+            keptMessage = QStringLiteral("The root folder \"%1\" holds no file now; if it is on a "
+                                         "drive, the drive may not be mounted. The file list and "
+                                         "the pages are kept as they were.")
+                              .arg(folder);
+        }
     } else if (previous) {
         const QString changes = recordRescan(result, previous);
         report = report.isEmpty() ? changes : changes + QStringLiteral("; ") + report;
@@ -269,11 +286,8 @@ void FilesTab::finishScan(ScanResult result, const std::shared_ptr<const FileLis
                                    [](const FileRow& row) { return row.isPage(); });
     m_scanning = false;
     emit scanEnded(found, report);
-    if (keep && !stopped) {
-        m_prompts.information(
-            QStringLiteral("The root folder \"%1\" cannot be read: it may have been moved, "
-                           "renamed or removed. The file list and the pages are kept as they were.")
-                .arg(m_rootFolderEdit->text()));
+    if (!keptMessage.isEmpty()) {
+        m_prompts.information(keptMessage);
         emit busyChanged(false);
     } else if (found || stopped) {
         // A scan the author stopped has said why it holds no pages.

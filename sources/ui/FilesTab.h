@@ -60,7 +60,8 @@ public slots:
     // Scans the root folder again and keeps the author's work: ticks of the files still there,
     // the sort, and through availableChanged() the book's pages whose files are still there. New
     // files come ticked. The status line says what changed, and Undo takes it back as one step.
-    // A Reload stopped, or one that could read nothing of the root folder, leaves all as it was.
+    // A Reload stopped, or one that finds no file at all where there were some, leaves all as it
+    // was and says why.
     void reloadRootFolder();
     void tickAll();
     void untickAll();

@@ -300,6 +300,8 @@ void TestSourceTabs::aReloadThatReadsNothingKeepsTheWork_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("the root folder moved away") << "gone";
+    // As a mount point is while its drive is not mounted.
+    QTest::newRow("the root folder emptied") << "empty";
     QTest::newRow("Stop pressed") << "stop";
     QTest::newRow("Escape pressed") << "escape";
     QTest::newRow("the editor closed") << "close";
@@ -330,8 +332,10 @@ void TestSourceTabs::aReloadThatReadsNothingKeepsTheWork()
     QVERIFY(history);
     const int stepsBefore = history->count();
 
-    if (how == u"gone") {
+    if (how == u"gone" || how == u"empty") {
         QVERIFY(QDir().rename(root, root + QStringLiteral("-moved")));
+        if (how == u"empty")
+            QVERIFY(QDir().mkdir(root));
         e.clickButton("ReldBut");
     } else {
         qputenv("QUILLORA_SCAN_FOLDER_DELAY_MS", "25");
@@ -361,6 +365,15 @@ void TestSourceTabs::aReloadThatReadsNothingKeepsTheWork()
                  QStringList{QStringLiteral("info: The root folder \"%1\" cannot be read: it may "
                                             "have been moved, renamed or removed. The file list "
                                             "and the pages are kept as they were.")
+                                 .arg(root)});
+    } else if (how == u"empty") {
+        QCOMPARE(e.form.statusText(),
+                 QStringLiteral("Reload found the root folder empty: the file list and the pages "
+                                "are as they were"));
+        QCOMPARE(e.fake.prompts.shown,
+                 QStringList{QStringLiteral("info: The root folder \"%1\" holds no file now; if "
+                                            "it is on a drive, the drive may not be mounted. The "
+                                            "file list and the pages are kept as they were.")
                                  .arg(root)});
     } else {
         QCOMPARE(e.form.statusText(),
