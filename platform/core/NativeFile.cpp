@@ -267,8 +267,9 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
     };
     // A rename gives the file a new identity: its other names (hard links) would keep the old
     // bytes, and a file of another owner or group would become ours. Such a file is written
-    // where it is, as in a folder that takes no new file.
-    if (exists) {
+    // where it is, as in a folder that takes no new file, when this user may write it there; a
+    // file only the folder lets us replace is still replaced.
+    if (exists && ::access(real.constData(), W_OK) == 0) {
         struct stat made {};
         const bool otherNames = old.st_nlink > 1;
         const bool owned = ::fstat(file.fd, &made) == 0 &&

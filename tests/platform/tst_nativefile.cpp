@@ -14,6 +14,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +97,7 @@ private slots:
     void fullDiskKeepsTheOldProject();
     void saveKeepsWhatTheFileIs_data();
     void saveKeepsWhatTheFileIs();
+    void fileOnlyItsFolderLetsUsWriteIsReplaced();
 
 private:
     QString m_noMounts; // why this process cannot mount a file system of its own, if it cannot
@@ -325,6 +327,36 @@ void TestNativeFile::saveKeepsWhatTheFileIs()
     // No temporary file stays behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              before);
+}
+
+// Another user's file this user may not write, in a folder of this user's: the folder lets the
+// save replace it, as it did before owners were kept, so the save does not fail.
+void TestNativeFile::fileOnlyItsFolderLetsUsWriteIsReplaced()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can lay out another user's file and save as that user");
+    constexpr uid_t User = 65534;
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chown(folder.constData(), User, User), 0);
+    const QString path = dir.filePath(QStringLiteral("book.qlp"));
+    QVERIFY(writeAll(path, project(300)));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const QByteArray fresh = project(500);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // As the folder's owner, not the file's.
+        const bool saved = ::setgid(User) == 0 && ::setuid(User) == 0 &&
+                           !NativeFile::write(path, fresh).has_value();
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readAll(path), fresh);
 }
 
 QTEST_APPLESS_MAIN(TestNativeFile)
