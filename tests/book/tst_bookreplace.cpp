@@ -241,11 +241,17 @@ void TestBookReplace::webBookFollowsTheUmask()
                                       QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     const mode_t was = ::umask(mode_t(umask));
     const auto restore = qScopeGuard([was] { ::umask(was); });
-    // Once new, once replacing the earlier book.
+    project.input.zipWebBook = true;
+    // Once new, once replacing the earlier books.
     for (int build = 0; build < 2; ++build) {
-        const QList<BuildResult> results = publish(project.input, BookFormats::WebBook);
+        const QList<BuildResult> results = publish(project.input, BookFormats::Both);
         QVERIFY2(results.last().ok(), qPrintable(results.last().error));
         const QString book = results.last().bookPath;
+        for (const QString& archive : {results.first().bookPath, book + QStringLiteral(".zip")}) {
+            struct stat file {};
+            QCOMPARE(::stat(QFile::encodeName(archive).constData(), &file), 0);
+            QCOMPARE(file.st_mode & 07777, 0666 & ~mode_t(umask));
+        }
         for (const QString& name :
              {QString(), QStringLiteral("/reader"), QStringLiteral("/book")}) {
             struct stat info {};

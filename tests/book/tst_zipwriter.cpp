@@ -557,7 +557,8 @@ void TestZipWriter::fileMode_data()
     QTest::addColumn<int>("mode");
     QTest::newRow("umask 022") << 022 << 0644;
     QTest::newRow("umask 027") << 027 << 0640;
-    QTest::newRow("umask 0") << 0 << 0644;
+    QTest::newRow("umask 002") << 002 << 0664;
+    QTest::newRow("umask 0") << 0 << 0666;
 }
 
 void TestZipWriter::fileMode()
