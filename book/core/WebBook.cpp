@@ -461,6 +461,15 @@ QString takePlace(const BookInput& input, const QString& written, const QString&
     const QString aside = written + QStringLiteral("-earlier");
     if (earlier && !QDir().rename(target, aside))
         return QStringLiteral("The earlier web book \"%1\" cannot be replaced.").arg(target);
+    // What the rename moved is what gets deleted: were it swapped since the check for something
+    // not ours (a link to the author's folder, whose files a recursive delete would follow), it
+    // goes back untouched.
+    if (earlier && !WrittenBooks::isWebBookFolder(aside)) {
+        QDir().rename(aside, target);
+        return QStringLiteral("\"%1\" changed while the web book was written and was left as it "
+                              "is.")
+            .arg(target);
+    }
     if (!QDir().rename(written, target)) {
         if (earlier)
             QDir().rename(aside, target);
