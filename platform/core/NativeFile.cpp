@@ -57,23 +57,6 @@ int utf8Length(const uchar* p, qsizetype left)
     return length;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t step =
-            ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0) {
-            if (step == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        written += step;
-    }
-    return true;
-}
-
 // Puts all of `bytes` at the start of the open file through `put`, or pwrite when it is empty.
 bool putAll(int fd, const QByteArray& bytes, const PositionedWrite& put)
 {
@@ -287,7 +270,7 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(file.fd, mode) != 0 || !writeAll(file.fd, bytes) || ::fdatasync(file.fd) != 0)
+    if (::fchmod(file.fd, mode) != 0 || !putAll(file.fd, bytes, {}) || ::fdatasync(file.fd) != 0)
         return failed(errno);
     const int fd = file.fd;
     file.fd = -1;
