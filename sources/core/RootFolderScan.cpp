@@ -65,14 +65,18 @@ ScanResult rescanRootFolder(const QString& root, const FileList& previous,
         if (!row.ticked)
             unticked.insert(row.relativeName());
     }
-    FileList sorting;
-    sorting.setSortState(previous.sortState());
-    if (sorting.sortState().factor == 0)
-        sorting.sortForScan();
+    // A list never sorted (an opened project's) shows the header's mark all the same, and the
+    // author reads the rows in that order: the Reload keeps it rather than turning it.
+    FileListSort sort = previous.sortState();
+    if (sort.factor == 0) {
+        sort.column = sort.markedColumn;
+        sort.descending = !sort.markUp;
+        sort.factor = sort.markUp ? 1 : -1;
+    }
     QStringList previousAvailable;
     std::thread before(
         [&previous, &previousAvailable] { previousAvailable = availableNames(previous); });
-    ScanResult result = scanWithTicks(root, sorting.sortState(), control, unticked);
+    ScanResult result = scanWithTicks(root, sort, control, unticked);
     before.join();
     result.previousAvailable = std::move(previousAvailable);
     qsizetype stillThere = 0;

@@ -197,12 +197,13 @@ void TestRootFolderScan::rescanKeepsTheAuthorsWork_data()
                                << QStringList{"-a.txt", "b.htm", "c.css"} << QStringList{"b.htm"}
                                << byExtensionDown << qsizetype(1) << qsizetype(0)
                                << QStringList{"b.htm"};
-    // The rows of a list never sorted come as a first scan would place them.
+    // The rows of a list never sorted (an opened project's) come in the order its header's mark
+    // shows, ascending by name, not turned as a new root folder's would be.
     QTest::newRow("never sorted") << QStringList{"a.htm", "-c.htm", "b.htm"} << FileListSort()
                                   << QStringList{"a.htm", "b.htm", "c.htm"}
-                                  << QStringList{"-c.htm", "b.htm", "a.htm"}
+                                  << QStringList{"a.htm", "b.htm", "-c.htm"}
                                   << QStringList{"a.htm", "b.htm"}
-                                  << sortBy(FileListSort::Name, true) << qsizetype(0)
+                                  << sortBy(FileListSort::Name, false) << qsizetype(0)
                                   << qsizetype(0) << QStringList{"a.htm", "b.htm"};
     QTest::newRow("nothing changed")
         << QStringList{"a.htm", "-b.htm"} << byName << QStringList{"a.htm", "b.htm"}

@@ -152,6 +152,23 @@ void TestSourceTabs::reloadKeepsTheSort()
     e.chooseRootFolder(e.root.path());
     QCOMPARE(e.rows(), (QStringList{"a.htm", "b.htm", "c.htm"}));
     QVERIFY(e.header()->markPointsUp());
+
+    // A project opened in a new editor has rows never sorted there; a Reload keeps them in the
+    // order its header shows.
+    QTemporaryDir projects;
+    const QString file = projects.filePath(QStringLiteral("book.qlp"));
+    e.fake.prompts.fileAnswers << file;
+    e.clickButton("SavPrBut");
+    QTRY_VERIFY(QFileInfo::exists(file) && !e.form.isBusy());
+    Editor opened;
+    opened.fake.prompts.fileAnswers << file;
+    opened.clickButton("OpenPRBut");
+    QTRY_VERIFY(opened.form.projectCommands().projectFileName() == file && !opened.form.isBusy());
+    QCOMPARE(opened.rows(), (QStringList{"a.htm", "b.htm", "c.htm"}));
+    QVERIFY(opened.header()->markPointsUp());
+    opened.reload();
+    QCOMPARE(opened.rows(), (QStringList{"a.htm", "b.htm", "c.htm"}));
+    QVERIFY(opened.header()->markPointsUp());
 }
 
 void TestSourceTabs::headerClicksSort()
