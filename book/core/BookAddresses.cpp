@@ -109,6 +109,12 @@ BookAddresses::Decision BookAddresses::decide(const QString& from, const QSet<QS
     };
     switch (link.kind) {
     case Link::None:
+        // A script run from an address has no page of its own to run in: in a book it would
+        // reach into the reader around the page.
+        if (withoutLineBreaks(written).startsWith(u"javascript:", Qt::CaseInsensitive)) {
+            decision.address.unlink = true;
+            return decision;
+        }
         decision.address.address = written;
         return decision;
     case Link::External: {
