@@ -286,10 +286,9 @@
     var target = (link.getAttribute('target') || '').toLowerCase();
     var web = link.protocol === 'http:' || link.protocol === 'https:';
     if (web && link.host !== location.host) {
-      if (!target) {
-        link.target = '_blank';
-        link.rel = 'noopener';
-      }
+      // Whatever window the page names, the reader's tab stays with the book.
+      link.target = '_blank';
+      link.rel = 'noopener';
     } else if ((target === '_top' || target === '_parent') && bookRoot &&
                link.href.indexOf(bookRoot + 'book/') === 0) {
       link.target = '_self';

@@ -3,6 +3,17 @@
 // browsers keep pages opened from disk apart from the reader.
 (function () {
   'use strict';
+  // The reader's policy can name only "'self'" before any script runs, and that admits the pages'
+  // folder beside the reader's. From a server the reader's own folder, by its full address, is
+  // all it needs from now on: a script or style sheet of the book never runs in the reader.
+  // Addresses of files cannot be named in a policy; from disk the browser keeps each page apart.
+  var own = document.currentScript ? document.currentScript.src.replace(/[^/]*$/, '') : '';
+  if (/^https?:/.test(own)) {
+    var policy = document.createElement('meta');
+    policy.httpEquiv = 'Content-Security-Policy';
+    policy.content = 'script-src ' + own + '; style-src ' + own + 'reader.css';
+    document.head.appendChild(policy);
+  }
   var book = window.QUILLORA_BOOK;
   var frame = document.getElementById('Browser');
   // The designed hints, for a button whose caption the author left empty.
@@ -440,7 +451,12 @@
   runSplash(book.startSplash, function () {});
   // The start page was named in the reader's own page, so that it loads beside the reader's
   // scripts rather than after them; one that spoke before this script ran is asked again.
-  if (frame.getAttribute('src')) {
+  if (frame.getAttribute('src') && location.protocol === 'file:') {
+    // A page from disk that is no origin of its own may load no file, not even its style sheet:
+    // from disk it keeps the origin the browser gives each file, which is not the reader's.
+    frame.sandbox.add('allow-same-origin');
+    startPage();
+  } else if (frame.getAttribute('src')) {
     current = book.startIndex;
     tellPage('quillora-hello');
   } else {

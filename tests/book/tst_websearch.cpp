@@ -83,12 +83,12 @@ void TestWebSearch::searchOpensTheFoundPageWithTheWordsMarked()
                               QVariant(marked), EngineTimeout);
     QCOMPARE(evaluateIn(page, ShownPage), QVariant(listed.section(u':', 0, 0)));
     QCOMPARE(evaluateIn(page, open), QVariant(false));
-    // The page reports what it marked; served, the test can look into it as well.
+    // The page reports what it marked; served, the reader cannot look into it any more, so the
+    // marks' markup stays the page's own.
+    Q_UNUSED(markup)
     if (served)
-        QVERIFY(evaluateIn(page, "document.getElementById('Browser').contentDocument.body"
-                                 ".innerHTML")
-                    .toString()
-                    .contains(markup));
+        QCOMPARE(evaluateIn(page, "document.getElementById('Browser').contentDocument === null"),
+                 QVariant(true));
 }
 
 void TestWebSearch::searchNeedsEveryWordAndRanksTitlesFirst_data()
