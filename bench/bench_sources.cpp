@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -141,6 +142,24 @@ int main(int argc, char* argv[])
     const Case rebuild = measure([&] { files->rebuildAvailableList(); });
     const long peakKb = statusKb("VmHWM:");
 
+    // Reload once the author has put every page in the book and picked its start page, and a few
+    // of the pages' files have gone since: the work kept, the gone pages dropped.
+    form.setActiveTab(2);
+    pages->addAll();
+    pages->chooseStartPage(0);
+    QStringList goners;
+    for (QDirIterator it(root, {QStringLiteral("*.htm")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext() && goners.size() < 10 * runs;)
+        goners << it.next();
+    int gone = 0;
+    const Case reload = measure([&] {
+        for (int i = 0; i < 10 && gone < goners.size(); ++i)
+            QFile::remove(goners.at(gone++));
+        files->reloadRootFolder();
+    });
+    const qsizetype pagesAfterReload = pages->state().pages.size();
+
     QStringList tenThousand;
     for (int i = 0; i < 10000; ++i)
         tenThousand << QStringLiteral("chapter%1\\page_%2.htm").arg(i % 97).arg(i * 7919 % 10007);
@@ -190,6 +209,8 @@ int main(int argc, char* argv[])
         << " (goal: at most 1.5)\n";
     report("header click re-sorting", sort.times, 150);
     report("click rebuilding the available list", rebuild.times, 200);
+    report("Reload keeping a book of every page, 10 files gone", reload.times, 0);
+    out << "(" << pagesAfterReload << " pages kept)\n";
     report("\"Add All >>\" with 10,000 pages", addAllTimes, 50);
     report("\"<< Remove all\" with 10,000 pages", removeAllTimes, 50);
     report("\"<< Remove all\" with 50,000 pages", removeAll.times, 0);
@@ -206,6 +227,7 @@ int main(int argc, char* argv[])
         {"\"<< Remove all\" with 50,000 pages", removeAll.gap},
         {"header click with 100,000 rows", sort.gap},
         {"click in the file list with 100,000 rows", rebuild.gap},
+        {"Reload keeping a book of every page", reload.gap},
     };
     for (const auto& [what, gap] : gaps)
         out << "  " << what << ": " << gap << " ms\n";
