@@ -18,13 +18,19 @@ bool isWithin(const QString& inner, const QString& outer)
     return inner.startsWith(outer) && inner.at(outer.size()) == u'/';
 }
 
+// A link is never followed to replace what it leads to, nor replaced itself.
+QString linkProblem(const QString& path)
+{
+    return QStringLiteral("\"%1\" is a symbolic link, so the build does not replace it. %2")
+        .arg(path, WhatToDo);
+}
+
 // A place for an archive: free, or a regular file that is the archive `kind` of this editor.
 QString archiveProblem(const QString& path, WrittenBooks::Archive kind, const QString& what)
 {
     const QFileInfo place(path);
     if (place.isSymLink())
-        return QStringLiteral("\"%1\" is a symbolic link, so the build does not replace it. %2")
-            .arg(path, WhatToDo);
+        return linkProblem(path);
     if (!place.exists())
         return {};
     if (place.isDir())
@@ -60,8 +66,7 @@ QString webBookProblem(const BookInput& input)
     const QString path = webBookPath(input);
     const QFileInfo place(path);
     if (place.isSymLink())
-        return QStringLiteral("\"%1\" is a symbolic link, so the build does not replace it. %2")
-            .arg(path, WhatToDo);
+        return linkProblem(path);
     if (!place.exists())
         return {};
     if (!place.isDir())
