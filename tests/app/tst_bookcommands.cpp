@@ -286,10 +286,9 @@ void TestBookCommands::onlyItsOwnWebBookIsReplaced()
     QFETCH(bookplaces::Layout, layout);
     QTemporaryDir dir;
     const BookPlace place = bookplaces::layOut(layout, dir.path());
-    QVERIFY(QDir().mkpath(place.outputFolder));
-    // Saved where the layout puts it, as an author's project would be.
-    const QString saved = saveProject(place.settings(), place.project);
-    QVERIFY2(saved.isEmpty(), qPrintable(saved));
+    bookplaces::saveProjectOf(place);
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray tree = bookplaces::treeHash(dir.path());
     StartedEditor editor;
     editor.form.showProject(place.settings());
@@ -310,18 +309,14 @@ void TestBookCommands::onlyItsOwnWebBookIsReplaced()
     QCOMPARE(editor.form.statusText(),
              QStringLiteral("Ebook written to %1 and %2").arg(place.epub(), place.webBook()));
     QCOMPARE(bookplaces::treeHash(dir.path(), {place.webBook(), place.epub()}), tree);
-    QStringList found = scanFolderTree(place.root);
-    found.sort();
-    QStringList sources = place.sourceFiles;
-    sources.sort();
-    QCOMPARE(found, sources);
+    bookplaces::verifyScanListsTheSources(place);
+    if (QTest::currentTestFailed())
+        return;
     // Built again, the book it wrote is replaced.
     write(place.root + "/a.htm", "<title>One again</title><p>Changed");
     pressBuild(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!editor.form.isBusy(), 30000);
-    QFile page(place.webBook() + "/book/a.htm");
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    QVERIFY(page.readAll().contains("One again"));
+    bookplaces::verifyPageRebuilt(place);
 }
 
 // Stopped once the EPUB is in place, the status bar says it was written and the web book not.

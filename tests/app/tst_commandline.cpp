@@ -482,9 +482,9 @@ void TestCommandLine::onlyItsOwnWebBookIsReplaced()
     QFETCH(bookplaces::Layout, layout);
     QTemporaryDir dir;
     const BookPlace place = bookplaces::layOut(layout, dir.path());
-    QVERIFY(QDir().mkpath(place.outputFolder));
-    const QString saved = saveProject(place.settings(), place.project);
-    QVERIFY2(saved.isEmpty(), qPrintable(saved));
+    bookplaces::saveProjectOf(place);
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray tree = bookplaces::treeHash(dir.path());
 
     const Outcome outcome = runInProcess({"--build", place.project});
@@ -503,18 +503,14 @@ void TestCommandLine::onlyItsOwnWebBookIsReplaced()
     QCOMPARE(outcome.out, place.epub() + u'\n' + place.webBook() + u'\n');
     // The author's files are as they were; the book, in the root folder, stays out of its scan.
     QCOMPARE(bookplaces::treeHash(dir.path(), {place.webBook(), place.epub()}), tree);
-    QStringList found = scanFolderTree(place.root);
-    found.sort();
-    QStringList sources = place.sourceFiles;
-    sources.sort();
-    QCOMPARE(found, sources);
+    bookplaces::verifyScanListsTheSources(place);
+    if (QTest::currentTestFailed())
+        return;
     // A later build replaces the book it wrote.
     bookplaces::writeFile(place.root + "/a.htm", "<title>One again</title><p>Changed");
     const Outcome again = runInProcess({"--build", place.project});
     QVERIFY2(again.status == 0, qPrintable(again.err));
-    QFile page(place.webBook() + "/book/a.htm");
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    QVERIFY(page.readAll().contains("One again"));
+    bookplaces::verifyPageRebuilt(place);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

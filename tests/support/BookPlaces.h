@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/core/FolderScan.h"
+#include "sources/core/ProjectFileIO.h"
 #include "support/BookSettings.h"
 
 #include <QCryptographicHash>
@@ -170,6 +172,32 @@ inline QByteArray treeHash(const QString& dir, const QStringList& skipped = {})
     }
     lines.sort();
     return QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha256);
+}
+
+// Saves the project where the layout puts it, as an author's project would be.
+inline void saveProjectOf(const BookPlace& place)
+{
+    QVERIFY(QDir().mkpath(place.outputFolder));
+    const QString saved = saveProject(place.settings(), place.project);
+    QVERIFY2(saved.isEmpty(), qPrintable(saved));
+}
+
+// A scan of the root lists the author's files alone: a book built into it stays out.
+inline void verifyScanListsTheSources(const BookPlace& place)
+{
+    QStringList found = scanFolderTree(place.root);
+    found.sort();
+    QStringList sources = place.sourceFiles;
+    sources.sort();
+    QCOMPARE(found, sources);
+}
+
+// The web book holds the page the author changed after the first build.
+inline void verifyPageRebuilt(const BookPlace& place)
+{
+    QFile page(place.webBook() + "/book/a.htm");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("One again"));
 }
 
 } // namespace bookplaces
